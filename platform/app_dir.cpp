@@ -1,0 +1,23 @@
+#include "app_dir.h"
+
+#include <filesystem>
+#include <system_error>
+
+std::string directory_part(const std::string& path)
+{
+    const auto slash = path.find_last_of('/');
+    if (slash == std::string::npos)
+        return {};
+    if (slash == 0)
+        return "/";
+    return path.substr(0, slash);
+}
+
+std::string executable_dir()
+{
+    std::error_code ec;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec)
+        return std::filesystem::current_path().string();
+    return directory_part(exe.string());
+}

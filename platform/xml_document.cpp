@@ -1,0 +1,149 @@
+#include "xml_document.h"
+
+#include "atomic_file.h"
+
+#include <pugixml.hpp>
+
+#include <sstream>
+
+namespace {
+
+constexpr unsigned load_options = pugi::parse_default | pugi::parse_declaration | pugi::parse_comments
+                                  | pugi::parse_pi | pugi::parse_doctype;
+
+pugi::xml_node wrap(pugi::xml_node_struct* n) { return pugi::xml_node(n); }
+
+std::string owned(std::string_view s) { return std::string(s); }
+
+} // namespace
+
+bool XmlNode::is_element() const { return node_ && wrap(node_).type() == pugi::node_element; }
+
+std::string XmlNode::name() const { return node_ ? wrap(node_).name() : std::string(); }
+
+XmlNode XmlNode::child_element(std::string_view name) const
+{
+    if (!node_)
+        return {};
+    const std::string wanted = owned(name);
+    for (pugi::xml_node c = wrap(node_).first_child(); c; c = c.next_sibling()) {
+        if (c.type() == pugi::node_element && wanted == c.name())
+            return XmlNode(c.internal_object());
+    }
+    return {};
+}
+
+std::vector<XmlNode> XmlNode::children() const
+{
+    std::vector<XmlNode> result;
+    if (node_) {
+        for (pugi::xml_node c = wrap(node_).first_child(); c; c = c.next_sibling())
+            result.emplace_back(c.internal_object());
+    }
+    return result;
+}
+
+std::string XmlNode::text() const
+{
+    if (!is_element())
+        throw XmlError("the node is not an element");
+    const pugi::xml_node n = wrap(node_);
+    const pugi::xml_node only = n.first_child();
+    if (!only || only.next_sibling()
+        || (only.type() != pugi::node_pcdata && only.type() != pugi::node_cdata))
+        throw XmlError(std::string("element <") + n.name() + "> does not hold a single text node");
+    return only.value();
+}
+
+std::optional<std::string> XmlNode::attribute(std::string_view name) const
+{
+    if (!node_)
+        return std::nullopt;
+    const pugi::xml_attribute a = wrap(node_).attribute(owned(name).c_str());
+    if (!a)
+        return std::nullopt;
+    return std::string(a.value());
+}
+
+XmlNode XmlNode::append_element(std::string_view name)
+{
+    if (!is_element())
+        throw XmlError("cannot add a child to a node that is not an element");
+    return XmlNode(wrap(node_).append_child(owned(name).c_str()).internal_object());
+}
+
+void XmlNode::set_text(std::string_view text)
+{
+    if (!is_element())
+        throw XmlError("cannot set the text of a node that is not an element");
+    pugi::xml_node n = wrap(node_);
+    while (n.first_child())
+        n.remove_child(n.first_child());
+    n.append_child(pugi::node_pcdata).set_value(owned(text).c_str());
+}
+
+void XmlNode::set_attribute(std::string_view name, std::string_view value)
+{
+    if (!is_element())
+        throw XmlError("cannot set an attribute on a node that is not an element");
+    pugi::xml_node n = wrap(node_);
+    const std::string key = owned(name);
+    pugi::xml_attribute a = n.attribute(key.c_str());
+    if (!a)
+        a = n.append_attribute(key.c_str());
+    a.set_value(owned(value).c_str());
+}
+
+XmlDocument::XmlDocument() : doc_(std::make_unique<pugi::xml_document>()) {}
+
+XmlDocument::~XmlDocument() = default;
+
+void XmlDocument::load_file(const std::string& path)
+{
+    const pugi::xml_parse_result r = doc_->load_file(path.c_str(), load_options, pugi::encoding_auto);
+    if (!r) {
+        doc_->reset();
+        std::ostringstream msg;
+        if (r.status == pugi::status_file_not_found || r.status == pugi::status_io_error)
+            msg << path << ": the file cannot be read";
+        else
+            msg << path << ": " << r.description() << " at offset " << r.offset;
+        throw XmlError(msg.str());
+    }
+}
+
+void XmlDocument::load_text(std::string_view xml)
+{
+    const pugi::xml_parse_result r = doc_->load_buffer(xml.data(), xml.size(), load_options, pugi::encoding_utf8);
+    if (!r) {
+        doc_->reset();
+        throw XmlError(std::string(r.description()) + " at offset " + std::to_string(r.offset));
+    }
+}
+
+void XmlDocument::clear() { doc_->reset(); }
+
+XmlNode XmlDocument::first_top_level() const
+{
+    const pugi::xml_node n = doc_->first_child();
+    return n ? XmlNode(n.internal_object()) : XmlNode();
+}
+
+XmlNode XmlDocument::append_root(std::string_view name)
+{
+    return XmlNode(doc_->append_child(owned(name).c_str()).internal_object());
+}
+
+void XmlDocument::append_comment(std::string_view text)
+{
+    doc_->append_child(pugi::node_comment).set_value(owned(text).c_str());
+}
+
+std::string XmlDocument::to_text() const
+{
+    std::ostringstream out;
+    doc_->save(out, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
+    return out.str();
+}
+
+void XmlDocument::save_file(const std::string& path) const { replace_file_contents(path, to_text()); }

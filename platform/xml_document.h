@@ -1,0 +1,81 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pugi {
+struct xml_node_struct;
+class xml_document;
+} // namespace pugi
+
+// Raised by every XML operation that cannot give its result: a file that does not load,
+// an element whose text is not a single text node, an operation on a missing node.
+class XmlError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A node of an XmlDocument: element, text, comment, declaration... A default-made node is
+// "none", the answer of a lookup that found nothing. Valid while its document is unchanged.
+class XmlNode {
+public:
+    XmlNode() = default;
+    explicit XmlNode(pugi::xml_node_struct* node) : node_(node) {}
+
+    bool is_none() const { return node_ == nullptr; }
+    bool is_element() const;
+    std::string name() const;
+
+    // The first child element with exactly this name, or none.
+    XmlNode child_element(std::string_view name) const;
+    // All child nodes, whatever their kind, in document order.
+    std::vector<XmlNode> children() const;
+    // The element's single text or CDATA child; anything else raises XmlError.
+    std::string text() const;
+    // The attribute's value, or nullopt when the attribute is absent.
+    std::optional<std::string> attribute(std::string_view name) const;
+
+    XmlNode append_element(std::string_view name);
+    // The element then holds this text as its only child.
+    void set_text(std::string_view text);
+    // Adds or replaces; attributes keep the order in which they were first set.
+    void set_attribute(std::string_view name, std::string_view value);
+
+private:
+    pugi::xml_node_struct* node_ = nullptr;
+};
+
+// A DOM document that keeps every top-level node (declaration, comment, processing
+// instruction) so that "the first top-level node" means the first node in the file.
+// Whitespace between elements is dropped on loading; entities are never expanded.
+class XmlDocument {
+public:
+    XmlDocument();
+    ~XmlDocument();
+    XmlDocument(const XmlDocument&) = delete;
+    XmlDocument& operator=(const XmlDocument&) = delete;
+
+    // Parses the whole file; raises XmlError (naming the file) when it cannot be read or
+    // is not well-formed XML. The document is empty after a failed load.
+    void load_file(const std::string& path);
+    void load_text(std::string_view xml);
+
+    // Removes every top-level node, a declaration included.
+    void clear();
+    // The first top-level node in file order, or none for an empty document.
+    XmlNode first_top_level() const;
+    XmlNode append_root(std::string_view name);
+    void append_comment(std::string_view text);
+
+    // Writes the document as UTF-8, without declaration or indentation, replacing the file
+    // atomically. Raises std::system_error naming the file when it cannot be written.
+    void save_file(const std::string& path) const;
+    std::string to_text() const;
+
+private:
+    std::unique_ptr<pugi::xml_document> doc_;
+};

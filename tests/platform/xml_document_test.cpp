@@ -1,0 +1,146 @@
+#include "temp_dir.h"
+#include "xml_document.h"
+
+#include <gtest/gtest.h>
+
+#include <system_error>
+
+namespace {
+
+TEST(XmlDocument, FirstTopLevelNodeIsWhateverComesFirst)
+{
+    XmlDocument doc;
+    doc.load_text("<?xml version=\"1.0\"?><root><a>1</a></root>");
+    EXPECT_FALSE(doc.first_top_level().is_element());
+
+    doc.load_text("<!-- note --><root/>");
+    EXPECT_FALSE(doc.first_top_level().is_element());
+
+    doc.load_text("<root><a>1</a></root><!--after-->");
+    ASSERT_TRUE(doc.first_top_level().is_element());
+    EXPECT_EQ(doc.first_top_level().name(), "root");
+
+    doc.clear();
+    EXPECT_TRUE(doc.first_top_level().is_none());
+}
+
+TEST(XmlDocument, TextIsTheSingleTextOrCdataChild)
+{
+    XmlDocument doc;
+    doc.load_text("<r><t>abc</t><c><![CDATA[x<y]]></c><empty/><open></open><two>a<!--c-->b</two>"
+                  "<nested><x>1</x></nested><blank>  </blank></r>");
+    const XmlNode r = doc.first_top_level();
+    EXPECT_EQ(r.child_element("t").text(), "abc");
+    EXPECT_EQ(r.child_element("c").text(), "x<y");
+    EXPECT_THROW(r.child_element("empty").text(), XmlError);
+    EXPECT_THROW(r.child_element("open").text(), XmlError);
+    EXPECT_THROW(r.child_element("two").text(), XmlError);
+    EXPECT_THROW(r.child_element("nested").text(), XmlError);
+    EXPECT_THROW(r.child_element("blank").text(), XmlError);
+    EXPECT_TRUE(r.child_element("missing").is_none());
+    EXPECT_THROW(r.child_element("missing").text(), XmlError);
+}
+
+TEST(XmlDocument, FindsFirstChildElementByExactName)
+{
+    XmlDocument doc;
+    doc.load_text("<r><!--c--><A>upper</A><a>first</a><a>second</a></r>");
+    const XmlNode r = doc.first_top_level();
+    EXPECT_EQ(r.child_element("a").text(), "first");
+    EXPECT_EQ(r.child_element("A").text(), "upper");
+}
+
+TEST(XmlDocument, WhitespaceBetweenElementsIsIgnored)
+{
+    XmlDocument doc;
+    doc.load_text("<r>\n  <row COB-ID=\"1\"/>\n  <row COB-ID=\"2\"/>\n</r>\n");
+    const auto children = doc.first_top_level().children();
+    ASSERT_EQ(children.size(), 2u);
+    EXPECT_EQ(children[1].attribute("COB-ID"), "2");
+}
+
+TEST(XmlDocument, ChildrenIncludeEveryKindOfNode)
+{
+    XmlDocument doc;
+    doc.load_text("<r><row/><!--c-->text<row/></r>");
+    EXPECT_EQ(doc.first_top_level().children().size(), 4u);
+}
+
+TEST(XmlDocument, AbsentAttributeIsNotAnEmptyOne)
+{
+    XmlDocument doc;
+    doc.load_text("<row COB-ID=\"0x181\" Mnemonic=\"\"/>");
+    const XmlNode row = doc.first_top_level();
+    EXPECT_EQ(row.attribute("COB-ID"), "0x181");
+    EXPECT_EQ(row.attribute("Mnemonic"), "");
+    EXPECT_EQ(row.attribute("Dimension"), std::nullopt);
+}
+
+TEST(XmlDocument, SavesWithoutDeclarationOrIndentationAttributesInFirstSetOrder)
+{
+    XmlDocument doc;
+    doc.load_text("<?xml version=\"1.0\"?><old/>");
+    doc.clear();
+    XmlNode root = doc.append_root("RPDO");
+    XmlNode row = root.append_element("row");
+    row.set_attribute("COB-ID", "1");
+    row.set_attribute("Dimension", "8");
+    row.set_attribute("Mnemonic", "a&b");
+    row.set_attribute("COB-ID", "0x181");
+    doc.append_comment("SW_VERSION = 1.001");
+    EXPECT_EQ(doc.to_text(),
+              "<RPDO><row COB-ID=\"0x181\" Dimension=\"8\" Mnemonic=\"a&amp;b\"/></RPDO><!--SW_VERSION = 1.001-->");
+}
+
+TEST(XmlDocument, SetTextReplacesChildrenAndSavedFileLoadsBack)
+{
+    TempDir dir;
+    XmlDocument doc;
+    XmlNode root = doc.append_root("Conf_Settings");
+    XmlNode name = root.append_element("lastproj").append_element("projectname");
+    name.set_text("first");
+    name.set_text("Ünïcode <&>");
+    doc.save_file(dir / "s.xml");
+
+    XmlDocument back;
+    back.load_file(dir / "s.xml");
+    EXPECT_EQ(back.first_top_level().name(), "Conf_Settings");
+    EXPECT_EQ(back.first_top_level().child_element("lastproj").child_element("projectname").text(), "Ünïcode <&>");
+    EXPECT_EQ(read_file(dir / "s.xml").substr(0, 15), "<Conf_Settings>");
+}
+
+TEST(XmlDocument, BrokenOrMissingFileRaisesAndLeavesDocumentEmpty)
+{
+    TempDir dir;
+    write_file(dir / "bad.xml", "<r><a></r>");
+    XmlDocument doc;
+    doc.load_text("<r/>");
+    EXPECT_THROW(doc.load_file(dir / "bad.xml"), XmlError);
+    EXPECT_TRUE(doc.first_top_level().is_none());
+    EXPECT_THROW(doc.load_file(dir / "missing.xml"), XmlError);
+    write_file(dir / "empty.xml", "");
+    EXPECT_THROW(doc.load_file(dir / "empty.xml"), XmlError);
+}
+
+TEST(XmlDocument, EntitiesAreNotExpanded)
+{
+    XmlDocument doc;
+    doc.load_text("<!DOCTYPE r [<!ENTITY e \"expanded\">]><r><t>&e;</t></r>");
+    // The doctype is the first top-level node; the root comes after it, unexpanded.
+    EXPECT_FALSE(doc.first_top_level().is_element());
+}
+
+TEST(XmlDocument, SaveIntoMissingFolderRaisesNamingTheFile)
+{
+    TempDir dir;
+    XmlDocument doc;
+    doc.append_root("r");
+    try {
+        doc.save_file(dir / "no/such/file.xml");
+        FAIL() << "save into a missing folder succeeded";
+    } catch (const std::system_error& e) {
+        EXPECT_NE(std::string(e.what()).find("file.xml"), std::string::npos);
+    }
+}
+
+} // namespace
