@@ -1,0 +1,69 @@
+#include "image_report.h"
+
+#include "comm_params.h"
+
+#include <cstdio>
+#include <ostream>
+#include <span>
+
+namespace {
+
+std::string hex_cob_id(std::uint16_t value)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "0x%03X", static_cast<unsigned>(value));
+    return text;
+}
+
+template <std::size_t N>
+std::string item(const std::array<std::string_view, N>& items, std::uint8_t index)
+{
+    if (index < N)
+        return std::string(items[index]);
+    return std::to_string(index) + " (not in the list)";
+}
+
+std::string flag(std::uint8_t value)
+{
+    if (value <= 1)
+        return value ? "yes" : "no";
+    return std::to_string(value) + " (neither 0 nor 1)";
+}
+
+void print_entries(std::ostream& out, const char* title, const std::vector<BankEntry>& entries)
+{
+    out << title << ": " << entries.size() << '\n';
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        out << "  " << i + 1 << ": COB-ID " << hex_cob_id(entries[i].COB_ID) << ", Dimension "
+            << unsigned{entries[i].Dimension} << '\n';
+}
+
+} // namespace
+
+void print_bank_image(std::ostream& out, const std::string& name, std::size_t size, const BankImageContents& c)
+{
+    out << name << ": " << size << " bytes\n";
+    out << "RPDO_Offset: " << c.RPDO_Offset << '\n';
+    out << "TPDO_Offset: " << c.TPDO_Offset << '\n';
+    out << "Param_Offset: " << c.Param_Offset << '\n';
+    print_entries(out, "Receive PDOs", c.receive);
+    print_entries(out, "Transmit PDOs", c.transmit);
+
+    if (!c.params) {
+        out << "Parameters: none (the project had no ParGen.xml)\n";
+        return;
+    }
+    const BankParams& p = *c.params;
+    out << "Parameters:\n";
+    out << "  ID Device: " << unsigned{p.CANopen_ID} << '\n';
+    out << "  CAN bit rate: " << item(CANopen_Baud_Items, p.CANopen_Baud) << '\n';
+    out << "  Set Operational State at Start-Up: " << flag(p.CANopen_Set_Ope) << '\n';
+    out << "  Network State at Start-Up: " << flag(p.CANopen_Set_Ope_Net) << '\n';
+    out << "  Delay: " << unsigned{p.CANopen_Delay} << " s\n";
+    out << "  SDO Timeout: " << p.CANopen_SDO_TO << " (1/10 ms)\n";
+    out << "  Serial: " << item(Serial_Serial_Items, p.Serial_Serial) << '\n';
+    out << "  Serial bit rate: " << item(Serial_Baud_Items, p.Serial_Baud) << '\n';
+    out << "  Parity: " << item(Serial_Par_Items, p.Serial_Par) << '\n';
+    out << "  Receive PDO count: " << unsigned{p.RPDO_Count} << '\n';
+    out << "  Transmit PDO count: " << unsigned{p.TPDO_Count} << '\n';
+}

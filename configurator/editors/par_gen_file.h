@@ -1,0 +1,33 @@
+#pragma once
+
+#include "comm_params.h"
+
+#include <string>
+#include <string_view>
+
+// The names ParGen.xml gives its root and its nine elements (in file order).
+namespace par_gen_xml {
+inline constexpr std::string_view Root = "Par_Gen";
+inline constexpr std::string_view CANopen_ID = "CANopen_ID";
+inline constexpr std::string_view CANopen_Baud = "CANopen_Baud";
+inline constexpr std::string_view CANopen_Set_Ope = "CANopen_Set_Ope";
+inline constexpr std::string_view CANopen_Set_Ope_Net = "CANopen_Set_Ope_Net";
+inline constexpr std::string_view CANopen_Delay = "CANopen_Delay";
+inline constexpr std::string_view CANopen_SDO_TO = "CANopen_SDO_TO";
+inline constexpr std::string_view Serial_Serial = "Serial_Serial";
+inline constexpr std::string_view Serial_Baud = "Serial_Baud";
+inline constexpr std::string_view Serial_Par = "Serial_Par";
+// Written after the root on every save, never read.
+inline constexpr std::string_view Version_Comment = "SW_VERSION = 1.001";
+} // namespace par_gen_xml
+
+// The parameters stored in the file, element by element: a missing file gives the defaults;
+// an element that is absent or holds no readable text gives its default, an element with no
+// content at all an empty edit; a list index that is no integer text or lies outside its list
+// gives the default index, so a save never stores an index that selects nothing.
+// Raises XmlError (naming the file) when the file cannot be read or is not well-formed.
+CommParams read_par_gen_file(const std::string& path);
+
+// Rewrites the file whole: the root, its nine elements, then the version comment.
+// Raises std::system_error naming the file when it cannot be written.
+void write_par_gen_file(const std::string& path, const CommParams& params);

@@ -1,0 +1,60 @@
+#include "pdo_file.h"
+
+#include "xml_document.h"
+
+#include <filesystem>
+
+std::string_view pdo_root_name(PdoDirection direction)
+{
+    return direction == PdoDirection::Receive ? "RPDO" : "TPDO";
+}
+
+std::string required_attribute(const XmlNode& row, std::string_view name, const std::string& path,
+                               std::size_t entry)
+{
+    auto value = row.attribute(name);
+    if (!value)
+        throw PdoFileError(path + ": entry " + std::to_string(entry) + " has no " + std::string(name)
+                           + " attribute");
+    return std::move(*value);
+}
+
+PdoFileContents read_pdo_file(const std::string& path, std::size_t max_rows)
+{
+    PdoFileContents contents;
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec))
+        return contents;
+
+    XmlDocument doc;
+    try {
+        doc.load_file(path);
+        const auto children = doc.first_top_level().children();
+        for (std::size_t i = 0; i < children.size() && i < max_rows; ++i) {
+            // Cells are filled one by one, so a row cut by a missing attribute keeps the
+            // cells read before it.
+            PdoEntry& entry = contents.rows.emplace_back();
+            entry.COB_ID = required_attribute(children[i], pdo_xml::COB_ID, path, i + 1);
+            entry.Dimension = required_attribute(children[i], pdo_xml::Dimension, path, i + 1);
+            entry.Mnemonic = required_attribute(children[i], pdo_xml::Mnemonic, path, i + 1);
+        }
+    } catch (const XmlError& e) {
+        contents.error = e.what();
+    } catch (const PdoFileError& e) {
+        contents.error = e.what();
+    }
+    return contents;
+}
+
+void write_pdo_file(const std::string& path, PdoDirection direction, std::span<const PdoEntry> table)
+{
+    XmlDocument doc;
+    XmlNode root = doc.append_root(pdo_root_name(direction));
+    for (const PdoEntry& entry : table) {
+        XmlNode row = root.append_element(pdo_xml::Row);
+        row.set_attribute(pdo_xml::COB_ID, entry.COB_ID);
+        row.set_attribute(pdo_xml::Dimension, entry.Dimension);
+        row.set_attribute(pdo_xml::Mnemonic, entry.Mnemonic);
+    }
+    doc.save_file(path);
+}

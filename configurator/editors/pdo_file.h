@@ -1,0 +1,53 @@
+#pragma once
+
+#include "pdo_table.h"
+
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class XmlNode;
+
+enum class PdoDirection { Receive, Transmit };
+
+// The names the PDO files give their entries and the entries' attributes.
+namespace pdo_xml {
+inline constexpr std::string_view Row = "row";
+inline constexpr std::string_view COB_ID = "COB-ID";
+inline constexpr std::string_view Dimension = "Dimension";
+inline constexpr std::string_view Mnemonic = "Mnemonic";
+} // namespace pdo_xml
+
+// "RPDO" for RPDOs.xml, "TPDO" for TPDOs.xml.
+std::string_view pdo_root_name(PdoDirection direction);
+
+// A PDO file whose entries cannot be taken: an attribute missing or not a number.
+class PdoFileError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The named attribute of the entry-th child (counting from 1) of a PDO file's root. Raises
+// PdoFileError naming the file, the entry and the attribute when it is absent.
+std::string required_attribute(const XmlNode& row, std::string_view name, const std::string& path,
+                               std::size_t entry);
+
+// What a PDO file gives the grid. When reading stops at an error, rows holds what was read
+// before it (the last row may hold only its first cells) and error the message to show.
+struct PdoFileContents {
+    std::vector<PdoEntry> rows;
+    std::optional<std::string> error;
+};
+
+// Reads the first max_rows children of the file's root, each as the texts of its COB-ID,
+// Dimension and Mnemonic attributes. A missing file gives no rows and no error.
+PdoFileContents read_pdo_file(const std::string& path, std::size_t max_rows);
+
+// Rewrites the file whole: the root, then one row element per entry with the attributes
+// COB-ID, Dimension and Mnemonic in that order. Raises std::system_error naming the file when
+// it cannot be written.
+void write_pdo_file(const std::string& path, PdoDirection direction, std::span<const PdoEntry> table);

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+struct Workspace;
+
+// A build that cannot complete: a file that does not load, a PDO entry without its COB-ID or
+// Dimension, or one whose value is not an integer text. The message names the file.
+class BankBuildError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// bank.bin could not be written; what() is the text the user is shown.
+class BankWriteError : public std::runtime_error {
+public:
+    explicit BankWriteError(const std::string& path) : std::runtime_error("Error! Cannot write file " + path) {}
+};
+
+// Where a project's image goes: its bin folder.
+std::string bank_file_path(const std::string& proj_dir);
+
+// Compiles a project's three files into the device configuration image and writes it.
+class BankImageBuilder {
+public:
+    // Builds from the workspace's RPDOs_File, TPDOs_File and ParGen_File.
+    void Build_Bank_Image(const Workspace& ws);
+    // Builds from the files as they are on disk: every entry of the PDO files, however many;
+    // a missing file gives no entries (PDO files) or no parameter block (ParGen.xml); a
+    // parameter that is absent or not an integer text takes its default. Raises
+    // BankBuildError; the image held before is then kept unchanged.
+    void Build_Bank_Image(const std::string& rpdos_file, const std::string& tpdos_file,
+                          const std::string& pargen_file);
+
+    // Writes the image to the project's bin/bank.bin.
+    void Write_Bank_File(const Workspace& ws) const;
+    // Replaces the file atomically, so a failed write leaves the old image whole. Raises
+    // BankWriteError.
+    void Write_Bank_File(const std::string& path) const;
+
+    // The current image: the first Bank_Len bytes of Bank_Image.
+    std::span<const std::uint8_t> image() const;
+    std::int32_t length() const { return Bank_Len; }
+
+private:
+    std::vector<std::uint8_t> Bank_Image; // grows with the tables; no fixed limit
+    std::int32_t Bank_Len = 0;
+};

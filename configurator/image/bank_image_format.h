@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <stdexcept>
+#include <vector>
+
+// The layout of bank.bin: a header of three little-endian 32-bit offsets (receive entries,
+// transmit entries, parameter block), 3-byte PDO entries (16-bit COB-ID, 8-bit Dimension),
+// then, when the project has communication parameters, a 12-byte parameter block.
+namespace bank_format {
+inline constexpr std::size_t Header_Size = 12;
+inline constexpr std::size_t Entry_Size = 3;
+inline constexpr std::size_t Param_Block_Size = 12;
+} // namespace bank_format
+
+struct BankEntry {
+    std::uint16_t COB_ID = 0;
+    std::uint8_t Dimension = 0;
+    bool operator==(const BankEntry&) const = default;
+};
+
+struct BankParams {
+    std::uint8_t CANopen_ID = 0;
+    std::uint8_t CANopen_Baud = 0;
+    std::uint8_t CANopen_Set_Ope = 0;
+    std::uint8_t CANopen_Set_Ope_Net = 0;
+    std::uint8_t CANopen_Delay = 0;
+    std::uint16_t CANopen_SDO_TO = 0;
+    std::uint8_t Serial_Serial = 0;
+    std::uint8_t Serial_Baud = 0;
+    std::uint8_t Serial_Par = 0;
+    std::uint8_t RPDO_Count = 0; // the number of receive entries, modulo 256
+    std::uint8_t TPDO_Count = 0;
+    bool operator==(const BankParams&) const = default;
+};
+
+struct BankImageContents {
+    std::uint32_t RPDO_Offset = 0;
+    std::uint32_t TPDO_Offset = 0;
+    std::uint32_t Param_Offset = 0;
+    std::vector<BankEntry> receive;
+    std::vector<BankEntry> transmit;
+    std::optional<BankParams> params; // absent when the image ends after the entries
+};
+
+// An image whose header does not describe its length.
+class BankImageDamaged : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Takes an image apart. Raises BankImageDamaged, saying what does not fit, when the offsets
+// are out of order, do not mark whole entries, or do not match the image's length, or when
+// the counts of the parameter block disagree with the entries.
+BankImageContents decode_bank_image(std::span<const std::uint8_t> image);
