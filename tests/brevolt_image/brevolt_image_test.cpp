@@ -1,0 +1,250 @@
+#include "temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char** environ;
+
+namespace {
+
+struct ProgramRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs brevolt-image with these arguments, without a shell, and collects what it printed.
+ProgramRun brevolt_image(std::vector<std::string> args)
+{
+    TempDir io;
+    const std::string out_path = io / "out", err_path = io / "err";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+
+    args.insert(args.begin(), BREVOLT_IMAGE_PROGRAM);
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    ProgramRun run;
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, BREVOLT_IMAGE_PROGRAM, &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        ADD_FAILURE() << "cannot start " << BREVOLT_IMAGE_PROGRAM;
+        return run;
+    }
+    int wstatus = 0;
+    waitpid(pid, &wstatus, 0);
+    run.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+    run.out = read_file(out_path);
+    run.err = read_file(err_path);
+    return run;
+}
+
+std::string bytes_of(std::initializer_list<int> bytes)
+{
+    std::string s;
+    for (int b : bytes)
+        s.push_back(static_cast<char>(b));
+    return s;
+}
+
+class BrevoltImage : public testing::Test {
+protected:
+    TempDir dir;
+    std::string project = dir / "Line3";
+    std::string bank = project + "/bin/bank.bin";
+
+    void SetUp() override { std::filesystem::create_directory(project); }
+    void put(const std::string& name, const std::string& content) { write_file(project + "/" + name, content); }
+};
+
+TEST_F(BrevoltImage, BuildWritesTheSameImageAsTheToolAndCreatesBin)
+{
+    put("RPDOs.xml", "<RPDO><row COB-ID=\"0x181\" Dimension=\"8\" Mnemonic=\"Speed\"/></RPDO>");
+    put("TPDOs.xml", "<TPDO><row COB-ID=\"$201\" Dimension=\"2\" Mnemonic=\"\"/></TPDO>");
+    put("ParGen.xml", "<Par_Gen><CANopen_SDO_TO>50000</CANopen_SDO_TO><Serial_Par>1</Serial_Par></Par_Gen>");
+
+    const ProgramRun run = brevolt_image({"build", project});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, bank + ": 30 bytes\n");
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(read_file(bank), bytes_of({12, 0, 0, 0, 15, 0, 0, 0, 18, 0, 0, 0, 0x81, 0x01, 0x08, 0x01, 0x02, 0x02,
+                                         0x0A, 0x07, 0x00, 0x00, 0x00, 0x50, 0xC3, 0x00, 0x07, 0x01, 0x01, 0x01}));
+}
+
+TEST_F(BrevoltImage, BuildOfAProjectWithoutFilesGivesTheBareHeader)
+{
+    const ProgramRun run = brevolt_image({"build", project + "/"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, bank + ": 12 bytes\n");
+    EXPECT_EQ(read_file(bank), bytes_of({12, 0, 0, 0, 12, 0, 0, 0, 12, 0, 0, 0}));
+}
+
+struct BuildErrorCase {
+    const char* name;
+    std::string file;
+    std::string content;
+};
+
+class BuildErrors : public BrevoltImage, public testing::WithParamInterface<BuildErrorCase> {};
+
+TEST_P(BuildErrors, NameTheFileOnStandardErrorAndWriteNothing)
+{
+    std::filesystem::create_directory(project + "/bin");
+    write_file(bank, "previous");
+    put(GetParam().file, GetParam().content);
+
+    const ProgramRun run = brevolt_image({"build", project});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find(project + "/" + GetParam().file), std::string::npos) << run.err;
+    EXPECT_EQ(read_file(bank), "previous");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, BuildErrors,
+    testing::Values(BuildErrorCase{"UnreadableXml", "ParGen.xml", "<Par_Gen>"},
+                    BuildErrorCase{"MissingAttribute", "RPDOs.xml", "<RPDO><row COB-ID=\"1\"/></RPDO>"},
+                    BuildErrorCase{"InvalidNumber", "TPDOs.xml", "<TPDO><row COB-ID=\"0x1G\" Dimension=\"1\"/></TPDO>"}),
+    [](const testing::TestParamInfo<BuildErrorCase>& info) { return std::string(info.param.name); });
+
+TEST_F(BrevoltImage, BuildErrorLeavesNoBinFolderBehind)
+{
+    put("RPDOs.xml", "<RPDO><row Dimension=\"1\"/></RPDO>");
+    const ProgramRun run = brevolt_image({"build", project});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "brevolt-image: " + project + "/RPDOs.xml: entry 1 has no COB-ID attribute\n");
+    EXPECT_FALSE(std::filesystem::exists(project + "/bin"));
+}
+
+TEST_F(BrevoltImage, UnwritableImageIsAnError)
+{
+    std::filesystem::create_directory(project + "/bin");
+    std::filesystem::create_directory(bank); // a folder where the image should go
+    const ProgramRun run = brevolt_image({"build", project});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "brevolt-image: Error! Cannot write file " + bank + "\n");
+}
+
+TEST_F(BrevoltImage, MissingProjectFolderIsAnError)
+{
+    const ProgramRun run = brevolt_image({"build", dir / "nothing"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "brevolt-image: " + dir / "nothing" + ": no such project folder\n");
+}
+
+TEST_F(BrevoltImage, ShowPrintsEntriesAndParametersInWords)
+{
+    put("RPDOs.xml", "<RPDO><row COB-ID=\"0x181\" Dimension=\"8\" Mnemonic=\"\"/><row COB-ID=\"2047\" Dimension=\"1\" "
+                     "Mnemonic=\"\"/></RPDO>");
+    put("TPDOs.xml", "<TPDO><row COB-ID=\"1\" Dimension=\"2\" Mnemonic=\"\"/></TPDO>");
+    put("ParGen.xml", "<Par_Gen><CANopen_ID>0x7F</CANopen_ID><CANopen_Baud>3</CANopen_Baud>"
+                      "<CANopen_Set_Ope>1</CANopen_Set_Ope><CANopen_Delay>5</CANopen_Delay>"
+                      "<Serial_Serial>1</Serial_Serial><Serial_Baud>4</Serial_Baud><Serial_Par>2</Serial_Par></Par_Gen>");
+    ASSERT_EQ(brevolt_image({"build", project}).status, 0);
+
+    const ProgramRun run = brevolt_image({"show", bank});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, bank + ": 33 bytes\n"
+                              "RPDO_Offset: 12\n"
+                              "TPDO_Offset: 18\n"
+                              "Param_Offset: 21\n"
+                              "Receive PDOs: 2\n"
+                              "  1: COB-ID 0x181, Dimension 8\n"
+                              "  2: COB-ID 0x7FF, Dimension 1\n"
+                              "Transmit PDOs: 1\n"
+                              "  1: COB-ID 0x001, Dimension 2\n"
+                              "Parameters:\n"
+                              "  ID Device: 127\n"
+                              "  CAN bit rate: 125K\n"
+                              "  Set Operational State at Start-Up: yes\n"
+                              "  Network State at Start-Up: no\n"
+                              "  Delay: 5 s\n"
+                              "  SDO Timeout: 10000 (1/10 ms)\n"
+                              "  Serial: RS485\n"
+                              "  Serial bit rate: 19200\n"
+                              "  Parity: ODD\n"
+                              "  Receive PDO count: 2\n"
+                              "  Transmit PDO count: 1\n");
+}
+
+TEST_F(BrevoltImage, ShowNamesValuesOutsideTheListsAndAnImageWithoutParameters)
+{
+    write_file(dir / "odd.bin", bytes_of({12, 0, 0, 0, 12, 0, 0, 0, 12, 0, 0, 0, 1, 9, 2, 0, 0, 0, 0, 2, 8, 3, 0, 0}));
+    const ProgramRun odd = brevolt_image({"show", dir / "odd.bin"});
+    EXPECT_EQ(odd.status, 0) << odd.err;
+    EXPECT_NE(odd.out.find("  CAN bit rate: 9 (not in the list)\n"), std::string::npos) << odd.out;
+    EXPECT_NE(odd.out.find("  Set Operational State at Start-Up: 2 (neither 0 nor 1)\n"), std::string::npos);
+    EXPECT_NE(odd.out.find("  Serial: 2 (not in the list)\n"), std::string::npos);
+    EXPECT_NE(odd.out.find("  Parity: 3 (not in the list)\n"), std::string::npos);
+
+    write_file(dir / "bare.bin", bytes_of({12, 0, 0, 0, 12, 0, 0, 0, 12, 0, 0, 0}));
+    const ProgramRun bare = brevolt_image({"show", dir / "bare.bin"});
+    EXPECT_EQ(bare.status, 0);
+    EXPECT_NE(bare.out.find("Parameters: none (the project had no ParGen.xml)\n"), std::string::npos) << bare.out;
+}
+
+TEST_F(BrevoltImage, ShowReportsADamagedOrUnreadableFile)
+{
+    write_file(dir / "cut.bin", bytes_of({12, 0, 0, 0, 15, 0, 0, 0, 18, 0, 0, 0, 0x81, 0x01}));
+    const ProgramRun cut = brevolt_image({"show", dir / "cut.bin"});
+    EXPECT_EQ(cut.status, 1);
+    EXPECT_EQ(cut.out, "");
+    EXPECT_EQ(cut.err.rfind("brevolt-image: " + dir / "cut.bin" + ": damaged image: ", 0), 0u) << cut.err;
+
+    const ProgramRun missing = brevolt_image({"show", dir / "none.bin"});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.err, "brevolt-image: " + dir / "none.bin" + ": cannot read the file\n");
+}
+
+struct UsageCase {
+    const char* name;
+    std::vector<std::string> args;
+};
+
+class WrongArguments : public testing::TestWithParam<UsageCase> {};
+
+TEST_P(WrongArguments, GiveTheUsageAndStatus2)
+{
+    const ProgramRun run = brevolt_image(GetParam().args);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find("Usage: brevolt-image build PROJECT_DIR\n"), std::string::npos) << run.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Arguments, WrongArguments,
+                         testing::Values(UsageCase{"None", {}}, UsageCase{"UnknownCommand", {"make", "x"}},
+                                         UsageCase{"BuildWithoutFolder", {"build"}},
+                                         UsageCase{"BuildWithTwoFolders", {"build", "a", "b"}},
+                                         UsageCase{"ShowWithoutFile", {"show"}},
+                                         UsageCase{"UnknownOption", {"show", "--verbose"}},
+                                         UsageCase{"HelpWithMore", {"--help", "build"}}),
+                         [](const testing::TestParamInfo<UsageCase>& info) { return std::string(info.param.name); });
+
+TEST(BrevoltImageHelp, EachCommandExplainsItself)
+{
+    const ProgramRun main_help = brevolt_image({"--help"});
+    EXPECT_EQ(main_help.status, 0);
+    EXPECT_EQ(main_help.out.rfind("Usage: brevolt-image build PROJECT_DIR\n", 0), 0u) << main_help.out;
+
+    const ProgramRun build_help = brevolt_image({"build", "--help"});
+    EXPECT_EQ(build_help.status, 0);
+    EXPECT_EQ(build_help.out.rfind("Usage: brevolt-image build PROJECT_DIR\n\nCompiles", 0), 0u) << build_help.out;
+
+    const ProgramRun show_help = brevolt_image({"show", "--help"});
+    EXPECT_EQ(show_help.status, 0);
+    EXPECT_EQ(show_help.out.rfind("Usage: brevolt-image show FILE\n\nPrints", 0), 0u) << show_help.out;
+}
+
+} // namespace
