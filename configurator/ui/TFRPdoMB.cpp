@@ -1,0 +1,29 @@
+#include "TFRPdoMB.h"
+
+#include "messages.h"
+
+#include <QPushButton>
+
+TFRPdoMB::TFRPdoMB(const Workspace& ws, Messages& messages, QWidget* parent)
+    : PdoTableDialog(ws, messages, PdoDirection::Receive, {"FRPdoMB", "Receive PDOs", "PanelBColor1", "bitbtn2"},
+                     parent)
+{
+    connect(ok_button(), &QPushButton::clicked, this, &TFRPdoMB::BitBtn1Click);
+}
+
+void TFRPdoMB::showEvent(QShowEvent* event)
+{
+    PdoTableDialog::showEvent(event);
+    ok_button()->setFocus();
+}
+
+void TFRPdoMB::BitBtn1Click() { ok_click(); }
+
+bool TFRPdoMB::ControlloDati()
+{
+    if (const auto message = check_receive_table(table())) {
+        messages_.error(*message);
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,156 @@
+#include "pdo_table_dialog.h"
+
+#include "messages.h"
+#include "workspace.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int Columns = 4;
+constexpr std::array<int, Columns> Column_Widths{64, 75, 75, 200};
+constexpr int Row_Height = 21;
+constexpr int Panel_Height = 41;
+const QColor Tint(206, 255, 206); // COB-ID and Dimension cells
+
+std::string cell_text(const QTableWidget* grid, int row, int column)
+{
+    const QTableWidgetItem* item = grid->item(row, column);
+    return item ? item->text().toStdString() : std::string();
+}
+
+} // namespace
+
+PdoTableDialog::PdoTableDialog(const Workspace& ws, Messages& messages, PdoDirection direction, const Names& names,
+                               QWidget* parent)
+    : QDialog(parent), messages_(messages), ws_(ws), direction_(direction)
+{
+    setObjectName(names.form);
+    setWindowTitle(names.caption);
+    setWindowFlag(Qt::WindowMaximizeButtonHint, true);
+    setSizeGripEnabled(true);
+
+    sgA = new QTableWidget(static_cast<int>(Pdo_Grid_Rows), Columns, this);
+    sgA->setObjectName("sgA");
+    sgA->setHorizontalHeaderLabels({"N", "COB-ID", "Dimension", "Mnemonic"});
+    sgA->horizontalHeader()->setHighlightSections(false);
+    sgA->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    for (int c = 0; c < Columns; ++c)
+        sgA->setColumnWidth(c, Column_Widths[static_cast<std::size_t>(c)]);
+    sgA->verticalHeader()->setVisible(false); // column 0 carries the row numbers
+    sgA->verticalHeader()->setMinimumSectionSize(Row_Height);
+    sgA->verticalHeader()->setDefaultSectionSize(Row_Height);
+    sgA->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    sgA->setSelectionMode(QAbstractItemView::SingleSelection);
+    sgA->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                         | QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+
+    panel_ = new QFrame(this);
+    panel_->setObjectName(names.panel);
+    panel_->setFixedHeight(Panel_Height);
+    ok_ = new QPushButton("OK", panel_);
+    ok_->setObjectName("bitbtn1");
+    ok_->setDefault(true);
+    cancel_ = new QPushButton("Cancel", panel_);
+    cancel_->setObjectName(names.cancel);
+    auto* buttons = new QHBoxLayout(panel_);
+    buttons->setContentsMargins(8, 0, 8, 0);
+    buttons->addStretch();
+    buttons->addWidget(ok_);
+    buttons->addWidget(cancel_);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(sgA);
+    layout->addWidget(panel_);
+
+    // Room for the whole grid at first; the user may resize.
+    const int frame = 2 * sgA->frameWidth();
+    int width = frame;
+    for (int w : Column_Widths)
+        width += w;
+    const int height = frame + sgA->horizontalHeader()->sizeHint().height()
+                       + static_cast<int>(Pdo_Grid_Rows) * Row_Height + Panel_Height;
+    resize(width, height);
+
+    connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void PdoTableDialog::showEvent(QShowEvent* event)
+{
+    if (!event->spontaneous())
+        FormShow();
+    QDialog::showEvent(event);
+}
+
+const std::string& PdoTableDialog::file() const
+{
+    return direction_ == PdoDirection::Receive ? ws_.RPDOs_File : ws_.TPDOs_File;
+}
+
+void PdoTableDialog::FormShow()
+{
+    // Every showing starts from an empty grid: nothing of an earlier showing survives.
+    sgA->clearContents();
+    sgA->setColumnCount(Columns);
+    sgA->setRowCount(static_cast<int>(Pdo_Grid_Rows));
+    const QBrush fixed = palette().button();
+    for (int r = 0; r < sgA->rowCount(); ++r) {
+        auto* number = new QTableWidgetItem(QString::number(r + 1));
+        number->setFlags(Qt::ItemIsEnabled);
+        number->setTextAlignment(Qt::AlignCenter);
+        number->setBackground(fixed);
+        sgA->setItem(r, 0, number);
+        for (int c = 1; c < Columns; ++c) {
+            auto* cell = new QTableWidgetItem;
+            if (c <= 2)
+                cell->setBackground(Tint);
+            sgA->setItem(r, c, cell);
+        }
+    }
+
+    const PdoFileContents contents = read_pdo_file(file(), Pdo_Grid_Rows);
+    for (std::size_t i = 0; i < contents.rows.size(); ++i) {
+        const int r = static_cast<int>(i);
+        sgA->item(r, 1)->setText(QString::fromStdString(contents.rows[i].COB_ID));
+        sgA->item(r, 2)->setText(QString::fromStdString(contents.rows[i].Dimension));
+        sgA->item(r, 3)->setText(QString::fromStdString(contents.rows[i].Mnemonic));
+    }
+    if (contents.error)
+        messages_.error(*contents.error); // the rows read before the error stay
+}
+
+std::vector<PdoEntry> PdoTableDialog::grid_rows() const
+{
+    std::vector<PdoEntry> rows;
+    for (int r = 0; r < sgA->rowCount(); ++r)
+        rows.push_back({cell_text(sgA, r, 1), cell_text(sgA, r, 2), cell_text(sgA, r, 3)});
+    return rows;
+}
+
+std::vector<PdoEntry> PdoTableDialog::table() const
+{
+    const std::vector<PdoEntry> rows = grid_rows();
+    const auto t = pdo_table(rows);
+    return {t.begin(), t.end()};
+}
+
+void PdoTableDialog::ok_click()
+{
+    if (!check_table())
+        return;
+    try {
+        write_pdo_file(file(), direction_, table());
+    } catch (const std::exception& e) {
+        messages_.error(e.what());
+        return;
+    }
+    accept();
+}

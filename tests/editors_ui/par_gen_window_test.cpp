@@ -1,0 +1,268 @@
+#include "TFParGen.h"
+#include "project_fixture.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <functional>
+
+namespace {
+
+using Kind = RecordingMessages::Kind;
+
+const std::string Question = "Do you want to exit without saving changes?";
+
+class ParGenWindow : public ProjectFixture {
+protected:
+    TFParGen dialog{ws, messages};
+
+    QLineEdit* edit(const char* name) { return control<QLineEdit>(dialog, name); }
+    QComboBox* list(const char* name) { return control<QComboBox>(dialog, name); }
+    QCheckBox* box(const char* name) { return control<QCheckBox>(dialog, name); }
+    void click(const char* name) { control<QPushButton>(dialog, name)->click(); }
+
+    // What the controls show, in the order of the file.
+    std::vector<std::string> shown()
+    {
+        auto t = [](const QString& s) { return s.toStdString(); };
+        return {t(edit("E_CANopen_ID")->text()),
+                t(list("CB_CANopen_Baud")->currentText()),
+                box("CB_CANopen_SetOpe")->isChecked() ? "checked" : "unchecked",
+                box("CB_CANopen_SetOpeNet")->isChecked() ? "checked" : "unchecked",
+                t(edit("E_CANopen_Delay")->text()),
+                t(edit("E_CANopen_SDO_TO")->text()),
+                t(list("CB_Serial_Serial")->currentText()),
+                t(list("CB_Serial_Baud")->currentText()),
+                t(list("CB_Serial_Par")->currentText())};
+    }
+};
+
+const std::string Stored_File = "<Par_Gen><CANopen_ID>0x20</CANopen_ID><CANopen_Baud>4</CANopen_Baud>"
+                                "<CANopen_Set_Ope>1</CANopen_Set_Ope><CANopen_Set_Ope_Net>0</CANopen_Set_Ope_Net>"
+                                "<CANopen_Delay>3</CANopen_Delay><CANopen_SDO_TO>500</CANopen_SDO_TO>"
+                                "<Serial_Serial>1</Serial_Serial><Serial_Baud>3</Serial_Baud>"
+                                "<Serial_Par>1</Serial_Par></Par_Gen><!--SW_VERSION = 1.001-->";
+
+const std::vector<std::string> Stored_Shown{"0x20", "250K", "checked", "unchecked", "3", "500", "RS485", "9600", "EVEN"};
+
+TEST_F(ParGenWindow, WithoutAFileShowsTheDefaultsAndCancelClosesWithoutAQuestion)
+{
+    dialog.show();
+    EXPECT_EQ(dialog.windowTitle(), "Set Communication");
+    EXPECT_EQ(shown(), (std::vector<std::string>{"10", "1000K", "unchecked", "unchecked", "0", "10000", "RS232",
+                                                 "115200", "NONE"}));
+    click("Btn_Cancel");
+    EXPECT_TRUE(messages.shown().empty());
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_FALSE(file_exists(ws.ParGen_File));
+}
+
+TEST_F(ParGenWindow, ListsOfferExactlyTheirItems)
+{
+    auto items = [](QComboBox* l) {
+        std::vector<std::string> all;
+        for (int i = 0; i < l->count(); ++i)
+            all.push_back(l->itemText(i).toStdString());
+        return all;
+    };
+    EXPECT_EQ(items(list("CB_CANopen_Baud")),
+              (std::vector<std::string>{"20K", "50K", "100K", "125K", "250K", "500K", "800K", "1000K"}));
+    EXPECT_EQ(items(list("CB_Serial_Serial")), (std::vector<std::string>{"RS232", "RS485"}));
+    EXPECT_EQ(items(list("CB_Serial_Baud")),
+              (std::vector<std::string>{"1200", "2400", "4800", "9600", "19200", "38400", "57600", "115200"}));
+    EXPECT_EQ(items(list("CB_Serial_Par")), (std::vector<std::string>{"NONE", "EVEN", "ODD"}));
+    EXPECT_FALSE(list("CB_CANopen_Baud")->isEditable());
+}
+
+TEST_F(ParGenWindow, ShowsTheFileAndFillingIsNoChange)
+{
+    write_file(ws.ParGen_File, Stored_File);
+    dialog.show();
+    EXPECT_EQ(shown(), Stored_Shown);
+    EXPECT_FALSE(dialog.is_changed());
+    click("Btn_Cancel");
+    EXPECT_TRUE(messages.shown().empty());
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+}
+
+TEST_F(ParGenWindow, CancelAfterAChangeAsksNoKeepsTheDialogYesClosesWithoutWriting)
+{
+    write_file(ws.ParGen_File, Stored_File);
+    dialog.show();
+    edit("E_CANopen_ID")->setText("99");
+
+    click("Btn_Cancel"); // answered No
+    EXPECT_EQ(messages.shown(), (std::vector<RecordingMessages::Shown>{{Kind::Confirm, Question}}));
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(edit("E_CANopen_ID")->text(), "99");
+
+    messages.answer_next(true);
+    click("Btn_Cancel");
+    EXPECT_EQ(messages.texts(), (std::vector<std::string>{Question, Question}));
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    EXPECT_EQ(read_file(ws.ParGen_File), Stored_File);
+}
+
+TEST_F(ParGenWindow, AnyControlCountsAsAChange)
+{
+    const std::vector<std::function<void()>> changes{
+        [this] { list("CB_Serial_Par")->setCurrentIndex(2); },
+        [this] { box("CB_CANopen_SetOpeNet")->click(); },
+        [this] { edit("E_CANopen_SDO_TO")->setText("1"); },
+    };
+    for (const auto& change : changes) {
+        messages.clear();
+        dialog.show();
+        change();
+        click("Btn_Cancel");
+        EXPECT_EQ(messages.texts(), std::vector<std::string>{Question});
+        dialog.hide();
+    }
+}
+
+TEST_F(ParGenWindow, CloseBoxClosesWithoutAQuestion)
+{
+    dialog.show();
+    edit("E_CANopen_Delay")->setText("7");
+    dialog.close();
+    EXPECT_TRUE(messages.shown().empty());
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    EXPECT_FALSE(file_exists(ws.ParGen_File));
+}
+
+TEST_F(ParGenWindow, OkSavesTheValuesAsTyped)
+{
+    dialog.show();
+    edit("E_CANopen_ID")->setText("0x7F");
+    list("CB_CANopen_Baud")->setCurrentIndex(3);
+    box("CB_CANopen_SetOpe")->click();
+    edit("E_CANopen_Delay")->setText(" 255");
+    edit("E_CANopen_SDO_TO")->setText("50000");
+    list("CB_Serial_Serial")->setCurrentIndex(1);
+    list("CB_Serial_Baud")->setCurrentIndex(0);
+    list("CB_Serial_Par")->setCurrentIndex(2);
+    click("Btn_OK");
+
+    EXPECT_TRUE(messages.shown().empty()) << messages.texts().front();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(read_file(ws.ParGen_File),
+              "<Par_Gen><CANopen_ID>0x7F</CANopen_ID><CANopen_Baud>3</CANopen_Baud>"
+              "<CANopen_Set_Ope>1</CANopen_Set_Ope><CANopen_Set_Ope_Net>0</CANopen_Set_Ope_Net>"
+              "<CANopen_Delay> 255</CANopen_Delay><CANopen_SDO_TO>50000</CANopen_SDO_TO>"
+              "<Serial_Serial>1</Serial_Serial><Serial_Baud>0</Serial_Baud><Serial_Par>2</Serial_Par>"
+              "</Par_Gen><!--SW_VERSION = 1.001-->");
+}
+
+TEST_F(ParGenWindow, OkShowsTheFirstFailingCheckAndStaysOpenUntilAllPass)
+{
+    dialog.show();
+    edit("E_CANopen_ID")->setText("128");
+    edit("E_CANopen_Delay")->setText("256");
+    edit("E_CANopen_SDO_TO")->setText("50001");
+
+    const std::vector<std::pair<const char*, std::string>> fixes{
+        {"E_CANopen_ID", "Error CANopen!! ID Device must be between 1 and 127"},
+        {"E_CANopen_Delay", "Error CANopen!! Delay must be between 0 and 255"},
+        {"E_CANopen_SDO_TO", "Error CANopen!! SDO Timeout must be between 0 and 50000"},
+    };
+    for (const auto& [name, message] : fixes) {
+        messages.clear();
+        click("Btn_OK");
+        EXPECT_EQ(messages.shown(), (std::vector<RecordingMessages::Shown>{{Kind::Error, message}}));
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_FALSE(file_exists(ws.ParGen_File));
+        edit(name)->setText("1");
+    }
+    messages.clear();
+    click("Btn_OK");
+    EXPECT_TRUE(messages.shown().empty());
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_TRUE(file_exists(ws.ParGen_File));
+}
+
+TEST_F(ParGenWindow, AListIndexOutsideItsListShowsAndSavesTheDefault)
+{
+    write_file(ws.ParGen_File, "<Par_Gen><CANopen_Baud>8</CANopen_Baud><Serial_Par>-1</Serial_Par></Par_Gen>");
+    dialog.show();
+    EXPECT_EQ(list("CB_CANopen_Baud")->currentText(), "1000K");
+    EXPECT_EQ(list("CB_Serial_Par")->currentText(), "NONE");
+    click("Btn_OK");
+    const std::string saved = read_file(ws.ParGen_File);
+    EXPECT_NE(saved.find("<CANopen_Baud>7</CANopen_Baud>"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("<Serial_Par>0</Serial_Par>"), std::string::npos) << saved;
+}
+
+TEST_F(ParGenWindow, ABrokenFileIsReportedAndTheControlsKeepTheirValuesAndChangeState)
+{
+    // First showing: the form's own starting values stay.
+    write_file(ws.ParGen_File, "<Par_Gen><CANopen_ID>5</CANopen_ID>");
+    dialog.show();
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown()[0].kind, Kind::Error);
+    EXPECT_EQ(messages.shown()[0].text.rfind(ws.ParGen_File + ": ", 0), 0u) << messages.shown()[0].text;
+    EXPECT_EQ(shown(), (std::vector<std::string>{"10", "1000K", "unchecked", "unchecked", "10", "10", "RS232",
+                                                 "115200", "NONE"}));
+    dialog.hide();
+
+    // A later showing keeps what the previous one left, changes included.
+    write_file(ws.ParGen_File, Stored_File);
+    dialog.show();
+    edit("E_CANopen_Delay")->setText("4");
+    messages.answer_next(true);
+    click("Btn_Cancel");
+    write_file(ws.ParGen_File, "not xml");
+    messages.clear();
+    dialog.show();
+    EXPECT_EQ(messages.shown().size(), 1u);
+    std::vector<std::string> expected = Stored_Shown;
+    expected[4] = "4";
+    EXPECT_EQ(shown(), expected);
+    EXPECT_TRUE(dialog.is_changed());
+}
+
+TEST_F(ParGenWindow, AFailedSaveIsReportedAndTheDialogStaysOpen)
+{
+    ws.ParGen_File = dir / "gone/ParGen.xml";
+    dialog.show();
+    click("Btn_OK");
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown()[0].kind, Kind::Error);
+    EXPECT_NE(messages.shown()[0].text.find(ws.ParGen_File), std::string::npos) << messages.shown()[0].text;
+    EXPECT_TRUE(dialog.isVisible());
+}
+
+TEST_F(ParGenWindow, ReadsAndWritesThePathCurrentAtEachShowing)
+{
+    dialog.show();
+    click("Btn_OK");
+    TempDir other;
+    ws.Proj_Dir = other.path();
+    ws.Set_Files();
+    write_file(ws.ParGen_File, Stored_File);
+    dialog.show();
+    EXPECT_EQ(shown(), Stored_Shown);
+    edit("E_CANopen_ID")->setText("1");
+    click("Btn_OK");
+    EXPECT_NE(read_file(other / "ParGen.xml").find("<CANopen_ID>1</CANopen_ID>"), std::string::npos);
+    EXPECT_NE(read_file(dir / "ParGen.xml").find("<CANopen_ID>10</CANopen_ID>"), std::string::npos);
+}
+
+TEST_F(ParGenWindow, ButtonsSit17PixelsBelowTheSerialBoxInAFixedWindow)
+{
+    const QRect serial = control<QGroupBox>(dialog, "GB_Serial")->geometry();
+    const int below = serial.y() + serial.height();
+    EXPECT_EQ(control<QPushButton>(dialog, "Btn_OK")->y(), below + 17);
+    EXPECT_EQ(control<QPushButton>(dialog, "Btn_Cancel")->y(), below + 17);
+    EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize());
+    EXPECT_EQ(dialog.minimumSize(), QSize(312, below + 62));
+    EXPECT_EQ(control<QGroupBox>(dialog, "GB_CANopen")->title(), " CANopen ");
+    EXPECT_EQ(serial.width(), control<QGroupBox>(dialog, "GB_CANopen")->width());
+}
+
+} // namespace

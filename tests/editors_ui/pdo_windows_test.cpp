@@ -1,0 +1,260 @@
+#include "TFRPdoMB.h"
+#include "TFTPdoMB.h"
+#include "project_fixture.h"
+
+#include <QFrame>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTableWidget>
+
+#include <memory>
+
+namespace {
+
+using Kind = RecordingMessages::Kind;
+using Shown = std::vector<RecordingMessages::Shown>;
+
+struct Window {
+    const char* name;
+    PdoDirection direction;
+    const char* caption;
+    const char* panel;
+    const char* cancel;
+    const char* root;
+};
+
+const Window Receive{"Receive", PdoDirection::Receive, "Receive PDOs", "PanelBColor1", "bitbtn2", "RPDO"};
+const Window Transmit{"Transmit", PdoDirection::Transmit, "Transmit PDOs", "Panel2", "LbButton1", "TPDO"};
+
+// Both windows, built and driven alike; only their checks differ.
+class PdoWindow : public ProjectFixture, public testing::WithParamInterface<Window> {
+protected:
+    std::unique_ptr<PdoTableDialog> dialog;
+
+    void SetUp() override
+    {
+        if (GetParam().direction == PdoDirection::Receive)
+            dialog = std::make_unique<TFRPdoMB>(ws, messages);
+        else
+            dialog = std::make_unique<TFTPdoMB>(ws, messages);
+    }
+
+    const std::string& file() const
+    {
+        return GetParam().direction == PdoDirection::Receive ? ws.RPDOs_File : ws.TPDOs_File;
+    }
+    std::string root() const { return GetParam().root; }
+    QTableWidget* grid() { return control<QTableWidget>(*dialog, "sgA"); }
+    std::string cell(int row, int column)
+    {
+        const QTableWidgetItem* item = grid()->item(row - 1, column);
+        return item ? item->text().toStdString() : "";
+    }
+    // Types a row as the user would: COB-ID, Dimension, Mnemonic.
+    void type_row(int row, const std::string& cob_id, const std::string& dimension, const std::string& mnemonic = "")
+    {
+        const std::string texts[] = {cob_id, dimension, mnemonic};
+        for (int c = 1; c <= 3; ++c) {
+            QTableWidgetItem* item = grid()->item(row - 1, c);
+            ASSERT_NE(item, nullptr);
+            ASSERT_TRUE(item->flags() & Qt::ItemIsEditable);
+            item->setText(QString::fromStdString(texts[c - 1]));
+        }
+    }
+    void click_ok() { control<QPushButton>(*dialog, "bitbtn1")->click(); }
+    void click_cancel() { control<QPushButton>(*dialog, GetParam().cancel)->click(); }
+
+    std::string rows_file(int count)
+    {
+        std::string xml = "<" + root() + ">";
+        for (int i = 1; i <= count; ++i)
+            xml += "<row COB-ID=\"" + std::to_string(i) + "\" Dimension=\"8\" Mnemonic=\"m" + std::to_string(i) + "\"/>";
+        return xml + "</" + root() + ">";
+    }
+};
+
+TEST_P(PdoWindow, WithoutAFileShowsHeadersNumbersAndEmptyCellsAndOkWritesAnEmptyTable)
+{
+    dialog->show();
+    EXPECT_EQ(dialog->windowTitle().toStdString(), GetParam().caption);
+    QTableWidget* g = grid();
+    ASSERT_EQ(g->columnCount(), 4);
+    ASSERT_EQ(g->rowCount(), 10);
+    const char* headers[] = {"N", "COB-ID", "Dimension", "Mnemonic"};
+    const int widths[] = {64, 75, 75, 200};
+    for (int c = 0; c < 4; ++c) {
+        EXPECT_EQ(g->horizontalHeaderItem(c)->text().toStdString(), headers[c]);
+        EXPECT_EQ(g->columnWidth(c), widths[c]);
+    }
+    for (int r = 1; r <= 10; ++r) {
+        EXPECT_EQ(cell(r, 0), std::to_string(r));
+        EXPECT_FALSE(g->item(r - 1, 0)->flags() & Qt::ItemIsEditable);
+        EXPECT_EQ(g->rowHeight(r - 1), 21);
+        for (int c = 1; c <= 3; ++c)
+            EXPECT_EQ(cell(r, c), "");
+        for (int c = 1; c <= 2; ++c)
+            EXPECT_EQ(g->item(r - 1, c)->background().color(), QColor(206, 255, 206));
+        EXPECT_NE(g->item(r - 1, 3)->background().color(), QColor(206, 255, 206));
+    }
+    EXPECT_EQ(control<QFrame>(*dialog, GetParam().panel)->height(), 41);
+
+    click_ok();
+    EXPECT_TRUE(messages.shown().empty());
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(read_file(file()), "<" + root() + "/>");
+}
+
+TEST_P(PdoWindow, OkWritesTheRowsAsTypedUpToTheFirstEmptyCobId)
+{
+    dialog->show();
+    type_row(1, "0x181", "8", "Speed");
+    type_row(2, "$201", " 2", "");
+    type_row(3, "", "4", "after the gap");
+    type_row(4, "0x7FF", "1", "lost");
+    click_ok();
+    EXPECT_TRUE(messages.shown().empty());
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(read_file(file()), "<" + root() + "><row COB-ID=\"0x181\" Dimension=\"8\" Mnemonic=\"Speed\"/>"
+                                 "<row COB-ID=\"$201\" Dimension=\" 2\" Mnemonic=\"\"/></" + root() + ">");
+
+    dialog->show(); // row 4 is gone on the next showing
+    EXPECT_EQ(cell(2, 1), "$201");
+    EXPECT_EQ(cell(3, 3), "");
+    EXPECT_EQ(cell(4, 1), "");
+}
+
+TEST_P(PdoWindow, ShowsTheFirstTenRowsOfALongerFileAndWritesThoseTen)
+{
+    write_file(file(), rows_file(12));
+    dialog->show();
+    EXPECT_EQ(cell(1, 1), "1");
+    EXPECT_EQ(cell(10, 3), "m10");
+    click_ok();
+    EXPECT_EQ(read_file(file()), rows_file(10));
+}
+
+TEST_P(PdoWindow, AMissingAttributeIsReportedAndTheCellsReadBeforeItStay)
+{
+    write_file(file(), "<" + root() + "><row COB-ID=\"1\" Dimension=\"8\" Mnemonic=\"a\"/>"
+                       "<row COB-ID=\"2\" Dimension=\"4\"/><row COB-ID=\"3\" Dimension=\"8\" Mnemonic=\"c\"/></" + root() + ">");
+    dialog->show();
+    EXPECT_EQ(messages.shown(), (Shown{{Kind::Error, file() + ": entry 2 has no Mnemonic attribute"}}));
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(cell(1, 3), "a");
+    EXPECT_EQ(cell(2, 1), "2");
+    EXPECT_EQ(cell(2, 2), "4");
+    EXPECT_EQ(cell(2, 3), "");
+    EXPECT_EQ(cell(3, 1), "");
+}
+
+TEST_P(PdoWindow, CancelClosesAtOnceWritesNothingAndForgetsTheEdits)
+{
+    write_file(file(), rows_file(1));
+    dialog->show();
+    type_row(1, "0x300", "2", "changed");
+    click_cancel();
+    EXPECT_TRUE(messages.shown().empty());
+    EXPECT_EQ(dialog->result(), QDialog::Rejected);
+    EXPECT_EQ(read_file(file()), rows_file(1));
+    dialog->show();
+    EXPECT_EQ(cell(1, 1), "1");
+}
+
+TEST_P(PdoWindow, AFailedSaveIsReportedAndTheDialogStaysOpen)
+{
+    (GetParam().direction == PdoDirection::Receive ? ws.RPDOs_File : ws.TPDOs_File) = dir / "gone/x.xml";
+    dialog->show();
+    click_ok();
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown()[0].kind, Kind::Error);
+    EXPECT_NE(messages.shown()[0].text.find(dir / "gone/x.xml"), std::string::npos) << messages.shown()[0].text;
+    EXPECT_TRUE(dialog->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, PdoWindow, testing::Values(Receive, Transmit),
+                         [](const testing::TestParamInfo<Window>& info) { return std::string(info.param.name); });
+
+// The two windows differ only in their checks.
+class ReceiveWindow : public ProjectFixture {
+protected:
+    TFRPdoMB dialog{ws, messages};
+
+public:
+    QTableWidget* grid() { return control<QTableWidget>(dialog, "sgA"); }
+    void type(int row, int column, const char* text) { grid()->item(row - 1, column)->setText(text); }
+    void click_ok() { control<QPushButton>(dialog, "bitbtn1")->click(); }
+};
+
+class TransmitWindow : public ProjectFixture {
+protected:
+    TFTPdoMB dialog{ws, messages};
+
+public:
+    QTableWidget* grid() { return control<QTableWidget>(dialog, "sgA"); }
+    void type(int row, int column, const char* text) { grid()->item(row - 1, column)->setText(text); }
+    void click_ok() { control<QPushButton>(dialog, "bitbtn1")->click(); }
+};
+
+// Rows 1 to 5 of a table with a bad COB-ID in row 2 and a bad Dimension in row 5.
+template <typename Fixture>
+void type_two_bad_rows(Fixture& t)
+{
+    const char* cob_ids[] = {"1", "0x800", "3", "4", "5"};
+    const char* dimensions[] = {"8", "8", "8", "8", "9"};
+    for (int r = 1; r <= 5; ++r) {
+        t.type(r, 1, cob_ids[r - 1]);
+        t.type(r, 2, dimensions[r - 1]);
+    }
+}
+
+TEST_F(ReceiveWindow, ShowsOnlyTheFirstErrorAsAnErrorBoxAndStaysOpen)
+{
+    dialog.show();
+    EXPECT_EQ(dialog.focusWidget(), control<QPushButton>(dialog, "bitbtn1"));
+    type_two_bad_rows(*this);
+    click_ok();
+    EXPECT_EQ(messages.shown(), (Shown{{Kind::Error, "Error! The COB-ID must be between 0x000 and 0x7FF"}}));
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_FALSE(file_exists(ws.RPDOs_File));
+    EXPECT_EQ(grid()->item(1, 1)->text(), "0x800"); // the grid as the user left it
+
+    messages.clear();
+    type(2, 1, "2");
+    click_ok();
+    EXPECT_EQ(messages.shown(), (Shown{{Kind::Error, "Error! The Dimension must be between 1 and 8"}}));
+}
+
+TEST_F(ReceiveWindow, AcceptsCobIdZero)
+{
+    dialog.show();
+    type(1, 1, "0");
+    type(1, 2, "8");
+    click_ok();
+    EXPECT_TRUE(messages.shown().empty());
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(read_file(ws.RPDOs_File), "<RPDO><row COB-ID=\"0\" Dimension=\"8\" Mnemonic=\"\"/></RPDO>");
+}
+
+TEST_F(TransmitWindow, ShowsAPlainMessageForEveryBadCellNamingItsRow)
+{
+    dialog.show();
+    type_two_bad_rows(*this);
+    click_ok();
+    EXPECT_EQ(messages.shown(), (Shown{{Kind::Plain, "Error in row 2. Cob-id must be between 0x001 and 0x7FF"},
+                                       {Kind::Plain, "Error in row 5. Dimension must be between 1 and 8"}}));
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_FALSE(file_exists(ws.TPDOs_File));
+}
+
+TEST_F(TransmitWindow, RefusesCobIdZero)
+{
+    dialog.show();
+    type(1, 1, "0");
+    type(1, 2, "");
+    click_ok();
+    EXPECT_EQ(messages.shown(), (Shown{{Kind::Plain, "Error in row 1. Cob-id must be between 0x001 and 0x7FF"},
+                                       {Kind::Plain, "Error in row 1. Dimension must be between 1 and 8"}}));
+    EXPECT_TRUE(dialog.isVisible());
+}
+
+} // namespace

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "recording_messages.h"
+#include "temp_dir.h"
+#include "workspace.h"
+
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+// A current project in a fresh folder, and message boxes that tests answer.
+class ProjectFixture : public testing::Test {
+protected:
+    TempDir dir;
+    Workspace ws;
+    RecordingMessages messages;
+
+    ProjectFixture()
+    {
+        ws.Proj_Name = "Line3";
+        ws.Proj_Dir = dir.path();
+        ws.Set_Files();
+    }
+
+    template <typename T>
+    static T* control(QWidget& window, const char* name)
+    {
+        T* found = window.findChild<T*>(name);
+        if (!found)
+            ADD_FAILURE() << "no control " << name;
+        return found;
+    }
+};
