@@ -93,6 +93,7 @@ TEST_F(BrevoltImage, BuildOfAProjectWithoutFilesGivesTheBareHeader)
 
 struct BuildErrorCase {
     const char* name;
+    friend void PrintTo(const BuildErrorCase& c, std::ostream* os) { *os << c.name; }
     std::string file;
     std::string content;
 };
@@ -210,6 +211,7 @@ TEST_F(BrevoltImage, ShowReportsADamagedOrUnreadableFile)
 
 struct UsageCase {
     const char* name;
+    friend void PrintTo(const UsageCase& c, std::ostream* os) { *os << c.name; }
     std::vector<std::string> args;
 };
 

@@ -17,6 +17,7 @@ CommParams with(auto change)
 
 struct ReadCase {
     const char* name;
+    friend void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
     std::string file;
     CommParams expected;
 };

@@ -28,6 +28,7 @@ Rows numbered_rows(int count)
 
 struct ReadCase {
     const char* name;
+    friend void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
     std::string file;
     Rows rows;
     std::optional<std::string> error; // the message after the file's path

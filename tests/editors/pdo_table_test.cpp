@@ -27,6 +27,7 @@ std::string tx_dim(int row) { return "Error in row " + std::to_string(row) + ". 
 
 struct CheckCase {
     const char* name;
+    friend void PrintTo(const CheckCase& c, std::ostream* os) { *os << c.name; }
     Rows table;
     std::optional<std::string> receive;
     std::vector<std::string> transmit;

@@ -3,7 +3,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -133,6 +135,16 @@ TEST_F(ParGenWindow, CloseBoxClosesWithoutAQuestion)
     EXPECT_TRUE(messages.shown().empty());
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
     EXPECT_FALSE(file_exists(ws.ParGen_File));
+}
+
+TEST_F(ParGenWindow, EscapeIsCancelAndAsksAfterAChange)
+{
+    dialog.show();
+    edit("E_CANopen_Delay")->setText("7");
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(&dialog, &escape);
+    EXPECT_EQ(messages.texts(), std::vector<std::string>{Question});
+    EXPECT_TRUE(dialog.isVisible());
 }
 
 TEST_F(ParGenWindow, OkSavesTheValuesAsTyped)

@@ -16,6 +16,7 @@ using Shown = std::vector<RecordingMessages::Shown>;
 
 struct Window {
     const char* name;
+    friend void PrintTo(const Window& c, std::ostream* os) { *os << c.name; }
     PdoDirection direction;
     const char* caption;
     const char* panel;

@@ -65,6 +65,7 @@ struct Project {
 
 struct ImageCase {
     const char* name;
+    friend void PrintTo(const ImageCase& c, std::ostream* os) { *os << c.name; }
     std::optional<std::string> rpdos, tpdos, pargen;
     Bytes expected;
 };
@@ -180,6 +181,7 @@ TEST(BankImage, GrowsPastAnyFixedSizeAndCountsKeepTheirLowBits)
 
 struct ErrorCase {
     const char* name;
+    friend void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.name; }
     std::string file_name;
     std::string content;
     std::string message; // after the file's path

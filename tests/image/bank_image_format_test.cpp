@@ -42,6 +42,7 @@ TEST(DecodeBankImage, TakesTheImageApart)
 
 struct DamagedCase {
     const char* name;
+    friend void PrintTo(const DamagedCase& c, std::ostream* os) { *os << c.name; }
     Bytes image;
 };
 
