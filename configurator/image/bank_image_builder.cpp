@@ -12,6 +12,7 @@
 #include <array>
 #include <filesystem>
 #include <limits>
+#include <stdexcept>
 #include <system_error>
 
 namespace {
@@ -178,7 +179,13 @@ void BankImageBuilder::Build_Bank_Image(const std::string& rpdos_file, const std
     Bank_Len = length;
 }
 
-void BankImageBuilder::Write_Bank_File(const Workspace& ws) const { Write_Bank_File(bank_file_path(ws.Proj_Dir)); }
+void BankImageBuilder::Write_Bank_File(const Workspace& ws) const
+{
+    // Without a project the path would be the system's /bin/bank.bin.
+    if (!ws.has_project())
+        throw std::invalid_argument("no project is current");
+    Write_Bank_File(bank_file_path(ws.Proj_Dir));
+}
 
 void BankImageBuilder::Write_Bank_File(const std::string& path) const
 {

@@ -36,7 +36,8 @@ public:
     void Build_Bank_Image(const std::string& rpdos_file, const std::string& tpdos_file,
                           const std::string& pargen_file);
 
-    // Writes the image to the project's bin/bank.bin.
+    // Writes the image to the project's bin/bank.bin; raises std::invalid_argument when no
+    // project is current.
     void Write_Bank_File(const Workspace& ws) const;
     // Replaces the file atomically, so a failed write leaves the old image whole. Raises
     // BankWriteError.

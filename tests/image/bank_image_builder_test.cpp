@@ -240,6 +240,13 @@ TEST(BankImage, WritesTheImageIntoTheProjectsBinFolder)
     EXPECT_EQ(Bytes(written.begin(), written.end()), One_Rpdo_0x181);
 }
 
+TEST(BankImage, IsNeverWrittenWithoutAProject)
+{
+    BankImageBuilder builder;
+    builder.Build_Bank_Image(Workspace{});
+    EXPECT_THROW(builder.Write_Bank_File(Workspace{}), std::invalid_argument);
+}
+
 TEST(BankImage, UnwritableFileIsReportedWithItsPath)
 {
     Project p;
