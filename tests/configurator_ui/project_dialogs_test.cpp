@@ -62,6 +62,7 @@ struct Preselection {
     std::string current; // stored project name, "" for none
     std::vector<std::string> listed;
     std::string selected;
+    friend void PrintTo(const Preselection& c, std::ostream* os) { *os << c.name; }
 };
 
 class OpenDialogPreselection : public ::testing::TestWithParam<Preselection> {};

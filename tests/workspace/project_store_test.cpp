@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 
 namespace fs = std::filesystem;
 
@@ -19,6 +20,7 @@ protected:
 struct RefusedName {
     const char* name;
     const char* message;
+    friend void PrintTo(const RefusedName& c, std::ostream* os) { *os << '"' << c.name << '"'; }
 };
 
 class RefusedNames : public ProjectStore, public ::testing::WithParamInterface<RefusedName> {};

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace {
 
 struct Case {
@@ -10,6 +12,7 @@ struct Case {
     const char* file; // nullptr: no file at all
     const char* project;
     const char* ip;
+    friend void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 };
 
 class SettingsRead : public ::testing::TestWithParam<Case> {};
