@@ -1,7 +1,29 @@
+#include "TFAbout.h"
+#include "TFNew_Project.h"
+#include "TFOpenConf.h"
+#include "TFVozareraFirmWare.h"
+#include "app_dir.h"
+#include "qt_messages.h"
+#include "workspace.h"
+
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    return 0;
+    QApplication::setApplicationName("BrevoltC2Ser");
+
+    Workspace ws;
+    QtMessages messages;
+
+    // The main window first: its creation runs the start-up. Then every dialog, once.
+    TFVozareraFirmWare FVozareraFirmWare(ws, messages, executable_dir());
+    messages.set_parent(&FVozareraFirmWare);
+    TFNew_Project FNew_Project(ws, messages, &FVozareraFirmWare);
+    TFOpenConf FOpenConf(ws, &FVozareraFirmWare);
+    TFAbout FAbout(&FVozareraFirmWare);
+
+    FVozareraFirmWare.set_dialogs({&FNew_Project, &FOpenConf, &FAbout});
+    FVozareraFirmWare.show();
+    return QApplication::exec();
 }

@@ -1,8 +1,59 @@
 #include "workspace.h"
 
+#include "settings_file.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+bool is_directory(const std::string& path)
+{
+    std::error_code ec;
+    return std::filesystem::is_directory(path, ec);
+}
+
+void make_folder_if_missing(const std::string& path)
+{
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec))
+        std::filesystem::create_directory(path, ec); // a failure shows later, on the paths
+}
+
+} // namespace
+
 void Workspace::Set_Files()
 {
     ParGen_File = Proj_Dir + "/ParGen.xml";
     RPDOs_File = Proj_Dir + "/RPDOs.xml";
     TPDOs_File = Proj_Dir + "/TPDOs.xml";
+}
+
+void Workspace::start_up(const std::string& app_dir)
+{
+    App_Dir = app_dir;
+    // At the root the folder already ends with the separator; joining keeps it doubled.
+    Master_Dir = App_Dir + "/MASTER";
+    make_folder_if_missing(Master_Dir);
+    Projects_Dir = App_Dir + "/PROJECTS";
+    make_folder_if_missing(Projects_Dir);
+
+    const Settings settings = read_settings(settings_file());
+    Proj_Name = settings.Proj_Name;
+    Last_IP = settings.Last_IP;
+
+    Title_Base = std::string(maker_web_address) + " - Brevolt UP73914 - CANopen / RS232 / RS485 ";
+
+    const std::string remembered = Projects_Dir + "/" + Proj_Name;
+    Proj_Dir = (!Proj_Name.empty() && is_directory(remembered)) ? remembered : std::string();
+    Set_Files();
+}
+
+std::string Workspace::title() const { return Title_Base + " : " + (has_project() ? Proj_Name : std::string()); }
+
+void Workspace::open_project(const std::string& name)
+{
+    Proj_Name = name;
+    Proj_Dir = Projects_Dir + "/" + Proj_Name;
+    Set_Files();
 }

@@ -20,4 +20,22 @@ struct Workspace {
 
     // Recomputes the three file paths from Proj_Dir.
     void Set_Files();
+
+    // The start of the tool: folders beside the executable, the settings file, the
+    // remembered project. Nothing here is reported to the user.
+    void start_up(const std::string& app_dir);
+
+    // The main window's title: the banner, " : " and the project's name while one is current.
+    std::string title() const;
+
+    // Where the settings file lives.
+    std::string settings_file() const { return App_Dir + "/Brevolt.xml"; }
+
+    // Makes the project folder `name` under Projects_Dir current (the open dialog's OK).
+    void open_project(const std::string& name);
 };
+
+// The maker's web address, shown in the main window and the about box.
+inline constexpr const char* maker_web_address = "www.brevolt.example";
+// The page the maker's address opens.
+inline constexpr const char* maker_page_url = "http://www.brevolt.example/HOME/default.asp?frompg=UP73914";

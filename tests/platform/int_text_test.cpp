@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -11,6 +12,7 @@ namespace {
 struct Case {
     const char* text;
     std::optional<std::int32_t> value;
+    friend void PrintTo(const Case& c, std::ostream* os) { *os << '"' << c.text << '"'; }
 };
 
 class IntText : public ::testing::TestWithParam<Case> {};

@@ -1,0 +1,69 @@
+#include "TFNew_Project.h"
+
+#include "messages.h"
+#include "project_store.h"
+#include "window_style.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+TFNew_Project::TFNew_Project(Workspace& ws, Messages& messages, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
+                          | Qt::MSWindowsFixedSizeDialogHint),
+      ws_(ws), messages_(messages)
+{
+    setObjectName("FNew_Project");
+    setWindowTitle("Create New Project");
+    apply_tool_font(this);
+    apply_background(this, main_background);
+    setFixedSize(331, 136);
+
+    Label1 = new QLabel("Name of the new Project", this);
+    Label1->setObjectName("Label1");
+    Label1->move(24, 24);
+    Label1->adjustSize();
+
+    E_New_Proj = new QLineEdit(this);
+    E_New_Proj->setObjectName("E_New_Proj");
+    E_New_Proj->setGeometry(24, 48, 281, 21);
+
+    Btn_OK = new QPushButton("OK", this);
+    Btn_OK->setObjectName("Btn_OK");
+    Btn_OK->setGeometry(117, 91, 90, 23);
+
+    Btn_Cancel = new QPushButton("Cancel", this);
+    Btn_Cancel->setObjectName("Btn_Cancel");
+    Btn_Cancel->setGeometry(215, 91, 90, 23);
+
+    // Enter in the name field runs OK itself; no button may take Enter as its default.
+    Btn_OK->setAutoDefault(false);
+    Btn_Cancel->setAutoDefault(false);
+
+    connect(E_New_Proj, &QLineEdit::returnPressed, this, &TFNew_Project::Btn_OKClick);
+    connect(Btn_OK, &QPushButton::clicked, this, &TFNew_Project::Btn_OKClick);
+    connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TFNew_Project::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    FormShow();
+}
+
+void TFNew_Project::FormShow()
+{
+    centre_on_screen(this);
+    E_New_Proj->clear();
+    E_New_Proj->setFocus();
+}
+
+void TFNew_Project::Btn_OKClick()
+{
+    const std::string error = create_project(ws_, E_New_Proj->text().toStdString());
+    if (!error.empty()) {
+        messages_.error(error);
+        return;
+    }
+    accept();
+}

@@ -1,0 +1,109 @@
+#include "TFOpenConf.h"
+
+#include "project_store.h"
+#include "window_style.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QResizeEvent>
+
+namespace {
+
+constexpr int client_width = 377;
+constexpr int client_height = 351;
+// Distance of the buttons and of the list's corner to the lower right corner.
+constexpr int ok_right = client_width - 165;
+constexpr int cancel_right = client_width - 263;
+constexpr int buttons_bottom = client_height - 307;
+constexpr int list_right_gap = client_width - (24 + 329);
+constexpr int list_bottom_gap = client_height - (43 + 249);
+
+} // namespace
+
+TFOpenConf::TFOpenConf(const Workspace& ws, QWidget* parent)
+    : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
+                          | Qt::WindowCloseButtonHint),
+      ws_(ws)
+{
+    setObjectName("FOpenConf");
+    setWindowTitle("Open Project");
+    apply_tool_font(this);
+    apply_background(this, main_background);
+    resize(client_width, client_height);
+
+    Label1 = new QLabel("Select the project to open:", this);
+    Label1->setObjectName("Label1");
+    Label1->move(24, 24);
+    Label1->adjustSize();
+
+    ListBox1 = new QListWidget(this);
+    ListBox1->setObjectName("ListBox1");
+    ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
+
+    Btn_OK = new QPushButton("OK", this);
+    Btn_OK->setObjectName("Btn_OK");
+    Btn_Cancel = new QPushButton("Cancel", this);
+    Btn_Cancel->setObjectName("Btn_Cancel");
+
+    connect(ListBox1, &QListWidget::currentRowChanged, this, &TFOpenConf::ListBox1Click);
+    connect(ListBox1, &QListWidget::itemDoubleClicked, this, [this] {
+        if (Btn_OK->isEnabled())
+            accept();
+    });
+    connect(Btn_OK, &QPushButton::clicked, this, &QDialog::accept);
+    connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    place_controls(client_width, client_height);
+}
+
+void TFOpenConf::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    place_controls(event->size().width(), event->size().height());
+}
+
+// The list grows with the window; the buttons keep their distance to the lower right corner.
+void TFOpenConf::place_controls(int w, int h)
+{
+    ListBox1->setGeometry(24, 43, w - 24 - list_right_gap, h - 43 - list_bottom_gap);
+    Btn_OK->setGeometry(w - ok_right, h - buttons_bottom, 90, 23);
+    Btn_Cancel->setGeometry(w - cancel_right, h - buttons_bottom, 90, 23);
+}
+
+void TFOpenConf::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    FormShow();
+}
+
+void TFOpenConf::Load_Existing_Configuration() { SL = list_project_folders(ws_.Projects_Dir); }
+
+void TFOpenConf::FormShow()
+{
+    if (!isMaximized())
+        centre_on_screen(this);
+    Load_Existing_Configuration();
+
+    const QSignalBlocker block(ListBox1);
+    ListBox1->clear();
+    for (const auto& name : SL)
+        ListBox1->addItem(QString::fromStdString(name));
+
+    Name_Conf.clear();
+    // With no project folder there is nothing to open.
+    Btn_OK->setEnabled(!SL.empty());
+    if (SL.empty())
+        return;
+
+    const int found = Search_Open_Conf(SL, current_project_folder(ws_));
+    const int row = found >= 0 ? found : 0;
+    ListBox1->setCurrentRow(row);
+    Name_Conf = SL[static_cast<std::size_t>(row)];
+}
+
+void TFOpenConf::ListBox1Click()
+{
+    const int row = ListBox1->currentRow();
+    if (row >= 0 && row < static_cast<int>(SL.size()))
+        Name_Conf = SL[static_cast<std::size_t>(row)];
+}

@@ -1,0 +1,188 @@
+#include "TFVozareraFirmWare.h"
+
+#include "TFAbout.h"
+#include "TFNew_Project.h"
+#include "TFOpenConf.h"
+#include "clickable_label.h"
+#include "maker_page.h"
+#include "messages.h"
+#include "settings_file.h"
+#include "window_style.h"
+#include "workspace.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+
+#include <system_error>
+
+namespace {
+
+QPushButton* make_button(QWidget* parent, const char* name, const QString& caption, int x, int y, int w, int h)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    b->setGeometry(x, y, w, h);
+    b->setAutoDefault(false);
+    return b;
+}
+
+void make_grey_bold(QLabel* label)
+{
+    QFont f = label->font();
+    f.setBold(true);
+    label->setFont(f);
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, QColor(128, 128, 128));
+    label->setPalette(p);
+    label->adjustSize();
+}
+
+} // namespace
+
+TFVozareraFirmWare::TFVozareraFirmWare(Workspace& ws, Messages& messages, const std::string& app_dir, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
+                          | Qt::MSWindowsFixedSizeDialogHint),
+      ws_(ws), messages_(messages)
+{
+    setObjectName("FVozareraFirmWare");
+    apply_tool_font(this);
+    apply_background(this, main_background);
+
+    const int step_tops[5] = {47, 91, 135, 179, 223};
+    for (int i = 0; i < 5; ++i) {
+        L_Step[i] = new QLabel(QString("Step %1").arg(i + 1), this);
+        L_Step[i]->setObjectName(QString("L_Step_%1").arg(i + 1));
+        L_Step[i]->move(16, step_tops[i]);
+        make_grey_bold(L_Step[i]);
+    }
+
+    Btn_New = make_button(this, "Btn_New", "New project", 80, 36, 145, 26);
+    Btn_Open = make_button(this, "Btn_Open", "Open project", 232, 36, 145, 26);
+    Btn_Info = make_button(this, "Btn_Info", "", 493, 21, 21, 19);
+    Btn_Info->setIcon(style()->standardIcon(QStyle::SP_MessageBoxInformation));
+    Btn_Info->setIconSize(QSize(13, 13));
+    Btn_Info->setToolTip("About");
+    Btn_Info->setAccessibleName("About");
+    Btn_Close = make_button(this, "Btn_Close", "X", 520, 21, 21, 19);
+    Btn_Prm_Gen = make_button(this, "Btn_Prm_Gen", "Set Communication", 80, 80, 145, 26);
+    Btn_RPDO = make_button(this, "Btn_RPDO", "Set Translate PDO", 80, 0, 145, 26);
+    Btn_TPDO = make_button(this, "Btn_TPDO", "Set Transmit PDO", 80, 0, 145, 26);
+    Btn_CreateBin = make_button(this, "Btn_CreateBin", "Update Device", 80, 0, 145, 26);
+
+    L_Zantrel = new ClickableLabel(QString::fromLatin1(maker_web_address), this);
+    L_Zantrel->setObjectName("L_Zantrel");
+    make_grey_bold(L_Zantrel);
+    L_Zantrel->setCursor(Qt::PointingHandCursor);
+    connect(L_Zantrel, &ClickableLabel::clicked, this, [] { open_maker_page(); });
+
+    for (QPushButton* b :
+         {Btn_New, Btn_Open, Btn_Info, Btn_Close, Btn_Prm_Gen, Btn_RPDO, Btn_TPDO, Btn_CreateBin})
+        connect(b, &QPushButton::clicked, this, [this, b] { Btn_Click(b); });
+
+    FormCreate(app_dir);
+}
+
+void TFVozareraFirmWare::FormCreate(const std::string& app_dir)
+{
+    // Layout: every step in view, the link level with the last step.
+    L_Zantrel->move(423, L_Step[4]->y());
+    Btn_RPDO->move(80, 124);
+    Btn_TPDO->move(80, 168);
+    Btn_CreateBin->move(80, 212);
+    setFixedSize(575, Btn_CreateBin->y() + 52);
+
+    ws_.start_up(app_dir);
+    show_title();
+}
+
+void TFVozareraFirmWare::show_title() { setWindowTitle(QString::fromStdString(ws_.title())); }
+
+void TFVozareraFirmWare::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!shown_once_) {
+        shown_once_ = true;
+        centre_on_screen(this);
+    }
+}
+
+void TFVozareraFirmWare::closeEvent(QCloseEvent* event)
+{
+    FormClose();
+    event->accept();
+}
+
+void TFVozareraFirmWare::FormClose() { Save_Setting(); }
+
+void TFVozareraFirmWare::Save_Setting()
+{
+    const std::string path = ws_.settings_file();
+    try {
+        write_settings(path, {ws_.Proj_Name, ws_.Last_IP});
+    } catch (const std::system_error&) {
+        // Reported, and the program closes all the same.
+        messages_.error("Error! Cannot write file " + path);
+    }
+}
+
+void TFVozareraFirmWare::Btn_Click(QPushButton* button)
+{
+    if (button == Btn_New) {
+        Create_New_Project();
+        return;
+    }
+    if (button == Btn_Open) {
+        Open_Project();
+        return;
+    }
+    if (button == Btn_Close) {
+        close();
+        return;
+    }
+    if (button == Btn_Info) {
+        if (dialogs_.About)
+            dialogs_.About->exec();
+        return;
+    }
+    if (!ws_.has_project()) {
+        messages_.error("Error! Project not Valid");
+        return;
+    }
+    if (button == Btn_Prm_Gen && dialogs_.ParGen)
+        dialogs_.ParGen->exec();
+    else if (button == Btn_RPDO && dialogs_.RPdoMB)
+        dialogs_.RPdoMB->exec();
+    else if (button == Btn_TPDO && dialogs_.TPdoMB)
+        dialogs_.TPdoMB->exec();
+    else if (button == Btn_CreateBin)
+        Update_Device();
+}
+
+void TFVozareraFirmWare::Create_New_Project()
+{
+    if (!dialogs_.New_Project)
+        return;
+    if (dialogs_.New_Project->exec() != QDialog::Accepted) {
+        // The name stays remembered; the project is no longer current.
+        ws_.Proj_Dir.clear();
+    }
+    show_title();
+}
+
+void TFVozareraFirmWare::Open_Project()
+{
+    if (!dialogs_.OpenConf)
+        return;
+    if (dialogs_.OpenConf->exec() != QDialog::Accepted || dialogs_.OpenConf->Name_Conf.empty())
+        return;
+    ws_.open_project(dialogs_.OpenConf->Name_Conf);
+    show_title();
+}
+
+void TFVozareraFirmWare::Update_Device()
+{
+    // The device image and the update wizard hang here.
+}

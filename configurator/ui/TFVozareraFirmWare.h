@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QWidget>
+
+#include <string>
+
+class ClickableLabel;
+class Messages;
+class QDialog;
+class QLabel;
+class QPushButton;
+class TFAbout;
+class TFNew_Project;
+class TFOpenConf;
+struct Workspace;
+
+// The main window: the five steps of a configuration, the about box and the maker's link.
+// Creating it runs the tool's start-up.
+class TFVozareraFirmWare : public QWidget {
+    Q_OBJECT
+public:
+    TFVozareraFirmWare(Workspace& ws, Messages& messages, const std::string& app_dir, QWidget* parent = nullptr);
+
+    // The windows the steps show, created after the main window.
+    struct Dialogs {
+        TFNew_Project* New_Project = nullptr;
+        TFOpenConf* OpenConf = nullptr;
+        TFAbout* About = nullptr;
+        QDialog* ParGen = nullptr;
+        QDialog* RPdoMB = nullptr;
+        QDialog* TPdoMB = nullptr;
+    };
+    void set_dialogs(const Dialogs& dialogs) { dialogs_ = dialogs; }
+
+    QLabel* L_Step[5];
+    QPushButton* Btn_New;
+    QPushButton* Btn_Open;
+    QPushButton* Btn_Info;
+    QPushButton* Btn_Close;
+    QPushButton* Btn_Prm_Gen;
+    QPushButton* Btn_RPDO;
+    QPushButton* Btn_TPDO;
+    QPushButton* Btn_CreateBin;
+    ClickableLabel* L_Zantrel;
+
+    void Btn_Click(QPushButton* button);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void FormCreate(const std::string& app_dir);
+    void FormClose();
+    void Save_Setting();
+    void Create_New_Project();
+    void Open_Project();
+    void Update_Device();
+    void show_title();
+
+    Workspace& ws_;
+    Messages& messages_;
+    Dialogs dialogs_;
+    bool shown_once_ = false;
+};

@@ -1,0 +1,95 @@
+#include "project_store.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+char fold_ascii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool equal_ignoring_ascii_case(const std::string& a, const std::string& b)
+{
+    return a.size() == b.size()
+           && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return fold_ascii(x) == fold_ascii(y); });
+}
+
+bool less_ignoring_ascii_case(const std::string& a, const std::string& b)
+{
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return static_cast<unsigned char>(fold_ascii(x)) < static_cast<unsigned char>(fold_ascii(y));
+    });
+}
+
+// Any entry of the folder whose name matches, letters compared without case: projects were
+// made on file systems that ignore case, and the open dialog looks them up that way.
+bool entry_exists_ignoring_case(const std::string& folder, const std::string& name)
+{
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        if (equal_ignoring_ascii_case(it->path().filename().string(), name))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+std::string create_project(Workspace& ws, const std::string& name)
+{
+    if (name.empty())
+        return empty_project_name_message;
+    // A separator or a dot folder would leave the projects folder or name it.
+    if (name.find('/') != std::string::npos || name == "." || name == "..")
+        return invalid_project_name_message;
+
+    const std::string folder = ws.Projects_Dir + "/" + name;
+    std::error_code ec;
+    if (fs::exists(fs::symlink_status(folder, ec)) || entry_exists_ignoring_case(ws.Projects_Dir, name))
+        return existing_project_message;
+    if (!fs::create_directory(folder, ec) || ec)
+        return invalid_project_name_message;
+    fs::create_directories(folder + "/bin", ec); // a missing bin shows when the image is written
+
+    ws.Proj_Name = name;
+    ws.Proj_Dir = folder;
+    ws.Set_Files();
+    return {};
+}
+
+std::vector<std::string> list_project_folders(const std::string& projects_dir)
+{
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (fs::directory_iterator it(projects_dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.empty() || name[0] == '.')
+            continue;
+        std::error_code type_ec;
+        if (it->is_directory(type_ec))
+            names.push_back(name);
+    }
+    std::sort(names.begin(), names.end(), less_ignoring_ascii_case);
+    return names;
+}
+
+int Search_Open_Conf(const std::vector<std::string>& names, const std::string& wanted)
+{
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (equal_ignoring_ascii_case(names[i], wanted))
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+std::string current_project_folder(const Workspace& ws)
+{
+    if (ws.Proj_Dir.empty())
+        return {};
+    const std::string prefix = ws.Projects_Dir + "/";
+    if (ws.Proj_Dir.compare(0, prefix.size(), prefix) == 0)
+        return ws.Proj_Dir.substr(prefix.size());
+    return {};
+}

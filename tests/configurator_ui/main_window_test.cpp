@@ -1,0 +1,199 @@
+#include "clickable_label.h"
+#include "maker_page.h"
+#include "screenshots.h"
+#include "settings_file.h"
+#include "tool_fixture.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const QString banner = "www.brevolt.example - Brevolt UP73914 - CANopen / RS232 / RS485 ";
+
+TEST(MainWindow, LaysOutTheFiveStepsAsTheUserKnowsThem)
+{
+    ToolFixture t;
+    TFVozareraFirmWare& w = *t.main;
+    w.show();
+    save_screenshot(&w, "main-window");
+
+    EXPECT_EQ(w.size(), QSize(575, 264));
+    EXPECT_EQ(w.palette().color(QPalette::Window), QColor(248, 247, 237));
+
+    struct Expected {
+        QPushButton* button;
+        QString caption;
+        QRect geometry;
+    };
+    const Expected buttons[] = {
+        {w.Btn_New, "New project", {80, 36, 145, 26}},
+        {w.Btn_Open, "Open project", {232, 36, 145, 26}},
+        {w.Btn_Close, "X", {520, 21, 21, 19}},
+        {w.Btn_Prm_Gen, "Set Communication", {80, 80, 145, 26}},
+        {w.Btn_RPDO, "Set Translate PDO", {80, 124, 145, 26}},
+        {w.Btn_TPDO, "Set Transmit PDO", {80, 168, 145, 26}},
+        {w.Btn_CreateBin, "Update Device", {80, 212, 145, 26}},
+    };
+    for (const auto& e : buttons) {
+        EXPECT_EQ(e.button->text(), e.caption);
+        EXPECT_EQ(e.button->geometry(), e.geometry) << e.caption.toStdString();
+        EXPECT_TRUE(e.button->isVisible());
+    }
+    EXPECT_EQ(w.Btn_Info->geometry(), QRect(493, 21, 21, 19));
+    EXPECT_EQ(w.Btn_Info->toolTip(), "About");
+
+    const int tops[] = {47, 91, 135, 179, 223};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(w.L_Step[i]->text(), QString("Step %1").arg(i + 1));
+        EXPECT_EQ(w.L_Step[i]->pos(), QPoint(16, tops[i]));
+    }
+    EXPECT_EQ(w.L_Zantrel->text(), "www.brevolt.example");
+    EXPECT_EQ(w.L_Zantrel->pos(), QPoint(423, 223));
+}
+
+TEST(MainWindow, FirstStartRefusesTheStepsAndSavesAnEmptyProject)
+{
+    ToolFixture t;
+    EXPECT_TRUE(fs::is_directory(t.dir / "MASTER"));
+    EXPECT_TRUE(fs::is_directory(t.dir / "PROJECTS"));
+    EXPECT_EQ(t.main->windowTitle(), banner + " : ");
+
+    for (QPushButton* b : {t.main->Btn_Prm_Gen, t.main->Btn_RPDO, t.main->Btn_TPDO, t.main->Btn_CreateBin})
+        b->click();
+    EXPECT_EQ(t.messages.shown(), (std::vector<RecordingMessages::Shown>(
+                                      4, {RecordingMessages::Kind::Error, "Error! Project not Valid"})));
+
+    t.main->show();
+    t.main->Btn_Close->click();
+    EXPECT_FALSE(t.main->isVisible());
+    EXPECT_EQ(read_file(t.dir / "Brevolt.xml"),
+              "<Conf_Settings><lastproj><projectname></projectname></lastproj>"
+              "<lastipadd><ipaddress>0.0.0.0</ipaddress></lastipadd></Conf_Settings>");
+}
+
+TEST(MainWindow, NewProjectBecomesCurrentAndIsRememberedAcrossRuns)
+{
+    ToolFixture t;
+    ToolFixture::while_modal(t.new_project.get(), [&] {
+        QTest::keyClicks(t.new_project->E_New_Proj, "Line 4");
+        QTest::keyClick(t.new_project->E_New_Proj, Qt::Key_Return);
+    });
+    t.main->Btn_New->click();
+
+    EXPECT_TRUE(t.messages.shown().empty());
+    EXPECT_EQ(t.main->windowTitle(), banner + " : Line 4");
+    EXPECT_TRUE(fs::is_directory(t.dir / "PROJECTS/Line 4/bin"));
+    t.main->Btn_Prm_Gen->click(); // a valid project: no refusal
+    EXPECT_TRUE(t.messages.shown().empty());
+
+    t.main->close();
+    t.start();
+    EXPECT_EQ(t.ws.Proj_Dir, t.dir / "PROJECTS/Line 4");
+    EXPECT_EQ(t.main->windowTitle(), banner + " : Line 4");
+}
+
+TEST(MainWindow, CancellingNewProjectDropsTheCurrentProjectButKeepsItsName)
+{
+    ToolFixture t;
+    fs::create_directories(t.dir / "PROJECTS/Old");
+    write_settings(t.dir / "Brevolt.xml", {"Old", "172.16.0.9"});
+    t.start();
+    ASSERT_TRUE(t.ws.has_project());
+
+    ToolFixture::while_modal(t.new_project.get(), [&] { t.new_project->Btn_Cancel->click(); });
+    t.main->Btn_New->click();
+    EXPECT_EQ(t.main->windowTitle(), banner + " : ");
+    t.main->Btn_TPDO->click();
+    EXPECT_EQ(t.messages.texts(), std::vector<std::string>{"Error! Project not Valid"});
+
+    t.main->close();
+    const Settings saved = read_settings(t.dir / "Brevolt.xml");
+    EXPECT_EQ(saved.Proj_Name, "Old");
+    EXPECT_EQ(saved.Last_IP, "172.16.0.9");
+    t.start();
+    EXPECT_TRUE(t.ws.has_project()); // the next start reopens it
+}
+
+TEST(MainWindow, OpenProjectMakesTheChosenFolderCurrent)
+{
+    ToolFixture t;
+    fs::create_directories(t.dir / "PROJECTS/Alpha");
+    fs::create_directories(t.dir / "PROJECTS/beta");
+    ToolFixture::while_modal(t.open_conf.get(), [&] {
+        t.open_conf->ListBox1->setCurrentRow(1);
+        t.open_conf->Btn_OK->click();
+    });
+    t.main->Btn_Open->click();
+    EXPECT_EQ(t.ws.Proj_Dir, t.dir / "PROJECTS/beta");
+    EXPECT_EQ(t.ws.ParGen_File, t.dir / "PROJECTS/beta/ParGen.xml");
+    EXPECT_EQ(t.main->windowTitle(), banner + " : beta");
+
+    // Cancel changes nothing.
+    ToolFixture::while_modal(t.open_conf.get(), [&] {
+        t.open_conf->ListBox1->setCurrentRow(0);
+        t.open_conf->Btn_Cancel->click();
+    });
+    t.main->Btn_Open->click();
+    EXPECT_EQ(t.ws.Proj_Name, "beta");
+}
+
+TEST(MainWindow, UnwritableSettingsFileIsReportedAndTheWindowClosesAnyway)
+{
+    ToolFixture t;
+    fs::create_directories(t.dir / "Brevolt.xml"); // a folder stands where the file goes
+    t.main->show();
+    t.main->close();
+    EXPECT_FALSE(t.main->isVisible());
+    EXPECT_EQ(t.messages.texts(), std::vector<std::string>{"Error! Cannot write file " + (t.dir / "Brevolt.xml")});
+}
+
+TEST(MainWindow, LinksOpenTheMakersPage)
+{
+    ToolFixture t;
+    std::vector<QString> opened;
+    set_url_opener_for_tests([&](const QUrl& url) { opened.push_back(url.toString()); });
+
+    QTest::mouseClick(t.main->L_Zantrel, Qt::LeftButton);
+    ToolFixture::while_modal(t.about.get(), [&] {
+        QTest::mouseClick(t.about->Label4, Qt::LeftButton);
+        QTest::mouseClick(t.about->Image2, Qt::LeftButton);
+        t.about->LbButton1->click();
+    });
+    t.main->Btn_Info->click();
+    set_url_opener_for_tests([](const QUrl&) {});
+
+    const QString page = "http://www.brevolt.example/HOME/default.asp?frompg=UP73914";
+    EXPECT_EQ(opened, (std::vector<QString>{page, page, page}));
+}
+
+TEST(AboutBox, ShowsTheProductTexts)
+{
+    ToolFixture t;
+    t.about->show();
+    save_screenshot(t.about.get(), "about");
+    EXPECT_EQ(t.about->windowTitle(), "About...");
+    EXPECT_EQ(t.about->size(), QSize(406, 148));
+    EXPECT_EQ(t.about->Label1->text(), "Software Brevolt ");
+    EXPECT_EQ(t.about->Label2->text(), "CANopen / RS232 / RS485 - Coverter");
+    EXPECT_EQ(t.about->Label6->text(), "Software Code : ");
+    EXPECT_EQ(t.about->Label9->text(), "UP73914");
+    EXPECT_EQ(t.about->Label3->text(), "Version :");
+    EXPECT_EQ(t.about->Label10->text(), "1.001");
+    EXPECT_EQ(t.about->Label8->text(), "Document Code :");
+    EXPECT_EQ(t.about->Label12->text(), "DC73914");
+    EXPECT_EQ(t.about->Label4->text(), "www.brevolt.example");
+    EXPECT_EQ(t.about->LbButton1->text(), "OK");
+}
+
+} // namespace

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "TFAbout.h"
+#include "TFNew_Project.h"
+#include "TFOpenConf.h"
+#include "TFVozareraFirmWare.h"
+#include "recording_messages.h"
+#include "temp_dir.h"
+#include "workspace.h"
+
+#include <QDialog>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+// The tool's windows over a fresh program folder, as the program creates them.
+class ToolFixture {
+public:
+    ToolFixture() { start(); }
+
+    // Starts the tool again over the same folder, as the next run of the program would.
+    void start()
+    {
+        about.reset();
+        open_conf.reset();
+        new_project.reset();
+        main.reset();
+        ws = Workspace{};
+        main = std::make_unique<TFVozareraFirmWare>(ws, messages, dir.path());
+        new_project = std::make_unique<TFNew_Project>(ws, messages, main.get());
+        open_conf = std::make_unique<TFOpenConf>(ws, main.get());
+        about = std::make_unique<TFAbout>(main.get());
+        main->set_dialogs({new_project.get(), open_conf.get(), about.get()});
+    }
+
+    // Runs `inside` once the modal dialog is up; whatever leaves it open is cancelled.
+    static void while_modal(QDialog* dialog, std::function<void()> inside)
+    {
+        QTimer::singleShot(0, dialog, [dialog, inside] {
+            inside();
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+    }
+
+    TempDir dir;
+    Workspace ws;
+    RecordingMessages messages;
+    std::unique_ptr<TFVozareraFirmWare> main;
+    std::unique_ptr<TFNew_Project> new_project;
+    std::unique_ptr<TFOpenConf> open_conf;
+    std::unique_ptr<TFAbout> about;
+};

@@ -1,0 +1,7 @@
+#pragma once
+
+class QWidget;
+
+// Saves a picture of the window as NAME.png in $BREVOLT_SCREENSHOT_DIR, when that is set; the
+// README's pictures are made this way.
+void save_screenshot(QWidget* window, const char* name);

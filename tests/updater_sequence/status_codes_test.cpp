@@ -1,0 +1,33 @@
+#include "status_codes.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace status_colour;
+
+TEST(StatusCodes, EachLabelHasItsOwnTable)
+{
+    EXPECT_EQ(init_status(0), (StatusLook{"Waiting...", black}));
+    EXPECT_EQ(init_status(1), (StatusLook{"OK", lime}));
+    EXPECT_EQ(init_status(2), (StatusLook{"Device Not Found", red}));
+    EXPECT_EQ(init_status(3), (StatusLook{"PROTECTION", red}));
+    EXPECT_EQ(init_status(4), (StatusLook{"Error", grey}));
+
+    const StatusLook shared[] = {{"Not Used", grey},        {"Waiting...", black},       {"OK", lime},
+                                 {"Write in Progress...", green}, {"Read in Progress...", blue}, {"Error", red},
+                                 {"Error After Read", red}};
+    for (int code = 0; code <= 6; ++code) {
+        EXPECT_EQ(firmware_status(code), shared[code]) << code;
+        EXPECT_EQ(project_status(code), shared[code]) << code;
+    }
+    EXPECT_EQ(firmware_status(7), (StatusLook{"File Firmware not found", red}));
+    EXPECT_EQ(firmware_status(8), (StatusLook{"PROTECTION", red}));
+    EXPECT_EQ(firmware_status(9), (StatusLook{"Error", grey}));
+    EXPECT_EQ(project_status(7), (StatusLook{"File Project not found", red}));
+    EXPECT_EQ(project_status(8), (StatusLook{"Error", grey}));
+    EXPECT_EQ(project_status(9), (StatusLook{"PROTECTION", red}));
+    EXPECT_EQ(project_status(-1), (StatusLook{"Error", grey}));
+}
+
+} // namespace

@@ -1,0 +1,88 @@
+#include "settings_file.h"
+#include "temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+namespace {
+
+struct Case {
+    const char* name;
+    const char* file; // nullptr: no file at all
+    const char* project;
+    const char* ip;
+    friend void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+};
+
+class SettingsRead : public ::testing::TestWithParam<Case> {};
+
+TEST_P(SettingsRead, ReadsEachValueOnItsOwn)
+{
+    const Case& c = GetParam();
+    TempDir dir;
+    if (c.file)
+        write_file(dir / "Brevolt.xml", c.file);
+    const Settings s = read_settings(dir / "Brevolt.xml");
+    EXPECT_EQ(s.Proj_Name, c.project);
+    EXPECT_EQ(s.Last_IP, c.ip);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, SettingsRead,
+    ::testing::Values(
+        Case{"missing", nullptr, "", "0.0.0.0"},
+        Case{"complete",
+             "<Conf_Settings><lastproj><projectname>Line4</projectname></lastproj>"
+             "<lastipadd><ipaddress>192.168.1.20</ipaddress></lastipadd></Conf_Settings>",
+             "Line4", "192.168.1.20"},
+        Case{"other_root_name",
+             "<Anything><lastproj><projectname>P</projectname></lastproj>"
+             "<lastipadd><ipaddress>1.2.3.4</ipaddress></lastipadd></Anything>",
+             "P", "1.2.3.4"},
+        Case{"declaration_first",
+             "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Conf_Settings><lastproj><projectname>P</projectname>"
+             "</lastproj><lastipadd><ipaddress>1.2.3.4</ipaddress></lastipadd></Conf_Settings>",
+             "", "0.0.0.0"},
+        Case{"comment_first", "<!--x--><Conf_Settings><lastproj><projectname>P</projectname></lastproj></Conf_Settings>",
+             "", "0.0.0.0"},
+        Case{"no_lastipadd", "<Conf_Settings><lastproj><projectname>P</projectname></lastproj></Conf_Settings>", "P",
+             "0.0.0.0"},
+        Case{"empty_elements",
+             "<Conf_Settings><lastproj><projectname></projectname></lastproj>"
+             "<lastipadd><ipaddress/></lastipadd></Conf_Settings>",
+             "", "0.0.0.0"},
+        Case{"not_plain_text",
+             "<Conf_Settings><lastproj><projectname><b>P</b></projectname></lastproj>"
+             "<lastipadd><ipaddress>any text at all</ipaddress></lastipadd></Conf_Settings>",
+             "", "any text at all"},
+        Case{"cdata", "<Conf_Settings><lastproj><projectname><![CDATA[A & B]]></projectname></lastproj></Conf_Settings>",
+             "A & B", "0.0.0.0"},
+        Case{"whitespace_between",
+             "<Conf_Settings>\n  <lastproj>\n    <projectname>P</projectname>\n  </lastproj>\n</Conf_Settings>\n",
+             "P", "0.0.0.0"},
+        Case{"not_well_formed", "<Conf_Settings><lastproj>", "", "0.0.0.0"},
+        Case{"empty_file", "", "", "0.0.0.0"}),
+    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+TEST(SettingsWrite, WritesExactlyTheTwoValuesWithoutDeclarationOrIndentation)
+{
+    TempDir dir;
+    write_settings(dir / "Brevolt.xml", {"My Project", "10.0.0.1"});
+    EXPECT_EQ(read_file(dir / "Brevolt.xml"),
+              "<Conf_Settings><lastproj><projectname>My Project</projectname></lastproj>"
+              "<lastipadd><ipaddress>10.0.0.1</ipaddress></lastipadd></Conf_Settings>");
+}
+
+TEST(SettingsWrite, WhatIsWrittenReadsBackUnchanged)
+{
+    TempDir dir;
+    for (const Settings& s : {Settings{"", "0.0.0.0"}, Settings{"a<b>&\"c\"", "not an address"}}) {
+        write_settings(dir / "Brevolt.xml", s);
+        const Settings back = read_settings(dir / "Brevolt.xml");
+        EXPECT_EQ(back.Proj_Name, s.Proj_Name);
+        EXPECT_EQ(back.Last_IP, s.Last_IP);
+    }
+}
+
+} // namespace

@@ -1,0 +1,89 @@
+#include "settings_file.h"
+#include "temp_dir.h"
+#include "workspace.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string banner = "www.brevolt.example - Brevolt UP73914 - CANopen / RS232 / RS485 ";
+
+TEST(StartUp, FirstStartInAnEmptyFolder)
+{
+    TempDir dir;
+    Workspace ws;
+    ws.start_up(dir.path());
+
+    EXPECT_TRUE(fs::is_directory(dir / "MASTER"));
+    EXPECT_TRUE(fs::is_directory(dir / "PROJECTS"));
+    EXPECT_EQ(ws.App_Dir, dir.path());
+    EXPECT_EQ(ws.Master_Dir, dir / "MASTER");
+    EXPECT_EQ(ws.Projects_Dir, dir / "PROJECTS");
+    EXPECT_EQ(ws.Title_Base, banner);
+    EXPECT_EQ(ws.title(), banner + " : ");
+    EXPECT_FALSE(ws.has_project());
+    EXPECT_EQ(ws.Proj_Name, "");
+    EXPECT_EQ(ws.Last_IP, "0.0.0.0");
+    EXPECT_EQ(ws.ParGen_File, "/ParGen.xml");
+}
+
+TEST(StartUp, RemembersTheProjectWhoseFolderExists)
+{
+    TempDir dir;
+    fs::create_directories(dir / "PROJECTS/Line 4");
+    write_settings(dir / "Brevolt.xml", {"Line 4", "1.2.3.4"});
+
+    Workspace ws;
+    ws.start_up(dir.path());
+    EXPECT_EQ(ws.Proj_Dir, dir / "PROJECTS/Line 4");
+    EXPECT_EQ(ws.title(), banner + " : Line 4");
+    EXPECT_EQ(ws.ParGen_File, dir / "PROJECTS/Line 4/ParGen.xml");
+    EXPECT_EQ(ws.RPDOs_File, dir / "PROJECTS/Line 4/RPDOs.xml");
+    EXPECT_EQ(ws.TPDOs_File, dir / "PROJECTS/Line 4/TPDOs.xml");
+    EXPECT_EQ(ws.Last_IP, "1.2.3.4");
+}
+
+TEST(StartUp, ProjectWhoseFolderIsGoneIsRememberedButNotCurrent)
+{
+    TempDir dir;
+    write_settings(dir / "Brevolt.xml", {"Gone", "0.0.0.0"});
+
+    Workspace ws;
+    ws.start_up(dir.path());
+    EXPECT_FALSE(ws.has_project());
+    EXPECT_EQ(ws.Proj_Name, "Gone");
+    EXPECT_EQ(ws.title(), banner + " : ");
+
+    // Restored before the next start: current again.
+    fs::create_directories(dir / "PROJECTS/Gone");
+    Workspace next;
+    next.start_up(dir.path());
+    EXPECT_TRUE(next.has_project());
+}
+
+TEST(StartUp, ExistingFoldersAreKept)
+{
+    TempDir dir;
+    fs::create_directories(dir / "MASTER");
+    write_file(dir / "MASTER/sim73914.sim", "firmware");
+    Workspace ws;
+    ws.start_up(dir.path());
+    EXPECT_EQ(read_file(dir / "MASTER/sim73914.sim"), "firmware");
+}
+
+TEST(StartUp, OpenProjectMakesTheFolderCurrent)
+{
+    TempDir dir;
+    Workspace ws;
+    ws.start_up(dir.path());
+    ws.open_project("beta");
+    EXPECT_EQ(ws.Proj_Dir, dir / "PROJECTS/beta");
+    EXPECT_EQ(ws.TPDOs_File, dir / "PROJECTS/beta/TPDOs.xml");
+    EXPECT_EQ(ws.title(), banner + " : beta");
+}
+
+} // namespace

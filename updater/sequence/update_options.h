@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// What the updater's command line asks for, read as the window is created.
+struct UpdateOptions {
+    enum class Mode {
+        Manual,    // no arguments: the empty service panel
+        Automatic, // a write was asked: the update sequence runs
+        Refused,   // arguments, but no write: an error, then the program ends
+    };
+
+    int PCount = 0;
+    bool PFirm = false;
+    bool PRFirm = false;
+    bool PProj = false;
+    bool PRProj = false;
+    bool Par_Gen = false;
+    bool List_PGN = false;
+    std::string Firm_File;
+    std::string Proj_File;
+    std::string Com_Port;
+    Mode mode = Mode::Manual;
+};
+
+inline constexpr const char* no_update_message = "Error!!! No update must do into device.";
+
+// Reads the arguments (the program's own path not included; empty arguments do not count).
+UpdateOptions read_update_options(const std::vector<std::string>& args);
+
+// Whether the argument is the two-letter keyword, with the letters a-z taken as upper case.
+bool is_keyword(const std::string& argument, const char* keyword);
