@@ -2,6 +2,7 @@
 
 #include "messages.h"
 #include "par_gen_file.h"
+#include "window_style.h"
 #include "workspace.h"
 #include "xml_document.h"
 
@@ -57,7 +58,9 @@ QLabel* row_label(const char* caption, QWidget* parent)
 } // namespace
 
 TFParGen::TFParGen(const Workspace& ws, Messages& messages, QWidget* parent)
-    : QDialog(parent), ws_(ws), messages_(messages)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
+                          | Qt::MSWindowsFixedSizeDialogHint),
+      ws_(ws), messages_(messages)
 {
     FormCreate();
 }
@@ -66,6 +69,8 @@ void TFParGen::FormCreate()
 {
     setObjectName("FParGen");
     setWindowTitle("Set Communication");
+    apply_tool_font(this);
+    apply_background(this, main_background);
 
     GB_CANopen = new QGroupBox(" CANopen ", this);
     GB_CANopen->setObjectName("GB_CANopen");
@@ -142,8 +147,10 @@ void TFParGen::FormCreate()
 void TFParGen::showEvent(QShowEvent* event)
 {
     // A window system's own show (restoring a minimised window) is no new showing.
-    if (!event->spontaneous())
+    if (!event->spontaneous()) {
+        centre_on_screen(this);
         FormShow();
+    }
     QDialog::showEvent(event);
 }
 

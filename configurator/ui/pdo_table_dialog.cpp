@@ -1,6 +1,7 @@
 #include "pdo_table_dialog.h"
 
 #include "messages.h"
+#include "window_style.h"
 #include "workspace.h"
 
 #include <QFrame>
@@ -36,6 +37,7 @@ PdoTableDialog::PdoTableDialog(const Workspace& ws, Messages& messages, PdoDirec
     setObjectName(names.form);
     setWindowTitle(names.caption);
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
+    apply_tool_font(this);
     setSizeGripEnabled(true);
 
     sgA = new QTableWidget(static_cast<int>(Pdo_Grid_Rows), Columns, this);
@@ -56,6 +58,7 @@ PdoTableDialog::PdoTableDialog(const Workspace& ws, Messages& messages, PdoDirec
     panel_ = new QFrame(this);
     panel_->setObjectName(names.panel);
     panel_->setFixedHeight(Panel_Height);
+    apply_background(panel_, main_background);
     ok_ = new QPushButton("OK", panel_);
     ok_->setObjectName("bitbtn1");
     ok_->setDefault(true);
@@ -87,8 +90,10 @@ PdoTableDialog::PdoTableDialog(const Workspace& ws, Messages& messages, PdoDirec
 
 void PdoTableDialog::showEvent(QShowEvent* event)
 {
-    if (!event->spontaneous())
+    if (!event->spontaneous()) {
+        centre_on_screen(this);
         FormShow();
+    }
     QDialog::showEvent(event);
 }
 

@@ -2,6 +2,7 @@
 #include "TFRPdoMB.h"
 #include "TFTPdoMB.h"
 #include "project_fixture.h"
+#include "screenshots.h"
 
 #include <QPixmap>
 
@@ -11,16 +12,13 @@ namespace {
 // for the user guide are saved there.
 class Screenshots : public ProjectFixture {
 protected:
-    void take(QWidget& window, const char* file_name)
+    void take(QWidget& window, const char* name)
     {
         window.show();
         const QPixmap picture = window.grab();
         EXPECT_EQ(picture.size(), window.size());
         EXPECT_TRUE(messages.shown().empty());
-        const QString folder = qEnvironmentVariable("BREVOLT_SCREENSHOT_DIR");
-        if (!folder.isEmpty()) {
-            EXPECT_TRUE(picture.save(folder + "/" + file_name)) << file_name;
-        }
+        save_screenshot(&window, name);
         window.hide();
     }
 };
@@ -39,11 +37,11 @@ TEST_F(Screenshots, OfEachEditor)
                               "<row COB-ID=\"0x202\" Dimension=\"1\" Mnemonic=\"Valve block outputs\"/></TPDO>");
 
     TFParGen pargen(ws, messages);
-    take(pargen, "pargen.png");
+    take(pargen, "pargen");
     TFRPdoMB rpdo(ws, messages);
-    take(rpdo, "rpdo.png");
+    take(rpdo, "rpdo");
     TFTPdoMB tpdo(ws, messages);
-    take(tpdo, "tpdo.png");
+    take(tpdo, "tpdo");
 }
 
 } // namespace
