@@ -1,6 +1,9 @@
 #include "TFAbout.h"
 #include "TFNew_Project.h"
 #include "TFOpenConf.h"
+#include "TFParGen.h"
+#include "TFRPdoMB.h"
+#include "TFTPdoMB.h"
 #include "TFVozareraFirmWare.h"
 #include "app_dir.h"
 #include "qt_messages.h"
@@ -22,8 +25,11 @@ int main(int argc, char** argv)
     TFNew_Project FNew_Project(ws, messages, &FVozareraFirmWare);
     TFOpenConf FOpenConf(ws, &FVozareraFirmWare);
     TFAbout FAbout(&FVozareraFirmWare);
+    TFParGen FParGen(ws, messages, &FVozareraFirmWare);
+    TFRPdoMB FRPdoMB(ws, messages, &FVozareraFirmWare);
+    TFTPdoMB FTPdoMB(ws, messages, &FVozareraFirmWare);
 
-    FVozareraFirmWare.set_dialogs({&FNew_Project, &FOpenConf, &FAbout});
+    FVozareraFirmWare.set_dialogs({&FNew_Project, &FOpenConf, &FAbout, &FParGen, &FRPdoMB, &FTPdoMB});
     FVozareraFirmWare.show();
     return QApplication::exec();
 }

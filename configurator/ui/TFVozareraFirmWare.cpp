@@ -3,6 +3,7 @@
 #include "TFAbout.h"
 #include "TFNew_Project.h"
 #include "TFOpenConf.h"
+#include "bank_image_builder.h"
 #include "clickable_label.h"
 #include "maker_page.h"
 #include "messages.h"
@@ -184,5 +185,15 @@ void TFVozareraFirmWare::Open_Project()
 
 void TFVozareraFirmWare::Update_Device()
 {
-    // The device image and the update wizard hang here.
+    try {
+        image_.Build_Bank_Image(ws_);
+        image_.Write_Bank_File(ws_);
+    } catch (const std::exception& e) {
+        // An unreadable project file, or an image that cannot be written: no stale image may
+        // reach the device, so the wizard is not shown.
+        messages_.error(e.what());
+        return;
+    }
+    if (dialogs_.BootSer)
+        dialogs_.BootSer->exec();
 }

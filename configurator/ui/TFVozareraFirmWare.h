@@ -1,5 +1,7 @@
 #pragma once
 
+#include "bank_image_builder.h"
+
 #include <QWidget>
 
 #include <string>
@@ -29,6 +31,7 @@ public:
         QDialog* ParGen = nullptr;
         QDialog* RPdoMB = nullptr;
         QDialog* TPdoMB = nullptr;
+        QDialog* BootSer = nullptr;
     };
     void set_dialogs(const Dialogs& dialogs) { dialogs_ = dialogs; }
 
@@ -61,5 +64,6 @@ private:
     Workspace& ws_;
     Messages& messages_;
     Dialogs dialogs_;
+    BankImageBuilder image_;
     bool shown_once_ = false;
 };

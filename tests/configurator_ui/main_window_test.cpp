@@ -1,6 +1,7 @@
 #include "clickable_label.h"
 #include "maker_page.h"
 #include "screenshots.h"
+#include "project_store.h"
 #include "settings_file.h"
 #include "tool_fixture.h"
 
@@ -94,8 +95,6 @@ TEST(MainWindow, NewProjectBecomesCurrentAndIsRememberedAcrossRuns)
     EXPECT_TRUE(t.messages.shown().empty());
     EXPECT_EQ(t.main->windowTitle(), banner + " : Line 4");
     EXPECT_TRUE(fs::is_directory(t.dir / "PROJECTS/Line 4/bin"));
-    t.main->Btn_Prm_Gen->click(); // a valid project: no refusal
-    EXPECT_TRUE(t.messages.shown().empty());
 
     t.main->close();
     t.start();
@@ -194,6 +193,59 @@ TEST(AboutBox, ShowsTheProductTexts)
     EXPECT_EQ(t.about->Label12->text(), "DC73914");
     EXPECT_EQ(t.about->Label4->text(), "www.brevolt.example");
     EXPECT_EQ(t.about->LbButton1->text(), "OK");
+}
+
+} // namespace
+
+namespace {
+
+TEST(MainWindowSteps, EachStepShowsItsEditorForTheCurrentProject)
+{
+    ToolFixture t;
+    t.ws.Projects_Dir = t.dir / "PROJECTS";
+    ASSERT_EQ(create_project(t.ws, "P"), "");
+
+    std::vector<std::string> shown;
+    for (QDialog* d : std::initializer_list<QDialog*>{t.par_gen.get(), t.rpdo.get(), t.tpdo.get()})
+        QObject::connect(d, &QDialog::finished, d, [&shown, d](int) { shown.push_back(d->windowTitle().toStdString()); });
+    ToolFixture::while_modal(t.par_gen.get(), [] {});
+    t.main->Btn_Prm_Gen->click();
+    ToolFixture::while_modal(t.rpdo.get(), [] {});
+    t.main->Btn_RPDO->click();
+    ToolFixture::while_modal(t.tpdo.get(), [] {});
+    t.main->Btn_TPDO->click();
+    EXPECT_EQ(shown, (std::vector<std::string>{"Set Communication", "Receive PDOs", "Transmit PDOs"}));
+    EXPECT_TRUE(t.messages.shown().empty());
+}
+
+TEST(MainWindowSteps, UpdateDeviceWritesTheImageOfTheProject)
+{
+    ToolFixture t;
+    ASSERT_EQ(create_project(t.ws, "P"), "");
+    t.main->Btn_CreateBin->click();
+    EXPECT_TRUE(t.messages.shown().empty());
+    EXPECT_EQ(read_file(t.dir / "PROJECTS/P/bin/bank.bin"),
+              std::string("\x0c\0\0\0\x0c\0\0\0\x0c\0\0\0", 12));
+}
+
+TEST(MainWindowSteps, UpdateDeviceStopsAtAnUnreadableFileOrAnUnwritableImage)
+{
+    ToolFixture t;
+    ASSERT_EQ(create_project(t.ws, "P"), "");
+    write_file(t.dir / "PROJECTS/P/bin/bank.bin", "previous");
+    write_file(t.dir / "PROJECTS/P/RPDOs.xml", "<RPDO><row COB-ID=\"0x181\"/></RPDO>");
+    t.main->Btn_CreateBin->click();
+    ASSERT_EQ(t.messages.shown().size(), 1u);
+    EXPECT_EQ(t.messages.shown()[0].kind, RecordingMessages::Kind::Error);
+    EXPECT_NE(t.messages.shown()[0].text.find("RPDOs.xml"), std::string::npos) << t.messages.shown()[0].text;
+    EXPECT_EQ(read_file(t.dir / "PROJECTS/P/bin/bank.bin"), "previous");
+
+    t.messages.clear();
+    fs::remove(t.dir / "PROJECTS/P/RPDOs.xml");
+    fs::remove_all(t.dir / "PROJECTS/P/bin");
+    t.main->Btn_CreateBin->click();
+    EXPECT_EQ(t.messages.texts(),
+              std::vector<std::string>{"Error! Cannot write file " + (t.dir / "PROJECTS/P/bin/bank.bin")});
 }
 
 } // namespace

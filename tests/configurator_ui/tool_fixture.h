@@ -3,6 +3,9 @@
 #include "TFAbout.h"
 #include "TFNew_Project.h"
 #include "TFOpenConf.h"
+#include "TFParGen.h"
+#include "TFRPdoMB.h"
+#include "TFTPdoMB.h"
 #include "TFVozareraFirmWare.h"
 #include "recording_messages.h"
 #include "temp_dir.h"
@@ -22,6 +25,9 @@ public:
     // Starts the tool again over the same folder, as the next run of the program would.
     void start()
     {
+        tpdo.reset();
+        rpdo.reset();
+        par_gen.reset();
         about.reset();
         open_conf.reset();
         new_project.reset();
@@ -31,7 +37,10 @@ public:
         new_project = std::make_unique<TFNew_Project>(ws, messages, main.get());
         open_conf = std::make_unique<TFOpenConf>(ws, main.get());
         about = std::make_unique<TFAbout>(main.get());
-        main->set_dialogs({new_project.get(), open_conf.get(), about.get()});
+        par_gen = std::make_unique<TFParGen>(ws, messages, main.get());
+        rpdo = std::make_unique<TFRPdoMB>(ws, messages, main.get());
+        tpdo = std::make_unique<TFTPdoMB>(ws, messages, main.get());
+        main->set_dialogs({new_project.get(), open_conf.get(), about.get(), par_gen.get(), rpdo.get(), tpdo.get()});
     }
 
     // Runs `inside` once the modal dialog is up; whatever leaves it open is cancelled.
@@ -51,4 +60,7 @@ public:
     std::unique_ptr<TFNew_Project> new_project;
     std::unique_ptr<TFOpenConf> open_conf;
     std::unique_ptr<TFAbout> about;
+    std::unique_ptr<TFParGen> par_gen;
+    std::unique_ptr<TFRPdoMB> rpdo;
+    std::unique_ptr<TFTPdoMB> tpdo;
 };

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+// How a started program's wait ended.
+enum class ProgramWait {
+    NotStarted, // the program could not be started
+    Ended,      // it ended within the bound
+    GaveUp,     // it still ran when the bound passed; it goes on by itself
+};
+
+// Starts program with these arguments, without a shell, in the current folder, and waits for
+// it to end by looking every 10 ms, for at most `bound`. No window events are handled while
+// it waits. A program still running at the bound is left to run and reaped when it ends, so it
+// never lingers as a zombie. `hidden` starts it without showing its windows.
+ProgramWait start_program_and_wait(const std::string& program, const std::vector<std::string>& args, bool hidden,
+                                   std::chrono::milliseconds bound);

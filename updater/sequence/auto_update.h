@@ -1,0 +1,68 @@
+#pragma once
+
+#include "update_options.h"
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+class SequenceView;
+class StatusLines;
+class Tarm_SER;
+
+// The automatic update: start the worker on the port, check the device marker, then the
+// firmware stage (write, read back, compare) and the project stage. Runs once, on the window's
+// thread; the worker does the transfers while this waits with the window responsive.
+class AutoUpdate {
+public:
+    AutoUpdate(const UpdateOptions& options, SequenceView& view, StatusLines* lines = nullptr);
+    ~AutoUpdate();
+
+    void Auto_Update();
+
+    // The transfer timer's tick: progress, and the end of the transfer once the worker is idle.
+    void T_AutoTimer();
+
+    // Result of the last device marker check.
+    bool Protection_OK = false;
+
+    // The worker, null until the connect step creates it; it then lives as long as this.
+    Tarm_SER* arm_SER() const { return arm_SER_.get(); }
+
+    // The stage codes as they stand (init, firmware, project).
+    int init_code() const { return init_; }
+    int firmware_code() const { return firm_; }
+    int project_code() const { return proj_; }
+    // Whether every stage asked ended well; meaningful once Auto_Update has returned.
+    bool succeeded() const;
+    // How often the device was told to reset.
+    int resets() const { return resets_; }
+
+    // The clock for read-back file names; tests may fix it.
+    std::function<std::chrono::system_clock::time_point()> now = [] { return std::chrono::system_clock::now(); };
+
+private:
+    void Set_Status(int init, int firmware, int project);
+    void Button2Click();
+    void Button12Click();
+    void transfer_wait();
+    // Whether the transfer that just ended covered its whole range.
+    bool transfer_complete() const;
+    void pause(int ms);
+    void reset_device();
+    void firmware_stage();
+    void project_stage();
+
+    UpdateOptions options_;
+    SequenceView& view_;
+    StatusLines* lines_;
+    std::unique_ptr<Tarm_SER> arm_SER_;
+    int init_ = 0;
+    int firm_ = 0;
+    int proj_ = 0;
+    std::int32_t DimF = 0;
+    std::int32_t DimP = 0;
+    int resets_ = 0;
+};

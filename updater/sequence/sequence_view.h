@@ -1,0 +1,26 @@
+#pragma once
+
+#include "status_codes.h"
+
+#include <string>
+
+// What the update sequence needs of its window: the three status labels, the progress bar,
+// the hidden port box, the transfer timer and a way to handle the window's pending events.
+class SequenceView {
+public:
+    virtual ~SequenceView() = default;
+
+    virtual void show_status(const StatusLook& init, const StatusLook& firmware, const StatusLook& project) = 0;
+    virtual void set_progress(int percent) = 0;
+
+    virtual void set_port_box(const std::string& text) = 0;
+    virtual std::string port_box() const = 0;
+
+    // The 100 ms transfer timer; each tick calls AutoUpdate::T_AutoTimer.
+    virtual void start_transfer_timer() = 0;
+    virtual void stop_transfer_timer() = 0;
+    virtual bool transfer_timer_running() const = 0;
+
+    // Handles the window's pending events, the transfer timer's ticks among them.
+    virtual void process_events() = 0;
+};

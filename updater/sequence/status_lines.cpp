@@ -1,0 +1,19 @@
+#include "status_lines.h"
+
+void StatusLines::line(const char* caption, const std::string& text, std::string& last)
+{
+    if (started_ && text == last)
+        return;
+    last = text;
+    out_ << caption << " : " << text << std::endl; // flushed at once: a reader follows live
+}
+
+void StatusLines::update(const std::string& init, const std::string& firmware, const std::string& project)
+{
+    line("INIT", init, init_);
+    line("FIRMWARE", firmware, firmware_);
+    line("PROJECT", project, project_);
+    started_ = true;
+}
+
+void StatusLines::result(bool ok) { out_ << "RESULT : " << (ok ? "OK" : "FAILED") << std::endl; }
