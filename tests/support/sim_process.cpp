@@ -45,11 +45,16 @@ SimProcess::SimProcess(std::vector<std::string> options)
     : dump_path_(dir_ / "memory.bin"), log_path_(dir_ / "sim.log")
 {
     bool own_dump = true;
-    for (std::size_t i = 0; i + 1 < options.size(); ++i)
-        if (options[i] == "--dump") {
+    bool verbose = false;
+    for (std::size_t i = 0; i < options.size(); ++i) {
+        if (options[i] == "--dump" && i + 1 < options.size()) {
             dump_path_ = options[i + 1];
             own_dump = false;
         }
+        verbose = verbose || options[i] == "-v";
+    }
+    if (!verbose)
+        options.push_back("-v");
     if (own_dump) {
         options.push_back("--dump");
         options.push_back(dump_path_);

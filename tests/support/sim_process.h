@@ -7,8 +7,8 @@
 
 #include <sys/types.h>
 
-// A running kx73914-sim for a test. It is started with the given options and an own --dump
-// (unless the options name one) and standard error captured to a file; the constructor
+// A running kx73914-sim for a test. It is started with the given options, -v, and an own
+// --dump (unless the options name one), its standard error captured to a file; the constructor
 // returns once the simulator has printed the path of its terminal. The destructor stops it.
 class SimProcess {
 public:
@@ -30,7 +30,7 @@ public:
     int stop();
     // Stops the simulator if needed and returns its 256 KiB memory dump.
     std::string memory();
-    // What the simulator wrote to standard error so far (its -v log).
+    // What the simulator wrote to standard error so far: a line for each frame.
     std::string log() const;
 
 private:
