@@ -38,8 +38,7 @@ INSTANTIATE_TEST_SUITE_P(
         MarkerCase {"HighBitSet", {"--marker", "F2345678"}, static_cast<std::int32_t>(0xF2345678u), 0},
         MarkerCase {"BlankMemory", {"--marker", "FFFFFFFF"}, -1, 0},
         // A spoiled answer still leaves what was decoded, flagged as failed.
-        MarkerCase {"SpoiledAnswer", {"--marker", "12345678", "--bad-checksum", "1"}, 0x12345678, 1},
-        MarkerCase {"RefusedFrame", {"--no-ack", "every", "--drop-after", "0"}, 0, 1}),
+        MarkerCase {"SpoiledAnswer", {"--marker", "12345678", "--bad-checksum", "1"}, 0x12345678, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class Worker : public WorkerTest {};

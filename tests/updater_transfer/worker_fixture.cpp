@@ -7,6 +7,17 @@
 
 namespace fs = std::filesystem;
 
+void WorkerTest::TearDown()
+{
+    arm.stop();
+    if (!sim)
+        return;
+    EXPECT_EQ(sim->stop(), 0);
+    const std::string log = sim->log();
+    EXPECT_EQ(log.find("runtime error"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Sanitizer"), std::string::npos) << log;
+}
+
 void WorkerTest::start(const std::vector<std::string>& sim_options)
 {
     sim.emplace(sim_options);

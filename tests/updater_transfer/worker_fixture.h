@@ -14,6 +14,9 @@
 // A Tarm_SER worker talking to its own kx73914-sim.
 class WorkerTest : public ::testing::Test {
 protected:
+    // The simulator must end cleanly, with nothing from a sanitizer in its log.
+    void TearDown() override;
+
     // Starts the simulator with these options and the worker on its terminal.
     void start(const std::vector<std::string>& sim_options = {});
     // Starts the worker on a device name of the test's choosing, with no simulator.
