@@ -146,18 +146,18 @@ TEST(SimProgram, LatencyHoldsTheAnswerBack)
 
 TEST(SimProgram, BaudPacesTheAnswer)
 {
-    // 258 characters at 9600 bit/s take about 270 ms.
-    SimProcess sim({"--baud", "9600"});
+    // 258 characters at 2400 bit/s take about 1.1 s.
+    SimProcess sim({"--baud", "2400"});
     Client client(sim.device());
     client.send("0003F000030080\r");
-    const std::string start = client.collect(1, 1000);
+    const std::string start = client.collect(1, 2000);
     ASSERT_EQ(start.size(), 1u);
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     const int waiting = client.port().bytes_waiting();
     EXPECT_GT(waiting, 0);
-    EXPECT_LT(waiting, 200) << "the answer trickles in";
+    EXPECT_LT(waiting, 250) << "the answer trickles in";
     // 73 ^ 91 ^ 40 ^ 00 = A2; the blank bytes cancel out in pairs.
-    EXPECT_EQ(start + client.collect(257, 1000), "73914000" + std::string(248, 'F') + "A2");
+    EXPECT_EQ(start + client.collect(257, 2000), "73914000" + std::string(248, 'F') + "A2");
 }
 
 } // namespace
