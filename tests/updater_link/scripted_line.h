@@ -2,6 +2,7 @@
 
 #include "link_port.h"
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <stdexcept>

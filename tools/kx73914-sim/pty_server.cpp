@@ -1,5 +1,6 @@
 #include "pty_server.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
