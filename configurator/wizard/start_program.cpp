@@ -1,0 +1,9 @@
+#include "start_program.h"
+
+#include "command_line.h"
+
+ProgramWait Start_Program(const std::string& NomeSW, const std::string& Parameter, bool tipo,
+                          std::chrono::milliseconds bound)
+{
+    return start_program_and_wait(NomeSW, split_command_line(Parameter), tipo, bound);
+}

@@ -1,0 +1,16 @@
+#include "updater_command.h"
+
+std::string updater_parameters(const std::string& port_device, const UpdateChoices& choices,
+                               const std::string& Master_Dir, const std::string& Proj_Dir)
+{
+    std::string p = port_device + " ";
+    p += choices.CB_Firm ? "FW " : "NO ";
+    p += choices.CB_RFirm ? "FR " : "NO ";
+    p += choices.CB_Proj ? "PW " : "NO ";
+    p += choices.CB_RProj ? "PR " : "NO ";
+    p += "\"" + Master_Dir + "/sim73914.sim\" ";
+    p += "\"" + Proj_Dir + "/bin/\"";
+    return p;
+}
+
+std::string updater_program(const std::string& App_Dir) { return App_Dir + "/Ser_73914_Update"; }

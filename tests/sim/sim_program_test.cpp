@@ -1,0 +1,162 @@
+// kx73914-sim as a program: its terminal, link, dump, signals, and clients that come and go.
+
+#include "serial_port.h"
+#include "sim_process.h"
+#include "temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+#include <unistd.h>
+
+namespace {
+
+// A client of the simulator's terminal, as the updater or the wizard opens it.
+class Client {
+public:
+    explicit Client(const std::string& device)
+    {
+        port_.set_bit_rate(115200);
+        port_.set_device_name(device);
+        port_.open();
+    }
+
+    void send(const std::string& frame)
+    {
+        port_.purge_input();
+        port_.write(reinterpret_cast<const std::uint8_t*>(frame.data()), static_cast<int>(frame.size()));
+    }
+
+    // Collects what arrives until n bytes are there or nothing has come for quiet_ms.
+    std::string collect(std::size_t n, int quiet_ms = 300)
+    {
+        std::string got;
+        auto last = std::chrono::steady_clock::now();
+        while (got.size() < n && std::chrono::steady_clock::now() - last < std::chrono::milliseconds(quiet_ms)) {
+            std::uint8_t buffer[512];
+            const int r = port_.read(buffer, sizeof buffer);
+            if (r > 0) {
+                got.append(reinterpret_cast<char*>(buffer), static_cast<std::size_t>(r));
+                last = std::chrono::steady_clock::now();
+            } else {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        }
+        return got;
+    }
+
+    SerialPort& port() { return port_; }
+
+private:
+    SerialPort port_;
+};
+
+TEST(SimProgram, PrintsItsTerminalAndServesIt)
+{
+    SimProcess sim;
+    EXPECT_EQ(sim.device().rfind("/dev/pts/", 0), 0u) << sim.device();
+    Client client(sim.device());
+    client.send("0003F000030080\r");
+    const std::string answer = client.collect(300);
+    ASSERT_EQ(answer.size(), 258u) << "256 digits, the checksum and nothing after";
+    EXPECT_EQ(answer.substr(0, 8), "73914000");
+    EXPECT_EQ(answer.substr(8, 248), std::string(248, 'F'));
+}
+
+TEST(SimProgram, ClientsMayCloseAndReopenTheTerminal)
+{
+    SimProcess sim({"--marker", "CAFE0001"});
+    for (int round = 0; round < 3; ++round) {
+        Client client(sim.device());
+        client.send("0003F000030004\r");
+        EXPECT_EQ(client.collect(10).substr(0, 8), "CAFE0001") << "round " << round;
+    }
+    EXPECT_TRUE(sim.running());
+    EXPECT_EQ(sim.stop(), 0);
+}
+
+TEST(SimProgram, DumpsItsMemoryWhenStopped)
+{
+    TempDir dir;
+    const std::string firmware(1000, 'f');
+    write_file(dir / "fw.sim", firmware);
+    for (int signal_number : {SIGTERM, SIGINT}) {
+        SimProcess sim({"--load", "4000:" + dir / "fw.sim", "--load", "3F000:" + dir / "fw.sim", "--marker", "01020304"});
+        {
+            Client client(sim.device());
+            client.send("00024000020002ABCD66\r");
+            EXPECT_EQ(client.collect(8), "ACKO.K.\r");
+        }
+        ASSERT_EQ(kill(sim.pid(), signal_number), 0);
+        // stop() sends SIGTERM as well; a simulator already ending takes no harm from it.
+        EXPECT_EQ(sim.stop(), 0);
+        const std::string memory = read_file(sim.dump_path());
+        ASSERT_EQ(memory.size(), 0x40000u);
+        EXPECT_EQ(memory.substr(0x4000, 1000), firmware);
+        EXPECT_EQ(memory.substr(0x3F000, 5), "\x01\x02\x03\x04" "f") << "the marker is set after the loads";
+        EXPECT_EQ(memory.substr(0x24000, 3), "\xAB\xCD\xFF");
+        EXPECT_EQ(memory[0], '\xFF');
+    }
+}
+
+TEST(SimProgram, LinkPointsAtTheTerminalWhileItRuns)
+{
+    TempDir dir;
+    const std::string link = dir / "kx73914";
+    std::filesystem::create_symlink("/nowhere", link); // a stale link from an earlier run
+    {
+        SimProcess sim({"--link", link});
+        EXPECT_EQ(std::filesystem::read_symlink(link), sim.device());
+        Client client(link);
+        client.send("0003F000030004\r");
+        EXPECT_EQ(client.collect(10).substr(0, 8), "73914000");
+        sim.stop();
+    }
+    EXPECT_FALSE(std::filesystem::is_symlink(link));
+}
+
+TEST(SimProgram, BadOptionsStopItWithAMessage)
+{
+    try {
+        SimProcess sim({"--no-ack", "never"});
+        FAIL() << "started";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("exit 2"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("--no-ack"), std::string::npos) << e.what();
+    }
+    TempDir dir;
+    EXPECT_THROW(SimProcess({"--load", "3FFFF:" + dir / "missing"}), std::runtime_error);
+}
+
+TEST(SimProgram, LatencyHoldsTheAnswerBack)
+{
+    SimProcess sim({"--latency", "400"});
+    Client client(sim.device());
+    client.send("0003F000030080\r");
+    EXPECT_EQ(client.collect(1, 150), "") << "nothing in the first 150 ms";
+    EXPECT_EQ(client.collect(258, 1000).size(), 258u);
+}
+
+TEST(SimProgram, BaudPacesTheAnswer)
+{
+    // 258 characters at 2400 bit/s take about 1.1 s.
+    SimProcess sim({"--baud", "2400"});
+    Client client(sim.device());
+    client.send("0003F000030080\r");
+    const std::string start = client.collect(1, 2000);
+    ASSERT_EQ(start.size(), 1u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const int waiting = client.port().bytes_waiting();
+    EXPECT_GT(waiting, 0);
+    EXPECT_LT(waiting, 250) << "the answer trickles in";
+    // 73 ^ 91 ^ 40 ^ 00 = A2; the blank bytes cancel out in pairs.
+    EXPECT_EQ(start + client.collect(257, 2000), "73914000" + std::string(248, 'F') + "A2");
+}
+
+} // namespace

@@ -1,0 +1,149 @@
+#include "sim_process.h"
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <stdexcept>
+#include <thread>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+// Bounds that only stop a hang; the simulator needs far less.
+constexpr auto start_bound = std::chrono::seconds(20);
+constexpr auto stop_bound = std::chrono::seconds(20);
+
+int exit_code_of(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
+
+// Waits for the child up to the bound; true when it ended.
+bool wait_for_exit(pid_t pid, int& status, std::chrono::steady_clock::duration bound)
+{
+    const auto deadline = std::chrono::steady_clock::now() + bound;
+    for (;;) {
+        const pid_t r = waitpid(pid, &status, WNOHANG);
+        if (r == pid || (r < 0 && errno != EINTR))
+            return true;
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
+} // namespace
+
+std::string kx73914_sim_path() { return KX73914_SIM_PATH; }
+
+SimProcess::SimProcess(std::vector<std::string> options)
+    : dump_path_(dir_ / "memory.bin"), log_path_(dir_ / "sim.log")
+{
+    bool own_dump = true;
+    bool verbose = false;
+    for (std::size_t i = 0; i < options.size(); ++i) {
+        if (options[i] == "--dump" && i + 1 < options.size()) {
+            dump_path_ = options[i + 1];
+            own_dump = false;
+        }
+        verbose = verbose || options[i] == "-v";
+    }
+    if (!verbose)
+        options.push_back("-v");
+    if (own_dump) {
+        options.push_back("--dump");
+        options.push_back(dump_path_);
+    }
+
+    int out[2];
+    if (pipe2(out, O_CLOEXEC) != 0)
+        throw std::runtime_error("pipe: " + std::string(std::strerror(errno)));
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addopen(&actions, 2, log_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    // The test's own signal handling must not leak into the simulator.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+
+    const std::string program = kx73914_sim_path();
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (std::string& o : options)
+        argv.push_back(o.data());
+    argv.push_back(nullptr);
+    const int spawned = posix_spawn(&pid_, program.c_str(), &actions, &attributes, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    close(out[1]);
+    if (spawned != 0) {
+        close(out[0]);
+        pid_ = -1;
+        throw std::runtime_error("cannot start " + program + ": " + std::strerror(spawned));
+    }
+    stdout_fd_ = out[0];
+
+    // The first line is the terminal's path.
+    std::string line;
+    const auto deadline = std::chrono::steady_clock::now() + start_bound;
+    while (line.find('\n') == std::string::npos) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        pollfd p {stdout_fd_, POLLIN, 0};
+        if (left.count() <= 0 || poll(&p, 1, static_cast<int>(left.count())) == 0)
+            break;
+        char buffer[256];
+        const ssize_t got = read(stdout_fd_, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        line.append(buffer, static_cast<std::size_t>(got));
+    }
+    const auto end = line.find('\n');
+    if (end == std::string::npos || end == 0) {
+        const int code = stop();
+        throw std::runtime_error("kx73914-sim did not start (exit " + std::to_string(code) + "): " + log());
+    }
+    device_ = line.substr(0, end);
+}
+
+SimProcess::~SimProcess() { stop(); }
+
+int SimProcess::stop()
+{
+    if (pid_ > 0) {
+        kill(pid_, SIGTERM);
+        int status = 0;
+        if (!wait_for_exit(pid_, status, stop_bound)) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, &status, 0);
+            status = -1;
+        }
+        exit_code_ = status == -1 ? -1 : exit_code_of(status);
+        pid_ = -1;
+    }
+    if (stdout_fd_ >= 0) {
+        close(stdout_fd_);
+        stdout_fd_ = -1;
+    }
+    return exit_code_;
+}
+
+std::string SimProcess::memory()
+{
+    stop();
+    return read_file(dump_path_);
+}
+
+std::string SimProcess::log() const { return file_exists(log_path_) ? read_file(log_path_) : std::string(); }

@@ -1,0 +1,178 @@
+#include "auto_update.h"
+#include "fake_view.h"
+#include "sim_process.h"
+#include "status_lines.h"
+#include "tarm_ser.h"
+#include "temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <ostream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::size_t firmware_base = 0x4000;
+constexpr std::size_t project_base = 0x24000;
+
+std::string pattern(std::size_t n, unsigned seed)
+{
+    std::string s(n, '\0');
+    for (std::size_t i = 0; i < n; ++i)
+        s[i] = static_cast<char>((i * 31 + seed) & 0xFF);
+    return s;
+}
+
+// What a run asks for and what the device does; what the labels and the device show after.
+struct Scenario {
+    const char* name;
+    std::vector<std::string> writes; // arguments 2 to 5
+    std::vector<std::string> sim_options;
+    bool firmware_present = true;
+    bool project_present = true;
+    bool port_exists = true;
+    FakeView::Texts final;
+    int resets;
+    bool firmware_in_device;
+    bool project_in_device;
+    bool result_ok;
+    friend void PrintTo(const Scenario& s, std::ostream* os) { *os << s.name; }
+};
+
+class Sequence : public ::testing::TestWithParam<Scenario> {};
+
+TEST_P(Sequence, EndsWithTheLabelsAndTheDeviceAsExpected)
+{
+    const Scenario& s = GetParam();
+    TempDir dir;
+    fs::create_directories(dir / "MASTER");
+    fs::create_directories(dir / "P/bin");
+    const std::string firmware = pattern(1000, 7);
+    const std::string image = pattern(30, 99);
+    if (s.firmware_present)
+        write_file(dir / "MASTER/sim73914.sim", firmware);
+    if (s.project_present)
+        write_file(dir / "P/bin/bank.bin", image);
+
+    std::unique_ptr<SimProcess> sim;
+    std::string port = "/dev/kx73914-no-such-port";
+    if (s.port_exists) {
+        sim = std::make_unique<SimProcess>(s.sim_options);
+        port = sim->device();
+    }
+
+    std::vector<std::string> args{port};
+    args.insert(args.end(), s.writes.begin(), s.writes.end());
+    args.push_back(dir / "MASTER/sim73914.sim");
+    args.push_back(dir / "P/bin/");
+    const UpdateOptions options = read_update_options(args);
+
+    FakeView view;
+    std::ostringstream out;
+    StatusLines lines(out);
+    AutoUpdate sequence(options, view, &lines);
+    view.sequence = &sequence;
+    sequence.Auto_Update();
+
+    EXPECT_EQ(view.last(), s.final);
+    EXPECT_EQ(sequence.resets(), s.resets);
+    EXPECT_EQ(sequence.succeeded(), s.result_ok);
+    EXPECT_NE(out.str().find(s.result_ok ? "RESULT : OK\n" : "RESULT : FAILED\n"), std::string::npos) << out.str();
+    EXPECT_EQ(view.port, port); // the port reached the worker through the port box
+
+    // No read-back file is ever left behind.
+    for (const auto& e : fs::recursive_directory_iterator(dir.path()))
+        EXPECT_NE(e.path().extension(), ".b79") << e.path();
+
+    if (sim) {
+        if (sequence.arm_SER())
+            sequence.arm_SER()->stop(); // the port is released before the dump is read
+        const std::string memory = sim->memory();
+        ASSERT_EQ(memory.size(), 256u * 1024u);
+        EXPECT_EQ(memory.substr(firmware_base, firmware.size()) == firmware, s.firmware_in_device);
+        EXPECT_EQ(memory.substr(project_base, image.size()) == image, s.project_in_device);
+    }
+}
+
+const std::vector<std::string> everything{"FW", "FR", "PW", "PR"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, Sequence,
+    ::testing::Values(
+        Scenario{"everything_passes", everything, {}, true, true, true, {"OK", "OK", "OK"}, 1, true, true, true},
+        Scenario{"firmware_only", {"FW", "NO", "NO", "NO"}, {}, true, true, true, {"OK", "OK", "Not Used"}, 0, true,
+                 false, true},
+        Scenario{"project_only_without_read_back", {"NO", "FR", "PW", "NO"}, {}, true, true, true,
+                 {"OK", "Not Used", "OK"}, 1, false, true, true},
+        Scenario{"port_not_opened", everything, {}, true, true, false, {"Device Not Found", "Waiting...", "Waiting..."},
+                 0, false, false, false},
+        Scenario{"blank_marker", everything, {"--marker", "FFFFFFFF"}, true, true, true,
+                 {"PROTECTION", "PROTECTION", "PROTECTION"}, 0, false, false, false},
+        Scenario{"cleared_marker", everything, {"--marker", "00000000"}, true, true, true,
+                 {"PROTECTION", "PROTECTION", "PROTECTION"}, 0, false, false, false},
+        Scenario{"silent_device", everything, {"--silent"}, true, true, true, {"PROTECTION", "PROTECTION", "PROTECTION"},
+                 0, false, false, false},
+        Scenario{"firmware_file_missing", everything, {}, false, true, true,
+                 {"OK", "File Firmware not found", "Waiting..."}, 1, false, false, false},
+        Scenario{"firmware_never_acknowledged", everything, {"--no-ack", "every"}, true, true, true,
+                 {"OK", "Error", "Waiting..."}, 1, false, false, false},
+        Scenario{"firmware_read_back_fails", everything, {"--bad-checksum", "every"}, true, true, true,
+                 {"OK", "Error", "Waiting..."}, 1, true, false, false},
+        Scenario{"firmware_read_back_differs", everything, {"--flip", "0x4005"}, true, true, true,
+                 {"OK", "Error After Read", "Waiting..."}, 1, true, false, false},
+        Scenario{"project_file_missing", {"NO", "NO", "PW", "PR"}, {}, true, false, true,
+                 {"OK", "Not Used", "File Project not found"}, 1, false, false, false},
+        Scenario{"project_read_back_differs", everything, {"--flip", "0x24001"}, true, true, true,
+                 {"OK", "OK", "Error After Read"}, 0, true, true, false},
+        Scenario{"project_read_back_fails", {"FW", "NO", "PW", "PR"}, {"--bad-checksum", "every"}, true, true, true,
+                 {"OK", "OK", "Error"}, 0, true, true, false}),
+    [](const ::testing::TestParamInfo<Scenario>& info) { return std::string(info.param.name); });
+
+TEST(SequenceProgress, LabelsPassThroughEveryStageInOrder)
+{
+    TempDir dir;
+    fs::create_directories(dir / "bin");
+    write_file(dir / "fw.sim", pattern(8 * 1024, 3)); // long enough for several progress ticks
+    write_file(dir / "bin/bank.bin", pattern(24, 5));
+    SimProcess sim;
+
+    const UpdateOptions options =
+        read_update_options({sim.device(), "FW", "FR", "PW", "PR", dir / "fw.sim", dir / "bin/"});
+    FakeView view;
+    std::ostringstream out;
+    StatusLines lines(out);
+    AutoUpdate sequence(options, view, &lines);
+    view.sequence = &sequence;
+    sequence.Auto_Update();
+
+    const std::vector<FakeView::Texts> expected{
+        {"Waiting...", "Waiting...", "Waiting..."},
+        {"OK", "Waiting...", "Waiting..."},
+        {"OK", "Write in Progress...", "Waiting..."},
+        {"OK", "Read in Progress...", "Waiting..."},
+        {"OK", "OK", "Waiting..."},
+        {"OK", "OK", "Write in Progress..."},
+        {"OK", "OK", "Read in Progress..."},
+        {"OK", "OK", "OK"},
+    };
+    EXPECT_EQ(view.shown, expected);
+    EXPECT_EQ(out.str(), "INIT : Waiting...\nFIRMWARE : Waiting...\nPROJECT : Waiting...\n"
+                         "INIT : OK\nFIRMWARE : Write in Progress...\nFIRMWARE : Read in Progress...\n"
+                         "FIRMWARE : OK\nPROJECT : Write in Progress...\nPROJECT : Read in Progress...\n"
+                         "PROJECT : OK\nRESULT : OK\n");
+
+    // The bar rose during the firmware transfers and never went past full.
+    int highest = 0;
+    for (int p : view.progress) {
+        EXPECT_GE(p, 0);
+        EXPECT_LE(p, 100);
+        highest = std::max(highest, p);
+    }
+    EXPECT_GT(highest, 0);
+}
+
+} // namespace

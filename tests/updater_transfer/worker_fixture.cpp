@@ -1,0 +1,87 @@
+#include "worker_fixture.h"
+
+#include <chrono>
+#include <filesystem>
+#include <sstream>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+void WorkerTest::TearDown()
+{
+    arm.stop();
+    if (!sim)
+        return;
+    EXPECT_EQ(sim->stop(), 0);
+    const std::string log = sim->log();
+    EXPECT_EQ(log.find("runtime error"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Sanitizer"), std::string::npos) << log;
+}
+
+void WorkerTest::start(const std::vector<std::string>& sim_options)
+{
+    sim.emplace(sim_options);
+    start_on(sim->device());
+    ASSERT_TRUE(wait_connected());
+}
+
+void WorkerTest::start_on(const std::string& device)
+{
+    arm.Com_Port = device;
+    arm.start();
+}
+
+bool WorkerTest::wait_idle(int bound_seconds)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(bound_seconds);
+    while (arm.stato.load(std::memory_order_acquire) != Tarm_SER::idle) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+bool WorkerTest::wait_connected()
+{
+    for (int i = 0; i < 10000 && arm.res_connessione() != 1; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return arm.res_connessione() == 1;
+}
+
+std::vector<std::string> WorkerTest::frames(const std::string& kind) const
+{
+    std::vector<std::string> found;
+    std::istringstream log(sim->log());
+    for (std::string line; std::getline(log, line);) {
+        if (line.find(": " + kind + " #") == std::string::npos)
+            continue;
+        const auto address = line.find("address ");
+        const auto verdict = line.rfind(": ");
+        found.push_back(line.substr(address + 8, 6) + " " + line.substr(verdict + 2));
+    }
+    return found;
+}
+
+bool WorkerTest::is_open_here(const std::string& path)
+{
+    std::error_code ec;
+    const fs::path target = fs::canonical(path, ec);
+    for (const auto& entry : fs::directory_iterator("/proc/self/fd", ec)) {
+        std::error_code link_ec;
+        if (fs::read_symlink(entry.path(), link_ec) == target)
+            return true;
+    }
+    return false;
+}
+
+std::string WorkerTest::pattern(std::size_t size, unsigned seed)
+{
+    std::string bytes(size, '\0');
+    unsigned x = seed * 2654435761u + 1;
+    for (char& c : bytes) {
+        x = x * 1103515245u + 12345u;
+        c = static_cast<char>(x >> 16);
+    }
+    return bytes;
+}

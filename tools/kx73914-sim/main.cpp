@@ -1,0 +1,117 @@
+// kx73914-sim: a simulated KX73914 in boot mode on a pseudo-terminal.
+
+#include "boot_device.h"
+#include "pty_server.h"
+#include "sim_options.h"
+
+#include "atomic_file.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <csignal>
+#include <sys/signalfd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int exit_usage = 2;
+constexpr int exit_failure = 1;
+
+std::string read_whole_file(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw std::runtime_error("cannot read " + path);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Memory as the options ask: blank with the default marker, then the loads in order, then an
+// explicit marker.
+void prepare_memory(BootDevice& device, const SimOptions& options)
+{
+    for (const LoadRequest& load : options.loads) {
+        try {
+            device.load(load.address, read_whole_file(load.file));
+        } catch (const std::out_of_range&) {
+            throw std::runtime_error(load.file + " does not fit the memory at that address");
+        }
+    }
+    if (options.marker)
+        device.set_marker(*options.marker);
+}
+
+void make_link(const std::string& link, const std::string& target)
+{
+    struct stat st {};
+    // An old link of ours may be left from a run that was killed; anything else stays.
+    if (lstat(link.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+        unlink(link.c_str());
+    if (symlink(target.c_str(), link.c_str()) != 0)
+        throw std::runtime_error("cannot make the link " + link + ": " + std::strerror(errno));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    SimOptions options;
+    try {
+        options = parse_sim_options(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const std::invalid_argument& e) {
+        std::fprintf(stderr, "kx73914-sim: %s\n%s", e.what(), sim_usage());
+        return exit_usage;
+    }
+    if (options.help) {
+        std::fputs(sim_usage(), stdout);
+        return 0;
+    }
+
+    // The stop signals are taken through a descriptor, so the loop sees them between frames.
+    sigset_t stop_signals;
+    sigemptyset(&stop_signals);
+    sigaddset(&stop_signals, SIGINT);
+    sigaddset(&stop_signals, SIGTERM);
+    sigprocmask(SIG_BLOCK, &stop_signals, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+    const int stop_fd = signalfd(-1, &stop_signals, SFD_CLOEXEC);
+    if (stop_fd < 0) {
+        std::perror("kx73914-sim: signalfd");
+        return exit_failure;
+    }
+
+    try {
+        BootDevice device(options);
+        prepare_memory(device, options);
+        PtyServer server;
+        if (!options.link_path.empty())
+            make_link(options.link_path, server.device_path());
+
+        std::printf("%s\n", server.device_path().c_str());
+        std::fflush(stdout);
+
+        server.serve(device, {options.latency_ms, options.baud}, options.verbose, stop_fd);
+
+        if (!options.link_path.empty())
+            unlink(options.link_path.c_str());
+        if (!options.dump_path.empty()) {
+            const auto& memory = device.memory();
+            replace_file_contents(options.dump_path,
+                                  std::string_view(reinterpret_cast<const char*>(memory.data()), memory.size()));
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "kx73914-sim: %s\n", e.what());
+        return exit_failure;
+    }
+    if (options.verbose)
+        std::fprintf(stderr, "kx73914-sim: stopped\n");
+    return 0;
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+// Which frames a fault applies to, counted from 1: the Nth, every one, or from the Nth on.
+struct FrameSelector {
+    enum class Kind { Nth, Every, From };
+    Kind kind = Kind::Nth;
+    std::uint64_t n = 0;
+
+    bool matches(std::uint64_t frame_number) const;
+};
+
+// "N", "every" or "from:N" (N from 1); nullopt for anything else.
+std::optional<FrameSelector> parse_frame_selector(const std::string& text);
+
+// True when any selector of the list names this frame.
+bool any_matches(const std::vector<FrameSelector>& selectors, std::uint64_t frame_number);
+
+struct LoadRequest {
+    std::uint32_t address = 0;
+    std::string file;
+};
+
+struct SimOptions {
+    std::string link_path;
+    std::vector<LoadRequest> loads;
+    std::optional<std::uint32_t> marker;
+    std::string dump_path;
+    bool silent = false;
+    std::vector<FrameSelector> no_ack;
+    std::vector<FrameSelector> bad_checksum;
+    std::vector<std::uint32_t> flips;
+    int latency_ms = 0;
+    int baud = 0;                        // 0: as fast as the line takes it
+    std::optional<std::uint64_t> drop_after;
+    bool verbose = false;
+    bool help = false;
+};
+
+// Parses the command line (without the program name). Raises std::invalid_argument with a
+// message for the user on a bad option.
+SimOptions parse_sim_options(const std::vector<std::string>& args);
+
+// The usage text printed by --help and after a bad option.
+const char* sim_usage();

@@ -1,0 +1,9 @@
+#include "serial_link_port.h"
+
+#include "serial_port.h"
+
+void SerialLinkPort::purge_input() { port_.purge_input(); }
+void SerialLinkPort::purge_output() { port_.purge_output(); }
+int SerialLinkPort::bytes_waiting() { return port_.bytes_waiting(); }
+int SerialLinkPort::read(std::uint8_t* buffer, int n) { return port_.read(buffer, n); }
+int SerialLinkPort::write(const std::uint8_t* buffer, int n) { return port_.write(buffer, n); }

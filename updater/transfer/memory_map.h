@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+
+// The device's program memory as the updater sees it, moved in blocks of 128 bytes.
+inline constexpr std::uint32_t block_size = 128;
+
+// Section 0 holds the firmware, section 1 the configuration image.
+struct MemorySection {
+    std::uint32_t first;
+    std::uint32_t last;
+};
+inline constexpr MemorySection program_sections[] = {
+    {0x004000, 0x023FFF},
+    {0x024000, 0x027FFF},
+};
+
+// The device marker: one block read at this address, of which the first 4 bytes count.
+inline constexpr std::uint32_t marker_address = 0x03F000;
+
+// The frames' 6-digit address field reaches no further than this.
+inline constexpr std::uint32_t address_limit = 0x1000000;

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <thread>
+
+class BootLink;
+class SerialLinkPort;
+class SerialPort;
+
+// The updater's worker: owns the serial port and moves device memory to and from files in
+// 128-byte blocks, one link frame and answer each. The window's thread starts an operation with
+// one of the public calls, which only records it, and then polls the public fields.
+//
+// The threads share the fields below without locks. A start operation writes its parameters
+// first and `stato` last (release); the worker reads `stato` first (acquire) and publishes an
+// operation's results before it sets `stato` back to 0. Only the window's thread moves `stato`
+// away from 0; `filename` is written by it only while the worker is idle.
+class Tarm_SER {
+public:
+    // States of `stato`.
+    static constexpr std::int32_t idle = 0;
+    static constexpr std::int32_t reading = 5;
+    static constexpr std::int32_t writing = 6;
+    static constexpr std::int32_t resetting = 7;
+    static constexpr std::int32_t reading_marker = 10;
+
+    // A block is tried at most this many times in a row; then the transfer ends short.
+    static constexpr int max_block_tries = 5;
+
+    Tarm_SER();
+    // Stops the worker if it still runs.
+    ~Tarm_SER();
+    Tarm_SER(const Tarm_SER&) = delete;
+    Tarm_SER& operator=(const Tarm_SER&) = delete;
+
+    // Runs the worker on its own thread (Com_Port must be set before); once only.
+    void start();
+    // Asks the worker to end after its current turn and waits for it. Afterwards every start
+    // operation answers busy. For tests and process exit; the updater itself never stops it.
+    void stop();
+
+    // Start operations: 1 accepted, -1 busy (nothing changed), -2 the transfer cannot start
+    // (its file cannot be created or opened, an unknown section, or a range past what a frame's
+    // address can carry); nothing is sent then and `stato` stays 0.
+    int read_mem_prg(std::uint8_t section, std::int32_t Dim);
+    int write_mem_prg(std::uint8_t section, std::int32_t& Dim);
+    int read_protection();
+    void reset_scheda();
+
+    std::int32_t res_connessione() const { return res_connessione_.load(); }
+    std::uint8_t ErrorLastCommand() const { return fErrorLastCommand.load(); }
+
+    std::string Com_Port;   // set before start()
+    std::string filename;   // set while idle, before a read or write transfer
+
+    std::atomic<std::int32_t> stato {idle};
+    std::atomic<std::int32_t> nciclo {0};
+    std::atomic<std::int32_t> Protection {0};
+    std::atomic<std::uint32_t> indice_memoria {0};
+    std::atomic<std::uint32_t> indice_memoria_start {0};
+    std::atomic<std::uint32_t> indice_memoria_end {0};
+    std::atomic<std::int32_t> tipo_memoria {0};
+    std::atomic<std::int32_t> Prev_Write_Error {0};
+
+private:
+    // Never a state an operation sets: marks a worker that was stopped.
+    static constexpr std::int32_t stopped = -100;
+
+    void Execute();
+    void init_SER();
+    void turn_read();
+    void turn_write();
+    void turn_marker();
+    // A failed block: flags the operation, and ends it after the last allowed try.
+    void block_failed();
+    // Closes the file, then returns to idle.
+    void finish_transfer();
+    void close_file();
+    // Records the accepted operation: clears the block count, then writes `stato` last.
+    void begin(std::int32_t state);
+    bool set_range(std::uint8_t section, std::uint32_t length);
+
+    std::atomic<std::int32_t> res_connessione_ {0};
+    std::atomic<std::uint8_t> fErrorLastCommand {0};
+
+    std::unique_ptr<SerialPort> Comm1;
+    std::unique_ptr<SerialLinkPort> line_;
+    std::unique_ptr<BootLink> link_;
+
+    // Handed from the starting thread to the worker through `stato`.
+    int FileHandle = -1;
+    // Worker only: failed tries of the current block.
+    int block_tries_ = 0;
+
+    std::atomic<bool> terminated_ {false};
+    std::thread worker_;
+};
