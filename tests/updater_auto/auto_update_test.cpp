@@ -120,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {"OK", "File Firmware not found", "Waiting..."}, 1, false, false, false},
         Scenario{"firmware_never_acknowledged", everything, {"--no-ack", "every"}, true, true, true,
                  {"OK", "Error", "Waiting..."}, 1, false, false, false},
-        Scenario{"firmware_read_back_fails", everything, {"--bad-checksum", "every"}, true, true, true,
+        Scenario{"firmware_read_back_fails", everything, {"--bad-checksum", "from:2"}, true, true, true,
                  {"OK", "Error", "Waiting..."}, 1, true, false, false},
         Scenario{"firmware_read_back_differs", everything, {"--flip", "0x4005"}, true, true, true,
                  {"OK", "Error After Read", "Waiting..."}, 1, true, false, false},
@@ -128,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {"OK", "Not Used", "File Project not found"}, 1, false, false, false},
         Scenario{"project_read_back_differs", everything, {"--flip", "0x24001"}, true, true, true,
                  {"OK", "OK", "Error After Read"}, 0, true, true, false},
-        Scenario{"project_read_back_fails", {"FW", "NO", "PW", "PR"}, {"--bad-checksum", "every"}, true, true, true,
+        Scenario{"project_read_back_fails", {"FW", "NO", "PW", "PR"}, {"--bad-checksum", "from:2"}, true, true, true,
                  {"OK", "OK", "Error"}, 0, true, true, false}),
     [](const ::testing::TestParamInfo<Scenario>& info) { return std::string(info.param.name); });
 
