@@ -1,18 +1,37 @@
 #include "TFUpdate.h"
 #include "qt_messages.h"
 #include "status_lines.h"
+#include "stop_signals.h"
 #include "update_options.h"
+#include "window_picture.h"
 
 #include <QApplication>
 
+#include <cstdlib>
+#include <exception>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
 int main(int argc, char** argv)
 {
+    // Before any thread exists, so that every thread leaves the stop signals to the watcher.
+    StopSignals::block();
+
     QApplication app(argc, argv);
     QApplication::setApplicationName("Ser_73914_Update");
+
+    // SIGTERM, SIGINT and SIGHUP close the windows, as the user would with the close box: the
+    // program then ends normally, after a running update sequence has returned.
+    std::unique_ptr<StopSignals> stop_signals;
+    try {
+        stop_signals = std::make_unique<StopSignals>([](int) { QApplication::closeAllWindows(); });
+    } catch (const std::exception& e) {
+        // Better ended at once by a signal than not at all.
+        StopSignals::unblock();
+        std::cerr << "Ser_73914_Update: stop signals keep their default action: " << e.what() << std::endl;
+    }
 
     const std::vector<std::string> args(argv + 1, argv + argc);
     const UpdateOptions options = read_update_options(args);
@@ -25,6 +44,8 @@ int main(int argc, char** argv)
 
     StatusLines lines(std::cout);
     TFUpdate FUpdate(options, options.mode == UpdateOptions::Mode::Automatic ? &lines : nullptr);
+    if (const char* picture = std::getenv("SER_73914_SCREENSHOT"); picture && *picture)
+        save_picture_when_finished(FUpdate, picture, std::cerr);
     FUpdate.show();
     QApplication::exec();
     // The outcome is on the window and in the status lines; the exit code is always 0.
