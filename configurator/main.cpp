@@ -1,4 +1,5 @@
 #include "TFAbout.h"
+#include "TFBootSer.h"
 #include "TFNew_Project.h"
 #include "TFOpenConf.h"
 #include "TFParGen.h"
@@ -28,8 +29,10 @@ int main(int argc, char** argv)
     TFParGen FParGen(ws, messages, &FVozareraFirmWare);
     TFRPdoMB FRPdoMB(ws, messages, &FVozareraFirmWare);
     TFTPdoMB FTPdoMB(ws, messages, &FVozareraFirmWare);
+    TFBootSer FBootSer(ws, messages, &FVozareraFirmWare);
 
-    FVozareraFirmWare.set_dialogs({&FNew_Project, &FOpenConf, &FAbout, &FParGen, &FRPdoMB, &FTPdoMB});
+    FVozareraFirmWare.set_dialogs(
+        {&FNew_Project, &FOpenConf, &FAbout, &FParGen, &FRPdoMB, &FTPdoMB, &FBootSer});
     FVozareraFirmWare.show();
     return QApplication::exec();
 }

@@ -27,6 +27,19 @@ std::string pattern(std::size_t n, unsigned seed)
     return s;
 }
 
+// One run of the sequence with a window stand-in, its status lines kept.
+struct SequenceRun {
+    explicit SequenceRun(const UpdateOptions& options) : lines(out), sequence(options, view, &lines)
+    {
+        view.sequence = &sequence;
+        sequence.Auto_Update();
+    }
+    FakeView view;
+    std::ostringstream out;
+    StatusLines lines;
+    AutoUpdate sequence;
+};
+
 // What a run asks for and what the device does; what the labels and the device show after.
 struct Scenario {
     const char* name;
@@ -69,14 +82,10 @@ TEST_P(Sequence, EndsWithTheLabelsAndTheDeviceAsExpected)
     args.insert(args.end(), s.writes.begin(), s.writes.end());
     args.push_back(dir / "MASTER/sim73914.sim");
     args.push_back(dir / "P/bin/");
-    const UpdateOptions options = read_update_options(args);
-
-    FakeView view;
-    std::ostringstream out;
-    StatusLines lines(out);
-    AutoUpdate sequence(options, view, &lines);
-    view.sequence = &sequence;
-    sequence.Auto_Update();
+    SequenceRun run(read_update_options(args));
+    const FakeView& view = run.view;
+    const std::ostringstream& out = run.out;
+    AutoUpdate& sequence = run.sequence;
 
     EXPECT_EQ(view.last(), s.final);
     EXPECT_EQ(sequence.resets(), s.resets);
@@ -140,14 +149,9 @@ TEST(SequenceProgress, LabelsPassThroughEveryStageInOrder)
     write_file(dir / "bin/bank.bin", pattern(24, 5));
     SimProcess sim;
 
-    const UpdateOptions options =
-        read_update_options({sim.device(), "FW", "FR", "PW", "PR", dir / "fw.sim", dir / "bin/"});
-    FakeView view;
-    std::ostringstream out;
-    StatusLines lines(out);
-    AutoUpdate sequence(options, view, &lines);
-    view.sequence = &sequence;
-    sequence.Auto_Update();
+    SequenceRun run(read_update_options({sim.device(), "FW", "FR", "PW", "PR", dir / "fw.sim", dir / "bin/"}));
+    const FakeView& view = run.view;
+    const std::ostringstream& out = run.out;
 
     const std::vector<FakeView::Texts> expected{
         {"Waiting...", "Waiting...", "Waiting..."},

@@ -157,40 +157,9 @@ void AutoUpdate::firmware_stage()
         Set_Status(init_, stage_no_file, proj_);
         return;
     }
-    arm_SER_->filename = options_.Firm_File;
-    if (arm_SER_->write_mem_prg(firmware_section, DimF) != 1) {
-        Set_Status(init_, stage_error, proj_);
-        return;
-    }
-    Set_Status(init_, stage_writing, proj_);
-    view_.start_transfer_timer();
-    transfer_wait();
-    if (!transfer_complete()) { // the device stopped answering
-        Set_Status(init_, stage_error, proj_);
-        return;
-    }
-    pause(500);
-    if (!options_.PRFirm) {
-        Set_Status(init_, stage_ok, proj_);
-        return;
-    }
-
-    view_.set_progress(0);
-    const std::string read_back = firmware_readback_name(options_.Firm_File, time_stamp(now()));
-    arm_SER_->filename = read_back;
-    if (arm_SER_->read_mem_prg(firmware_section, DimF) != 1) {
-        Set_Status(init_, stage_error, proj_);
-        return;
-    }
-    Set_Status(init_, stage_reading, proj_);
-    view_.start_transfer_timer();
-    transfer_wait();
-    if (!transfer_complete()) {
-        std::remove(read_back.c_str());
-        Set_Status(init_, stage_error, proj_);
-        return;
-    }
-    Set_Status(init_, Compare_Files(options_.Firm_File, read_back) ? stage_ok : stage_differs, proj_);
+    write_and_verify(firmware_section, options_.Firm_File, options_.PRFirm, DimF,
+                     [this] { return firmware_readback_name(options_.Firm_File, time_stamp(now())); },
+                     [this](int code) { Set_Status(init_, code, proj_); });
 }
 
 void AutoUpdate::project_stage()
@@ -203,38 +172,47 @@ void AutoUpdate::project_stage()
     }
     if (!options_.Par_Gen)
         return;
-    arm_SER_->filename = options_.Proj_File;
-    if (arm_SER_->write_mem_prg(project_section, DimP) != 1) {
-        Set_Status(init_, firm_, stage_error);
+    write_and_verify(project_section, options_.Proj_File, options_.PRProj, DimP,
+                     [this] { return project_readback_name(options_.Proj_File, time_stamp(now())); },
+                     [this](int code) { Set_Status(init_, firm_, code); });
+}
+
+void AutoUpdate::write_and_verify(std::uint8_t section, const std::string& file, bool read_back, std::int32_t& Dim,
+                                  const std::function<std::string()>& read_back_name,
+                                  const std::function<void(int)>& show)
+{
+    arm_SER_->filename = file;
+    if (arm_SER_->write_mem_prg(section, Dim) != 1) {
+        show(stage_error);
         return;
     }
-    Set_Status(init_, firm_, stage_writing);
+    show(stage_writing);
     view_.start_transfer_timer();
     transfer_wait();
-    if (!transfer_complete()) {
-        Set_Status(init_, firm_, stage_error);
+    if (!transfer_complete()) { // the device stopped answering
+        show(stage_error);
         return;
     }
     pause(500);
-    if (!options_.PRProj) {
-        Set_Status(init_, firm_, stage_ok);
+    if (!read_back) {
+        show(stage_ok);
         return;
     }
 
     view_.set_progress(0);
-    const std::string read_back = project_readback_name(options_.Proj_File, time_stamp(now()));
-    arm_SER_->filename = read_back;
-    if (arm_SER_->read_mem_prg(project_section, DimP) != 1) {
-        Set_Status(init_, firm_, stage_error);
+    const std::string back = read_back_name();
+    arm_SER_->filename = back;
+    if (arm_SER_->read_mem_prg(section, Dim) != 1) {
+        show(stage_error);
         return;
     }
-    Set_Status(init_, firm_, stage_reading);
+    show(stage_reading);
     view_.start_transfer_timer();
     transfer_wait();
     if (!transfer_complete()) {
-        std::remove(read_back.c_str());
-        Set_Status(init_, firm_, stage_error);
+        std::remove(back.c_str()); // a short read-back is not compared
+        show(stage_error);
         return;
     }
-    Set_Status(init_, firm_, Compare_Files(options_.Proj_File, read_back) ? stage_ok : stage_differs);
+    show(Compare_Files(file, back) ? stage_ok : stage_differs);
 }

@@ -54,6 +54,10 @@ private:
     void reset_device();
     void firmware_stage();
     void project_stage();
+    // Writes the file into the section and, when asked, reads it back and compares; each
+    // change of the stage's code goes to show.
+    void write_and_verify(std::uint8_t section, const std::string& file, bool read_back, std::int32_t& Dim,
+                          const std::function<std::string()>& read_back_name, const std::function<void(int)>& show);
 
     UpdateOptions options_;
     SequenceView& view_;

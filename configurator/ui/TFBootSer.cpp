@@ -1,0 +1,171 @@
+#include "TFBootSer.h"
+
+#include "messages.h"
+#include "port_list.h"
+#include "port_test.h"
+#include "start_program.h"
+#include "updater_command.h"
+#include "window_style.h"
+#include "workspace.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+
+namespace {
+
+QLabel* make_label(QWidget* parent, const char* name, const char* text, int x, int y)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->move(x, y);
+    label->adjustSize();
+    return label;
+}
+
+QPushButton* make_button(QWidget* parent, const char* name, const char* caption, QRect geometry)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    b->setGeometry(geometry);
+    b->setAutoDefault(false);
+    return b;
+}
+
+QCheckBox* make_box(QWidget* parent, const char* name, const char* caption, int x, int y)
+{
+    auto* box = new QCheckBox(caption, parent);
+    box->setObjectName(name);
+    box->move(x, y);
+    box->adjustSize();
+    box->setChecked(true); // set once at start; then each keeps the user's last choice
+    return box;
+}
+
+} // namespace
+
+TFBootSer::TFBootSer(const Workspace& ws, Messages& messages, QWidget* parent, PortFolders folders)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      ws_(ws), messages_(messages), folders_(std::move(folders)), wait_bound_(updater_wait_bound)
+{
+    setObjectName("FBootSer");
+    setWindowTitle("Update Firmware from Serial (RS232)");
+    apply_tool_font(this);
+    setFixedSize(358, 210);
+
+    Label1 = make_label(this, "Label1", "Follow these steps to update the KX73914 from RS232:", 8, 8);
+    Label2 = make_label(this, "Label2", "1 - Turn OFF the Device", 24, 32);
+    Label3 = make_label(this, "Label3", "2 - Insert the Boot Jumper (see the manual)", 24, 56);
+    Label4 = make_label(this, "Label4", "3 - Select the  COM port and press the connect button", 24, 80);
+    CB_Com = new QComboBox(this);
+    CB_Com->setObjectName("CB_Com");
+    CB_Com->setGeometry(44, 96, 101, 22);
+    LbButton5 = make_button(this, "LbButton5", "", {151, 96, 23, 22});
+    LbButton5->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+    LbButton5->setToolTip("Update COM Port List");
+    LbButton1 = make_button(this, "LbButton1", "Connect", {180, 96, 81, 21});
+    Label5 = make_label(this, "Label5", "4 - Turn ON the Device", 24, 128);
+    Label6 = make_label(this, "Label6", "5 - Check the BOOT led. It must blink quickly", 24, 152);
+    LbButton3 = make_button(this, "LbButton3", "Cancel", {24, 176, 100, 23});
+    LbButton3->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+    LbButton2 = make_button(this, "LbButton2", "Next", {128, 176, 100, 23});
+    LbButton2->setIcon(style()->standardIcon(QStyle::SP_ArrowRight));
+    LbButton2->setLayoutDirection(Qt::RightToLeft); // the picture on the right of the caption
+
+    Panel1 = new QFrame(this);
+    Panel1->setObjectName("Panel1");
+    Panel1->setFrameShape(QFrame::NoFrame);
+    Panel1->setAutoFillBackground(true);
+    Panel1->resize(353, 209);
+    Label7 = make_label(Panel1, "Label7", "Update Device Options", 8, 8);
+    CB_Firm = make_box(Panel1, "CB_Firm", "Firmware", 16, 32);
+    CB_RFirm = make_box(Panel1, "CB_RFirm", "Read Firmware when finish", 64, 56);
+    CB_Proj = make_box(Panel1, "CB_Proj", "Project", 16, 88);
+    CB_RProj = make_box(Panel1, "CB_RProj", "Read Project when finish", 64, 112);
+    LbButton4 = make_button(Panel1, "LbButton4", "Execute update firmware", {8, 174, 169, 23});
+    Panel1->hide();
+
+    connect(LbButton5, &QPushButton::clicked, this, &TFBootSer::LbButton5Click);
+    connect(LbButton1, &QPushButton::clicked, this, &TFBootSer::LbButton1Click);
+    connect(LbButton2, &QPushButton::clicked, this, &TFBootSer::LbButton2Click);
+    connect(LbButton3, &QPushButton::clicked, this, &QDialog::reject);
+    connect(LbButton4, &QPushButton::clicked, this, &TFBootSer::LbButton4Click);
+}
+
+void TFBootSer::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    FormShow();
+}
+
+void TFBootSer::FormShow()
+{
+    centre_on_screen(this);
+    Panel1->hide();
+    Com_select = false;
+    for (QWidget* w : std::initializer_list<QWidget*>{Label1, Label2, Label3, Label4, Label5, Label6, LbButton5})
+        w->show();
+    Load_COM_Port_Avaiable();
+}
+
+void TFBootSer::done(int result)
+{
+    FormClose();
+    QDialog::done(result);
+}
+
+void TFBootSer::FormClose() { close_quietly(Comm1); }
+
+void TFBootSer::Load_COM_Port_Avaiable()
+{
+    CB_Com->clear();
+    for (const auto& name : list_serial_ports(folders_.sys_class_tty, folders_.dev))
+        CB_Com->addItem(QString::fromStdString(name));
+    if (CB_Com->count() > 0)
+        CB_Com->setCurrentIndex(0);
+}
+
+void TFBootSer::LbButton5Click() { Load_COM_Port_Avaiable(); }
+
+std::string TFBootSer::selected_device() const
+{
+    return folders_.dev + "/" + CB_Com->currentText().toStdString();
+}
+
+void TFBootSer::LbButton1Click()
+{
+    Com_select = false;
+    // An empty list selects nothing: there is no port to open.
+    if (CB_Com->currentText().isEmpty() || !test_port(Comm1, selected_device())) {
+        close_quietly(Comm1);
+        messages_.error("Error!! Com Port cannot be open.");
+        return;
+    }
+    Com_select = true;
+}
+
+void TFBootSer::LbButton2Click()
+{
+    if (!Com_select) {
+        messages_.error("Select one port.");
+        return;
+    }
+    Panel1->move(0, 0);
+    Panel1->show();
+    Panel1->raise();
+    for (QWidget* w : std::initializer_list<QWidget*>{Label1, Label2, Label3, Label4, Label5, Label6, LbButton5})
+        w->hide();
+    close_quietly(Comm1); // free for the updater
+}
+
+void TFBootSer::LbButton4Click()
+{
+    const UpdateChoices choices{CB_Firm->isChecked(), CB_RFirm->isChecked(), CB_Proj->isChecked(),
+                                CB_RProj->isChecked()};
+    const std::string parameters = updater_parameters(selected_device(), choices, ws_.Master_Dir, ws_.Proj_Dir);
+    // The wait blocks this window until the updater ends or the bound passes.
+    last_wait_ = Start_Program(updater_program(ws_.App_Dir), parameters, false, wait_bound_);
+}

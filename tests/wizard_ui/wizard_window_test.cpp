@@ -1,0 +1,250 @@
+#include "TFBootSer.h"
+#include "pty_pair.h"
+#include "recording_messages.h"
+#include "screenshots.h"
+#include "temp_dir.h"
+#include "workspace.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+// The wizard over a program folder whose port list is a test tree of terminals.
+class Wizard : public ::testing::Test {
+protected:
+    Wizard()
+    {
+        fs::create_directories(dir / "sys");
+        fs::create_directories(dir / "dev");
+        ws.App_Dir = dir / "app";
+        ws.Master_Dir = dir / "app/MASTER";
+        ws.Projects_Dir = dir / "app/PROJECTS";
+        ws.Proj_Name = "Line 4";
+        ws.Proj_Dir = dir / "app/PROJECTS/Line 4";
+        fs::create_directories(ws.Proj_Dir + "/bin");
+        fs::create_directories(ws.Master_Dir);
+        wizard = std::make_unique<TFBootSer>(ws, messages, nullptr, PortFolders{dir / "sys", dir / "dev"});
+    }
+
+    void add_port(const std::string& name)
+    {
+        ptys.push_back(std::make_unique<PtyPair>());
+        fs::create_directories(dir / ("sys/" + name + "/device"));
+        fs::create_symlink(ptys.back()->slave_path(), dir / ("dev/" + name));
+    }
+
+    std::vector<std::string> listed() const
+    {
+        std::vector<std::string> names;
+        for (int i = 0; i < wizard->CB_Com->count(); ++i)
+            names.push_back(wizard->CB_Com->itemText(i).toStdString());
+        return names;
+    }
+
+    // The stand-in updater: records its arguments, ends after `seconds`.
+    void install_updater(const char* seconds)
+    {
+        const std::string path = ws.App_Dir + "/Ser_73914_Update";
+        write_file(path, std::string("#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$(dirname \"$0\")/args.txt\"\nsleep ") + seconds
+                             + "\n");
+        fs::permissions(path, fs::perms::owner_all);
+    }
+
+    std::vector<std::string> steps_view() const
+    {
+        return {wizard->Label1->text().toStdString(), wizard->Label2->text().toStdString(),
+                wizard->Label3->text().toStdString(), wizard->Label4->text().toStdString(),
+                wizard->Label5->text().toStdString(), wizard->Label6->text().toStdString()};
+    }
+
+    TempDir dir;
+    Workspace ws;
+    RecordingMessages messages;
+    std::vector<std::unique_ptr<PtyPair>> ptys;
+    std::unique_ptr<TFBootSer> wizard;
+};
+
+TEST_F(Wizard, StepsViewGuidesTheUserIntoBootMode)
+{
+    add_port("ttyUSB0");
+    wizard->show();
+    save_screenshot(wizard.get(), "wizard-steps");
+    EXPECT_EQ(wizard->windowTitle(), "Update Firmware from Serial (RS232)");
+    EXPECT_EQ(wizard->size(), QSize(358, 210));
+    EXPECT_EQ(steps_view(), (std::vector<std::string>{
+                                "Follow these steps to update the KX73914 from RS232:", "1 - Turn OFF the Device",
+                                "2 - Insert the Boot Jumper (see the manual)",
+                                "3 - Select the  COM port and press the connect button", "4 - Turn ON the Device",
+                                "5 - Check the BOOT led. It must blink quickly"}));
+    EXPECT_EQ(wizard->CB_Com->geometry(), QRect(44, 96, 101, 22));
+    EXPECT_EQ(wizard->LbButton5->geometry(), QRect(151, 96, 23, 22));
+    EXPECT_EQ(wizard->LbButton5->toolTip(), "Update COM Port List");
+    EXPECT_EQ(wizard->LbButton1->text(), "Connect");
+    EXPECT_EQ(wizard->LbButton3->text(), "Cancel");
+    EXPECT_EQ(wizard->LbButton2->text(), "Next");
+    EXPECT_FALSE(wizard->Panel1->isVisible());
+    EXPECT_EQ(listed(), std::vector<std::string>{"ttyUSB0"});
+}
+
+TEST_F(Wizard, WithoutAPortConnectAndNextRefuse)
+{
+    wizard->show();
+    EXPECT_TRUE(listed().empty());
+    wizard->LbButton1->click();
+    wizard->LbButton2->click();
+    EXPECT_EQ(messages.texts(), (std::vector<std::string>{"Error!! Com Port cannot be open.", "Select one port."}));
+    EXPECT_FALSE(wizard->Panel1->isVisible());
+}
+
+TEST_F(Wizard, APortHeldByAnotherProgramIsListedButFailsTheTest)
+{
+    add_port("ttyUSB0");
+    SerialPort other;
+    other.set_device_name(dir / "dev/ttyUSB0");
+    other.open();
+    wizard->show();
+    EXPECT_EQ(listed(), std::vector<std::string>{"ttyUSB0"});
+    wizard->LbButton1->click();
+    EXPECT_FALSE(wizard->Com_select);
+    EXPECT_EQ(messages.texts(), std::vector<std::string>{"Error!! Com Port cannot be open."});
+}
+
+TEST_F(Wizard, RefreshListsPortsAgainAndSelectsTheFirst)
+{
+    add_port("ttyUSB2");
+    add_port("ttyUSB10");
+    wizard->show();
+    EXPECT_EQ(listed(), (std::vector<std::string>{"ttyUSB2", "ttyUSB10"}));
+    wizard->CB_Com->setCurrentIndex(1);
+    add_port("ttyS0");
+    wizard->LbButton5->click();
+    EXPECT_EQ(listed(), (std::vector<std::string>{"ttyS0", "ttyUSB2", "ttyUSB10"}));
+    EXPECT_EQ(wizard->CB_Com->currentText(), "ttyS0");
+}
+
+TEST_F(Wizard, NextAfterConnectShowsTheOptionsAndReleasesThePort)
+{
+    add_port("ttyUSB0");
+    wizard->show();
+    wizard->LbButton1->click();
+    ASSERT_TRUE(wizard->Com_select);
+    EXPECT_TRUE(wizard->Comm1.is_open());
+
+    wizard->LbButton2->click();
+    save_screenshot(wizard.get(), "wizard-options");
+    EXPECT_TRUE(messages.shown().empty());
+    EXPECT_TRUE(wizard->Panel1->isVisible());
+    EXPECT_EQ(wizard->Panel1->pos(), QPoint(0, 0));
+    EXPECT_FALSE(wizard->Label1->isVisible());
+    EXPECT_FALSE(wizard->LbButton5->isVisible());
+    EXPECT_FALSE(wizard->Comm1.is_open());
+    SerialPort updater;
+    updater.set_device_name(dir / "dev/ttyUSB0");
+    EXPECT_NO_THROW(updater.open());
+
+    EXPECT_EQ(wizard->Label7->text(), "Update Device Options");
+    struct Box {
+        QCheckBox* box;
+        const char* caption;
+        QPoint at;
+    };
+    for (const Box& b : {Box{wizard->CB_Firm, "Firmware", {16, 32}}, Box{wizard->CB_RFirm, "Read Firmware when finish", {64, 56}},
+                         Box{wizard->CB_Proj, "Project", {16, 88}}, Box{wizard->CB_RProj, "Read Project when finish", {64, 112}}}) {
+        EXPECT_EQ(b.box->text(), b.caption);
+        EXPECT_EQ(b.box->pos(), b.at);
+        EXPECT_TRUE(b.box->isChecked());
+    }
+    EXPECT_EQ(wizard->LbButton4->text(), "Execute update firmware");
+    EXPECT_EQ(wizard->LbButton4->geometry(), QRect(8, 174, 169, 23));
+}
+
+TEST_F(Wizard, ShowingAgainReturnsToTheStepsAndKeepsTheBoxes)
+{
+    add_port("ttyUSB0");
+    wizard->show();
+    wizard->LbButton1->click();
+    wizard->LbButton2->click();
+    wizard->CB_RFirm->setChecked(false);
+    wizard->reject();
+
+    wizard->show();
+    EXPECT_FALSE(wizard->Com_select);
+    EXPECT_FALSE(wizard->Panel1->isVisible());
+    EXPECT_TRUE(wizard->Label1->isVisible());
+    EXPECT_FALSE(wizard->CB_RFirm->isChecked());
+    EXPECT_TRUE(wizard->CB_Firm->isChecked());
+    wizard->LbButton2->click();
+    EXPECT_EQ(messages.texts(), std::vector<std::string>{"Select one port."});
+}
+
+TEST_F(Wizard, ClosingTheWindowReleasesAConnectedPort)
+{
+    add_port("ttyUSB0");
+    wizard->show();
+    wizard->LbButton1->click();
+    ASSERT_TRUE(wizard->Comm1.is_open());
+    wizard->LbButton3->click(); // Cancel
+    EXPECT_FALSE(wizard->isVisible());
+    EXPECT_FALSE(wizard->Comm1.is_open());
+}
+
+TEST_F(Wizard, ExecuteStartsTheUpdaterWithTheChosenPortAndBoxes)
+{
+    add_port("ttyUSB0");
+    add_port("ttyUSB1");
+    install_updater("0");
+    wizard->show();
+    wizard->LbButton1->click();
+    wizard->LbButton2->click();
+    wizard->CB_RFirm->setChecked(false);
+    wizard->CB_Proj->setChecked(false);
+    // The entry selected when Execute is pressed goes on the command line.
+    wizard->CB_Com->setCurrentIndex(1);
+
+    wizard->LbButton4->click();
+    EXPECT_EQ(wizard->last_updater_wait(), ProgramWait::Ended);
+    EXPECT_EQ(read_file(ws.App_Dir + "/args.txt"),
+              dir / "dev/ttyUSB1\nFW\nNO\nNO\nPR\n" + ws.Master_Dir + "/sim73914.sim\n" + ws.Proj_Dir + "/bin/\n");
+    EXPECT_TRUE(wizard->Panel1->isVisible()); // the options stay; execute again or close
+    EXPECT_TRUE(messages.shown().empty());
+}
+
+TEST_F(Wizard, AnUpdaterStillRunningAtTheBoundIsLeftToRun)
+{
+    add_port("ttyUSB0");
+    install_updater("2");
+    wizard->set_updater_wait_bound(200ms);
+    wizard->show();
+    wizard->LbButton1->click();
+    wizard->LbButton2->click();
+    wizard->LbButton4->click();
+    EXPECT_EQ(wizard->last_updater_wait(), ProgramWait::GaveUp);
+    EXPECT_TRUE(messages.shown().empty());
+}
+
+TEST_F(Wizard, AMissingUpdaterIsNotReported)
+{
+    add_port("ttyUSB0");
+    wizard->show();
+    wizard->LbButton1->click();
+    wizard->LbButton2->click();
+    wizard->LbButton4->click();
+    EXPECT_EQ(wizard->last_updater_wait(), ProgramWait::NotStarted);
+    EXPECT_TRUE(messages.shown().empty());
+    EXPECT_TRUE(wizard->Panel1->isVisible());
+}
+
+} // namespace
