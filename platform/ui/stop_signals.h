@@ -13,7 +13,8 @@ class StopSignals {
 public:
     // Blocks the three signals in the calling thread and in every thread started from it later.
     // Call it first thing in main, before any thread exists (Qt starts some of its own), so that
-    // no thread is left where a signal would still take its default action.
+    // no thread is left where a signal would still take its default action. Programs started
+    // from the process inherit the block: unblock the signals for them.
     static void block();
     // Gives the three signals back their default action in the calling thread.
     static void unblock();
