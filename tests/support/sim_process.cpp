@@ -1,5 +1,7 @@
 #include "sim_process.h"
 
+#include "child_process.h"
+
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -9,11 +11,8 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace {
 
@@ -60,39 +59,9 @@ SimProcess::SimProcess(std::vector<std::string> options)
         options.push_back(dump_path_);
     }
 
-    int out[2];
-    if (pipe2(out, O_CLOEXEC) != 0)
-        throw std::runtime_error("pipe: " + std::string(std::strerror(errno)));
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_addopen(&actions, 2, log_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    // The test's own signal handling must not leak into the simulator.
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t none;
-    sigemptyset(&none);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
-
-    const std::string program = kx73914_sim_path();
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (std::string& o : options)
-        argv.push_back(o.data());
-    argv.push_back(nullptr);
-    const int spawned = posix_spawn(&pid_, program.c_str(), &actions, &attributes, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
-    close(out[1]);
-    if (spawned != 0) {
-        close(out[0]);
-        pid_ = -1;
-        throw std::runtime_error("cannot start " + program + ": " + std::strerror(spawned));
-    }
-    stdout_fd_ = out[0];
+    const SpawnedChild child = spawn_child(kx73914_sim_path(), options, log_path_);
+    pid_ = child.pid;
+    stdout_fd_ = child.stdout_fd;
 
     // The first line is the terminal's path.
     std::string line;

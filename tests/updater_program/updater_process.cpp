@@ -1,5 +1,7 @@
 #include "updater_process.h"
 
+#include "child_process.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -10,23 +12,12 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 extern char** environ;
 
 namespace {
-
-sigset_t stop_signal_set()
-{
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, SIGTERM);
-    sigaddset(&set, SIGINT);
-    sigaddset(&set, SIGHUP);
-    return set;
-}
 
 // The signal mask of the process's main thread, from /proc.
 bool blocked_mask(pid_t pid, unsigned long long& mask)
@@ -49,25 +40,6 @@ std::string updater_path() { return SER_73914_UPDATE_PATH; }
 UpdaterProcess::UpdaterProcess(const std::vector<std::string>& args, const Environment& environment)
     : err_path_(dir_ / "stderr")
 {
-    int out[2];
-    if (pipe2(out, O_CLOEXEC) != 0)
-        throw std::runtime_error("pipe: " + std::string(std::strerror(errno)));
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_addopen(&actions, 2, err_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    // The program starts as a shell would start it: nothing blocked, default actions.
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t none;
-    sigemptyset(&none);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    const sigset_t defaults = stop_signal_set();
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-
     std::vector<std::string> env {"QT_QPA_PLATFORM=offscreen"};
     for (char** e = environ; *e; ++e) {
         if (std::strncmp(*e, "QT_QPA_PLATFORM=", 16) != 0)
@@ -75,29 +47,10 @@ UpdaterProcess::UpdaterProcess(const std::vector<std::string>& args, const Envir
     }
     for (const auto& [name, value] : environment)
         env.push_back(name + "=" + value);
-    std::vector<char*> envp;
-    for (std::string& e : env)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
 
-    const std::string program = updater_path();
-    std::vector<std::string> argv_strings {program};
-    argv_strings.insert(argv_strings.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& a : argv_strings)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-
-    const int spawned = posix_spawn(&pid_, program.c_str(), &actions, &attributes, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
-    close(out[1]);
-    if (spawned != 0) {
-        close(out[0]);
-        pid_ = -1;
-        throw std::runtime_error("cannot start " + program + ": " + std::strerror(spawned));
-    }
-    out_fd_ = out[0];
+    const SpawnedChild child = spawn_child(updater_path(), args, err_path_, &env);
+    pid_ = child.pid;
+    out_fd_ = child.stdout_fd;
 }
 
 UpdaterProcess::~UpdaterProcess()
