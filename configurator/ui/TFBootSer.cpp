@@ -119,10 +119,15 @@ void TFBootSer::done(int result)
 
 void TFBootSer::FormClose() { close_quietly(Comm1); }
 
+std::vector<std::string> TFBootSer::EnumPorts() const
+{
+    return list_serial_ports(folders_.sys_class_tty, folders_.dev);
+}
+
 void TFBootSer::Load_COM_Port_Avaiable()
 {
     CB_Com->clear();
-    for (const auto& name : list_serial_ports(folders_.sys_class_tty, folders_.dev))
+    for (const auto& name : EnumPorts())
         CB_Com->addItem(QString::fromStdString(name));
     if (CB_Com->count() > 0)
         CB_Com->setCurrentIndex(0);

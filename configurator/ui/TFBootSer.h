@@ -8,6 +8,7 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <vector>
 
 class Messages;
 class QCheckBox;
@@ -59,6 +60,8 @@ public:
     // How the last wait for the updater ended, once there was one.
     std::optional<ProgramWait> last_updater_wait() const { return last_wait_; }
 
+    // The serial ports found, in order.
+    std::vector<std::string> EnumPorts() const;
     void Load_COM_Port_Avaiable();
     void LbButton1Click();
     void LbButton2Click();

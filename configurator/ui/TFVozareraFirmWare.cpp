@@ -11,7 +11,6 @@
 #include "window_style.h"
 #include "workspace.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QPushButton>
