@@ -1,5 +1,6 @@
 #include "serial_port.h"
 
+#include "pty_pair.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -16,56 +17,6 @@
 #include <unistd.h>
 
 namespace {
-
-// A pseudo-terminal: the test plays the device on the master side, the port opens the other.
-class PtyPair {
-public:
-    PtyPair()
-    {
-        master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-        if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0)
-            throw std::system_error(errno, std::generic_category(), "pty");
-        char name[128];
-        ptsname_r(master_, name, sizeof name);
-        path_ = name;
-    }
-    ~PtyPair() { hang_up(); }
-
-    void hang_up()
-    {
-        if (master_ >= 0)
-            close(master_);
-        master_ = -1;
-    }
-
-    const std::string& path() const { return path_; }
-    int master() const { return master_; }
-
-    void send(const std::string& bytes) const
-    {
-        ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-    }
-    // What the port wrote, waiting up to a generous bound for `n` bytes.
-    std::string receive(std::size_t n) const
-    {
-        std::string got;
-        while (got.size() < n) {
-            pollfd p {master_, POLLIN, 0};
-            if (poll(&p, 1, 5000) <= 0)
-                break;
-            char buffer[512];
-            const ssize_t r = read(master_, buffer, sizeof buffer);
-            if (r <= 0)
-                break;
-            got.append(buffer, static_cast<std::size_t>(r));
-        }
-        return got;
-    }
-
-private:
-    int master_ = -1;
-    std::string path_;
-};
 
 int error_of(const std::function<void()>& action)
 {

@@ -4,6 +4,7 @@
 #include "serial_link_port.h"
 #include "serial_port.h"
 
+#include "pty_pair.h"
 #include "sim_process.h"
 
 #include <gtest/gtest.h>
@@ -30,29 +31,12 @@ SerialPort& open_port(SerialPort& port, const std::string& device)
 
 TEST(LinkOnLine, FramesGoOutExactlyAsBuilt)
 {
-    const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    ASSERT_GE(master, 0);
-    ASSERT_EQ(grantpt(master), 0);
-    ASSERT_EQ(unlockpt(master), 0);
+    PtyPair device;
     SerialPort port;
-    open_port(port, ptsname(master));
+    open_port(port, device.path());
     SerialLinkPort line(port);
     BootLink link(line);
-
-    auto on_the_wire = [&](std::size_t n) {
-        std::string got;
-        while (got.size() < n) {
-            pollfd p {master, POLLIN, 0};
-            if (poll(&p, 1, 5000) <= 0)
-                break;
-            char buffer[512];
-            const ssize_t r = read(master, buffer, sizeof buffer);
-            if (r <= 0)
-                break;
-            got.append(buffer, static_cast<std::size_t>(r));
-        }
-        return got;
-    };
+    auto on_the_wire = [&](std::size_t n) { return device.receive(n); };
 
     link.send_command(0, 0x03F000, 0x03, 128);
     EXPECT_EQ(on_the_wire(15), "0003F000030080\r");
@@ -62,10 +46,8 @@ TEST(LinkOnLine, FramesGoOutExactlyAsBuilt)
     link.send_data(0, 0x004000, 0x02, 128);
     EXPECT_EQ(on_the_wire(273), "00004000020080FF" + std::string(254, '0') + "FF\r");
 
-    const std::string ack = "ACKO.K.\r";
-    ASSERT_EQ(write(master, ack.data(), ack.size()), static_cast<ssize_t>(ack.size()));
+    device.send("ACKO.K.\r");
     EXPECT_TRUE(link.wait_ok());
-    close(master);
 }
 
 class LinkOnSim : public ::testing::Test {

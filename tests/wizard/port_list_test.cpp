@@ -21,7 +21,7 @@ public:
     {
         ptys_.push_back(std::make_unique<PtyPair>());
         fs::create_directories(dir / ("sys/" + name + "/device"));
-        fs::create_symlink(ptys_.back()->slave_path(), dir / ("dev/" + name));
+        fs::create_symlink(ptys_.back()->path(), dir / ("dev/" + name));
     }
     std::vector<std::string> list() const { return list_serial_ports(dir / "sys", dir / "dev"); }
 

@@ -43,7 +43,7 @@ protected:
     {
         ptys.push_back(std::make_unique<PtyPair>());
         fs::create_directories(dir / ("sys/" + name + "/device"));
-        fs::create_symlink(ptys.back()->slave_path(), dir / ("dev/" + name));
+        fs::create_symlink(ptys.back()->path(), dir / ("dev/" + name));
     }
 
     std::vector<std::string> listed() const
