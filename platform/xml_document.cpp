@@ -55,6 +55,15 @@ std::string XmlNode::text() const
     return only.value();
 }
 
+std::optional<std::string> XmlNode::readable_text() const
+{
+    try {
+        return text();
+    } catch (const XmlError&) {
+        return std::nullopt;
+    }
+}
+
 std::optional<std::string> XmlNode::attribute(std::string_view name) const
 {
     if (!node_)

@@ -36,6 +36,8 @@ public:
     std::vector<XmlNode> children() const;
     // The element's single text or CDATA child; anything else raises XmlError.
     std::string text() const;
+    // text(), or nullopt where text() would raise (none, not an element, not plain text).
+    std::optional<std::string> readable_text() const;
     // The attribute's value, or nullopt when the attribute is absent.
     std::optional<std::string> attribute(std::string_view name) const;
 

@@ -7,30 +7,18 @@
 
 namespace {
 
-// The element's text, or nothing when the element is absent or its text cannot be read.
-std::optional<std::string> readable_text(const XmlNode& element)
-{
-    if (element.is_none())
-        return std::nullopt;
-    try {
-        return element.text();
-    } catch (const XmlError&) {
-        return std::nullopt;
-    }
-}
-
 std::string edit_text(const XmlNode& root, std::string_view name, const std::string& fallback)
 {
     const XmlNode element = root.child_element(name);
     // An element the user saved with an empty edit has no child at all: show it empty again.
     if (!element.is_none() && element.children().empty())
         return {};
-    return readable_text(element).value_or(fallback);
+    return element.readable_text().value_or(fallback);
 }
 
 int list_index(const XmlNode& root, std::string_view name, std::size_t item_count, int fallback)
 {
-    const auto text = readable_text(root.child_element(name));
+    const auto text = root.child_element(name).readable_text();
     if (!text)
         return fallback;
     const auto index = parse_int_text(*text);
@@ -41,7 +29,7 @@ int list_index(const XmlNode& root, std::string_view name, std::size_t item_coun
 
 bool box_state(const XmlNode& root, std::string_view name, bool fallback)
 {
-    const auto text = readable_text(root.child_element(name));
+    const auto text = root.child_element(name).readable_text();
     return text ? *text == "1" : fallback;
 }
 

@@ -124,14 +124,8 @@ constexpr std::array<BlockField, 9> Block_Fields{{
 
 std::int32_t parameter(const XmlNode& root, const BlockField& field)
 {
-    const XmlNode element = root.child_element(field.element);
-    if (element.is_none())
-        return field.default_value;
-    try {
-        return int_text_or(element.text(), field.default_value);
-    } catch (const XmlError&) {
-        return field.default_value; // no readable text
-    }
+    const auto text = root.child_element(field.element).readable_text();
+    return text ? int_text_or(*text, field.default_value) : field.default_value;
 }
 
 void append_parameters(ImageWriter& out, const std::string& path, std::size_t receive, std::size_t transmit)

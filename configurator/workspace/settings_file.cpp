@@ -3,21 +3,17 @@
 #include "xml_document.h"
 
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 namespace {
 
 // The text at root/outer/inner, or nothing when any step is missing or not plain text.
-bool read_value(const XmlNode& root, const char* outer, const char* inner, std::string& into)
+std::optional<std::string> read_value(const XmlNode& root, const char* outer, const char* inner)
 {
     if (!root.is_element())
-        return false;
-    try {
-        into = root.child_element(outer).child_element(inner).text();
-        return true;
-    } catch (const XmlError&) {
-        return false;
-    }
+        return std::nullopt;
+    return root.child_element(outer).child_element(inner).readable_text();
 }
 
 } // namespace
@@ -37,10 +33,8 @@ Settings read_settings(const std::string& path)
     }
     // The reader does not check the root's name: the first top-level node is the root.
     const XmlNode root = doc.first_top_level();
-    if (!read_value(root, "lastproj", "projectname", settings.Proj_Name))
-        settings.Proj_Name.clear();
-    if (!read_value(root, "lastipadd", "ipaddress", settings.Last_IP))
-        settings.Last_IP = "0.0.0.0";
+    settings.Proj_Name = read_value(root, "lastproj", "projectname").value_or("");
+    settings.Last_IP = read_value(root, "lastipadd", "ipaddress").value_or("0.0.0.0");
     return settings;
 }
 

@@ -39,6 +39,9 @@ TEST(XmlDocument, TextIsTheSingleTextOrCdataChild)
     EXPECT_THROW(r.child_element("blank").text(), XmlError);
     EXPECT_TRUE(r.child_element("missing").is_none());
     EXPECT_THROW(r.child_element("missing").text(), XmlError);
+    EXPECT_EQ(r.child_element("t").readable_text(), "abc");
+    EXPECT_EQ(r.child_element("nested").readable_text(), std::nullopt);
+    EXPECT_EQ(r.child_element("missing").readable_text(), std::nullopt);
 }
 
 TEST(XmlDocument, FindsFirstChildElementByExactName)
