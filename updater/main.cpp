@@ -7,6 +7,7 @@
 
 #include <QApplication>
 
+#include <csignal>
 #include <cstdlib>
 #include <exception>
 #include <iostream>
@@ -18,6 +19,9 @@ int main(int argc, char** argv)
 {
     // Before any thread exists, so that every thread leaves the stop signals to the watcher.
     StopSignals::block();
+    // A reader of the status lines that goes away must not end an update half-way: a failed
+    // write is noticed by the status lines instead.
+    std::signal(SIGPIPE, SIG_IGN);
 
     QApplication app(argc, argv);
     QApplication::setApplicationName("Ser_73914_Update");

@@ -32,7 +32,7 @@ TEST(SimOptions, EveryOptionIsTaken)
     const SimOptions o = parse_sim_options({"--link", "/tmp/kx", "--load", "4000:fw.sim", "--load", "0x24000:b.bin",
                                             "--marker", "0x12345678", "--dump", "mem.bin", "--silent",
                                             "--no-ack", "2", "--no-ack", "from:5", "--bad-checksum", "every",
-                                            "--flip", "24010", "--latency", "15", "--baud", "9600",
+                                            "--flip", "24010", "--latency", "15", "--baud", "9600", "--usb-latency", "16",
                                             "--drop-after", "7", "-v"});
     EXPECT_EQ(o.link_path, "/tmp/kx");
     ASSERT_EQ(o.loads.size(), 2u);
@@ -47,6 +47,7 @@ TEST(SimOptions, EveryOptionIsTaken)
     EXPECT_EQ(o.flips, (std::vector<std::uint32_t> {0x24010}));
     EXPECT_EQ(o.latency_ms, 15);
     EXPECT_EQ(o.baud, 9600);
+    EXPECT_EQ(o.usb_latency_ms, 16);
     EXPECT_EQ(o.drop_after, 7u);
     EXPECT_TRUE(o.verbose);
 }
@@ -56,7 +57,8 @@ TEST(SimOptions, BadOptionsAreRefusedWithAMessage)
     const std::vector<std::vector<std::string>> bad = {
         {"--frobnicate"}, {"--marker"}, {"--marker", "xyz"}, {"--marker", "123456789"}, {"--load", "4000"},
         {"--load", "4000:"}, {"--load", "zz:f"}, {"--no-ack", "0"}, {"--bad-checksum", "sometimes"},
-        {"--flip", "g"}, {"--latency", "-1"}, {"--baud", "0"}, {"--baud", "fast"}, {"--drop-after", "x"},
+        {"--flip", "g"}, {"--latency", "-1"}, {"--baud", "0"}, {"--baud", "fast"},
+        {"--usb-latency", "0"}, {"--usb-latency"}, {"--drop-after", "x"},
     };
     for (const auto& args : bad)
         EXPECT_THROW(parse_sim_options(args), std::invalid_argument) << args[0] << " " << (args.size() > 1 ? args[1] : "");

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -141,6 +142,42 @@ TEST(SimProgram, LatencyHoldsTheAnswerBack)
     client.send("0003F000030080\r");
     EXPECT_EQ(client.collect(1, 150), "") << "nothing in the first 150 ms";
     EXPECT_EQ(client.collect(258, 1000).size(), 258u);
+}
+
+// A frame counts as received only once its last byte has crossed the wire: at 2400 bit/s the
+// 15-byte read command alone takes 62.5 ms, so nothing can come back before that.
+TEST(SimProgram, BaudPacesWhatTheDeviceReceives)
+{
+    SimProcess sim({"--baud", "2400"});
+    Client client(sim.device());
+    client.send("0003F000030080\r");
+    const auto sent = std::chrono::steady_clock::now();
+    const std::string first = client.collect(1, 2000);
+    const auto elapsed = std::chrono::steady_clock::now() - sent;
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_GE(elapsed, std::chrono::milliseconds(62)) << "answered before the frame could have arrived";
+}
+
+// Behind a USB serial adapter the answer comes in bursts, at most one per latency period: at
+// 2400 bit/s the 258 characters take 1075 ms, so with 300 ms between bursts the host sees the
+// count of waiting bytes take only a handful of values, where a plain line shows it climbing.
+TEST(SimProgram, UsbLatencyDeliversTheAnswerInBursts)
+{
+    SimProcess sim({"--baud", "2400", "--usb-latency", "300"});
+    Client client(sim.device());
+    client.send("0003F000030080\r");
+    std::set<int> counts;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    int waiting = 0;
+    while (waiting < 258 && std::chrono::steady_clock::now() < deadline) {
+        waiting = client.port().bytes_waiting();
+        if (waiting > 0)
+            counts.insert(waiting);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(waiting, 258);
+    EXPECT_LE(counts.size(), 6u) << "bursts at most every 300 ms over about 1.1 s";
+    EXPECT_EQ(client.collect(258).size(), 258u);
 }
 
 TEST(SimProgram, BaudPacesTheAnswer)

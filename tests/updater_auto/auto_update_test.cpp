@@ -42,7 +42,7 @@ struct SequenceRun {
 
 // What a run asks for and what the device does; what the labels and the device show after.
 struct Scenario {
-    const char* name;
+    std::string name;
     std::vector<std::string> writes; // arguments 2 to 5
     std::vector<std::string> sim_options;
     bool firmware_present = true;
@@ -53,6 +53,8 @@ struct Scenario {
     bool firmware_in_device;
     bool project_in_device;
     bool result_ok;
+    std::size_t firmware_size = 1000;
+    std::size_t image_size = 30;
     friend void PrintTo(const Scenario& s, std::ostream* os) { *os << s.name; }
 };
 
@@ -64,8 +66,8 @@ TEST_P(Sequence, EndsWithTheLabelsAndTheDeviceAsExpected)
     TempDir dir;
     fs::create_directories(dir / "MASTER");
     fs::create_directories(dir / "P/bin");
-    const std::string firmware = pattern(1000, 7);
-    const std::string image = pattern(30, 99);
+    const std::string firmware = pattern(s.firmware_size, 7);
+    const std::string image = pattern(s.image_size, 99);
     if (s.firmware_present)
         write_file(dir / "MASTER/sim73914.sim", firmware);
     if (s.project_present)
@@ -109,14 +111,16 @@ TEST_P(Sequence, EndsWithTheLabelsAndTheDeviceAsExpected)
 
 const std::vector<std::string> everything{"FW", "FR", "PW", "PR"};
 
-INSTANTIATE_TEST_SUITE_P(
-    Runs, Sequence,
-    ::testing::Values(
+const std::vector<Scenario> runs{
         Scenario{"everything_passes", everything, {}, true, true, true, {"OK", "OK", "OK"}, 1, true, true, true},
         Scenario{"firmware_only", {"FW", "NO", "NO", "NO"}, {}, true, true, true, {"OK", "OK", "Not Used"}, 0, true,
                  false, true},
         Scenario{"project_only_without_read_back", {"NO", "FR", "PW", "NO"}, {}, true, true, true,
                  {"OK", "Not Used", "OK"}, 1, false, true, true},
+        // A device that takes its time over every answer (and so over the marker) is still a
+        // healthy device.
+        Scenario{"device_slow_to_answer", everything, {"--latency", "60"}, true, true, true, {"OK", "OK", "OK"}, 1, true,
+                 true, true},
         Scenario{"port_not_opened", everything, {}, true, true, false, {"Device Not Found", "Waiting...", "Waiting..."},
                  0, false, false, false},
         Scenario{"blank_marker", everything, {"--marker", "FFFFFFFF"}, true, true, true,
@@ -138,8 +142,40 @@ INSTANTIATE_TEST_SUITE_P(
         Scenario{"project_read_back_differs", everything, {"--flip", "0x24001"}, true, true, true,
                  {"OK", "OK", "Error After Read"}, 0, true, true, false},
         Scenario{"project_read_back_fails", {"FW", "NO", "PW", "PR"}, {"--bad-checksum", "from:2"}, true, true, true,
-                 {"OK", "OK", "Error"}, 0, true, true, false}),
-    [](const ::testing::TestParamInfo<Scenario>& info) { return std::string(info.param.name); });
+                 {"OK", "OK", "Error"}, 0, true, true, false},
+        // Nothing is written from an empty file, nor past the end of a section.
+        Scenario{"firmware_file_empty", everything, {}, true, true, true, {"OK", "Error", "Waiting..."}, 1, true, false,
+                 false, 0},
+        Scenario{"project_larger_than_its_section", {"NO", "NO", "PW", "PR"}, {}, true, true, true,
+                 {"OK", "Not Used", "Error"}, 0, false, false, false, 1000, 0x4001}};
+
+std::string scenario_name(const ::testing::TestParamInfo<Scenario>& info) { return info.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(Runs, Sequence, ::testing::ValuesIn(runs), scenario_name);
+
+// Some of the same runs on a line as slow as a real one: 115200 bit/s both ways, a device that
+// takes a few milliseconds of its own, and behind a USB serial adapter that hands the answers
+// over every 16 ms. An instant line hides timing faults: a marker check that judged too early
+// rejected every healthy device.
+std::vector<Scenario> at_line_speed(bool usb_adapter)
+{
+    std::vector<Scenario> rows;
+    for (const Scenario& s : runs) {
+        if (s.name != "everything_passes" && s.name != "silent_device" && s.name != "firmware_read_back_differs"
+            && s.name != "project_read_back_fails")
+            continue;
+        Scenario row = s;
+        row.sim_options.insert(row.sim_options.end(), {"--baud", "115200", "--latency", "5"});
+        if (usb_adapter)
+            row.sim_options.insert(row.sim_options.end(), {"--usb-latency", "16"});
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(Line115200, Sequence, ::testing::ValuesIn(at_line_speed(false)), scenario_name);
+INSTANTIATE_TEST_SUITE_P(Line115200BehindUsbAdapter, Sequence, ::testing::ValuesIn(at_line_speed(true)),
+                         scenario_name);
 
 TEST(SequenceProgress, LabelsPassThroughEveryStageInOrder)
 {

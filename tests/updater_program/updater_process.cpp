@@ -91,6 +91,13 @@ const std::string& UpdaterProcess::read_until(const std::string& text, std::chro
     return out_;
 }
 
+void UpdaterProcess::close_output()
+{
+    if (out_fd_ >= 0)
+        close(out_fd_);
+    out_fd_ = -1;
+}
+
 std::string UpdaterProcess::errors() const { return file_exists(err_path_) ? read_file(err_path_) : std::string(); }
 
 bool UpdaterProcess::wait_until_stop_signals_blocked(std::chrono::seconds bound)

@@ -24,6 +24,8 @@ public:
     // Reads standard output until `text` has appeared in it, the output ends, or the bound
     // passes; returns everything read so far.
     const std::string& read_until(const std::string& text, std::chrono::seconds bound);
+    // Closes the reading end of standard output, as a reader that went away (`| head`) does.
+    void close_output();
     // Everything read from standard output so far.
     const std::string& output() const { return out_; }
     // What the program wrote to standard error.

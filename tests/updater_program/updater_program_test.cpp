@@ -160,6 +160,25 @@ TEST(UpdaterProgram, StopSignalDuringTheUpdateLetsItFinish)
     EXPECT_TRUE(files.strays().empty()) << files.strays().front();
 }
 
+// A reader of the status lines that goes away (`| head -n 5`) must not cut the update short:
+// the device gets both files and no read-back file is left.
+TEST(UpdaterProgram, ClosedOutputPipeDoesNotInterruptTheUpdate)
+{
+    UpdateFiles files;
+    SimProcess sim;
+    UpdaterProcess updater({sim.device(), "FW", "FR", "PW", "PR", files.firmware_path(), files.bin_folder()});
+
+    updater.read_until("FIRMWARE : Write in Progress...\n", run_bound);
+    updater.close_output(); // every status line from here on meets a closed pipe
+    updater.send(SIGTERM);  // and the window is closed, so the program ends once the sequence has
+    EXPECT_EQ(updater.wait_for_exit(run_bound), 0) << updater.errors();
+
+    const std::string memory = sim.memory();
+    EXPECT_EQ(memory.substr(firmware_address, files.firmware.size()), files.firmware);
+    EXPECT_EQ(memory.substr(project_address, files.image.size()), files.image);
+    EXPECT_TRUE(files.strays().empty()) << files.strays().front();
+}
+
 TEST(UpdaterProgram, PictureOfTheWindowShowsTheFinalLabels)
 {
     UpdateFiles files;

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -56,8 +57,8 @@ TEST_P(WriteTransfer, WritesWholeBlocksPaddedWithZeros)
 }
 
 INSTANTIATE_TEST_SUITE_P(FileSizes, WriteTransfer,
-                         ::testing::Values(WriteCase {200, 2}, WriteCase {256, 2}, WriteCase {0, 0},
-                                           WriteCase {1, 1}, WriteCase {129, 2}),
+                         ::testing::Values(WriteCase {200, 2}, WriteCase {256, 2}, WriteCase {1, 1},
+                                           WriteCase {129, 2}, WriteCase {0x4000, 128}),
                          [](const auto& info) { return "Bytes" + std::to_string(info.param.file_size); });
 
 class Transfer : public WorkerTest {};
@@ -232,9 +233,15 @@ TEST_P(RefusedStartTest, ReturnsMinusTwoAndSendsNothing)
     const RefusedStart& c = GetParam();
     start();
     write_file(dir / "small.bin", "data");
+    write_file(dir / "empty.bin", "");
+    // One byte more than the configuration section, and than the firmware section.
+    write_file(dir / "project_plus_one.bin", std::string(0x4001, 'p'));
+    write_file(dir / "firmware_plus_one.bin", std::string(0x20001, 'f'));
     // 17 MiB of nothing: no disk space, but past what a frame's address can carry.
     write_file(dir / "huge.bin", "");
     ASSERT_EQ(truncate((dir / "huge.bin").c_str(), 17 << 20), 0);
+    // A FIFO with no writer: opening it for reading the ordinary way would wait for good.
+    ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
 
     arm.filename = dir / c.file;
     std::int32_t Dim = c.Dim;
@@ -254,7 +261,13 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedStart {"WriteToUnknownSection", true, 2, 0, "small.bin"},
                       RefusedStart {"ReadOfUnknownSection", false, 7, 0, "back.bin"},
                       RefusedStart {"WritePastTheAddressField", true, 0, 0, "huge.bin"},
-                      RefusedStart {"ReadPastTheAddressField", false, 0, 17 << 20, "back.bin"}),
+                      RefusedStart {"ReadPastTheAddressField", false, 0, 17 << 20, "back.bin"},
+                      RefusedStart {"WriteOfAnEmptyFile", true, 0, 0, "empty.bin"},
+                      RefusedStart {"WriteLargerThanTheConfigurationSection", true, 1, 0, "project_plus_one.bin"},
+                      RefusedStart {"WriteLargerThanTheFirmwareSection", true, 0, 0, "firmware_plus_one.bin"},
+                      RefusedStart {"ReadLongerThanTheConfigurationSection", false, 1, 0x4001, "back.bin"},
+                      RefusedStart {"ReadLongerThanTheFirmwareSection", false, 0, 0x20001, "back.bin"},
+                      RefusedStart {"WriteOfAFifo", true, 1, 0, "fifo"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

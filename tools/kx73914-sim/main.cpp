@@ -98,7 +98,7 @@ int main(int argc, char** argv)
         std::printf("%s\n", server.device_path().c_str());
         std::fflush(stdout);
 
-        server.serve(device, {options.latency_ms, options.baud}, options.verbose, stop_fd);
+        server.serve(device, {options.latency_ms, options.baud, options.usb_latency_ms}, options.verbose, stop_fd);
 
         if (!options.link_path.empty())
             unlink(options.link_path.c_str());

@@ -57,17 +57,19 @@ PtyServer::~PtyServer()
 
 void PtyServer::serve(BootDevice& device, Pacing pacing, bool verbose, int stop_fd)
 {
+    byte_time_ = pacing.baud > 0 ? Clock::duration(std::chrono::nanoseconds(10'000'000'000LL / pacing.baud))
+                                 : Clock::duration::zero();
     for (;;) {
-        const Clock::time_point next = send_due(pacing);
+        deliver_input(device, pacing, verbose);
+        Clock::time_point next = send_due(pacing);
+        if (!input_.empty())
+            next = std::min(next, input_.front().first);
         int timeout = -1;
         if (next != Clock::time_point::max()) {
             const auto wait = std::chrono::ceil<std::chrono::milliseconds>(next - Clock::now());
             timeout = static_cast<int>(std::max<std::int64_t>(wait.count(), 0));
         }
         pollfd fds[2] = {{stop_fd, POLLIN, 0}, {master_, POLLIN, 0}};
-        // Room on the line matters only when something is due now.
-        if (!output_.empty() && timeout == 0)
-            fds[1].events |= POLLOUT;
         if (poll(fds, 2, timeout) < 0) {
             if (errno == EINTR)
                 continue;
@@ -76,11 +78,11 @@ void PtyServer::serve(BootDevice& device, Pacing pacing, bool verbose, int stop_
         if (fds[0].revents & POLLIN)
             return;
         if (fds[1].revents & POLLIN)
-            take_input(device, pacing, verbose);
+            take_input(pacing);
     }
 }
 
-void PtyServer::take_input(BootDevice& device, Pacing pacing, bool verbose)
+void PtyServer::take_input(Pacing pacing)
 {
     char buffer[4096];
     for (;;) {
@@ -89,39 +91,71 @@ void PtyServer::take_input(BootDevice& device, Pacing pacing, bool verbose)
             continue;
         if (got <= 0)
             return; // EAGAIN: all taken
-        for (BootDevice::Reply& reply : device.receive(std::string_view(buffer, static_cast<std::size_t>(got)))) {
-            if (verbose)
-                std::fprintf(stderr, "kx73914-sim: %s\n", reply.log.c_str());
-            if (!reply.answer.empty())
-                output_.push_back({Clock::now() + std::chrono::milliseconds(pacing.latency_ms),
-                                   std::move(reply.answer)});
+        const Clock::time_point now = Clock::now();
+        for (ssize_t i = 0; i < got; ++i) {
+            // The client hands over a whole frame at once; the wire carries it a byte at a time.
+            input_free_ = (pacing.baud > 0 ? std::max(input_free_, now) : now) + byte_time_;
+            input_.emplace_back(input_free_, buffer[i]);
         }
     }
+}
+
+void PtyServer::deliver_input(BootDevice& device, Pacing pacing, bool verbose)
+{
+    const Clock::time_point now = Clock::now();
+    std::string arrived;
+    while (!input_.empty() && input_.front().first <= now) {
+        arrived.push_back(input_.front().second);
+        input_.pop_front();
+    }
+    if (arrived.empty())
+        return;
+    for (BootDevice::Reply& reply : device.receive(arrived)) {
+        if (verbose)
+            std::fprintf(stderr, "kx73914-sim: %s\n", reply.log.c_str());
+        if (reply.answer.empty())
+            continue;
+        // The device thinks, then its answer follows any answer still on the wire.
+        const Clock::time_point start = std::max(output_free_, now + std::chrono::milliseconds(pacing.latency_ms));
+        output_free_ = start + byte_time_ * static_cast<Clock::rep>(reply.answer.size());
+        output_.push_back({start, std::move(reply.answer), 0});
+    }
+}
+
+PtyServer::Clock::time_point PtyServer::delivery_time(Clock::time_point at, Pacing pacing) const
+{
+    if (pacing.usb_latency_ms <= 0)
+        return at;
+    // The adapter hands over what it holds when its timer runs out.
+    const Clock::duration tick = std::chrono::milliseconds(pacing.usb_latency_ms);
+    const Clock::duration since = at - origin_;
+    Clock::rep ticks = since / tick;
+    if (ticks * tick < since)
+        ++ticks;
+    return origin_ + ticks * tick;
 }
 
 PtyServer::Clock::time_point PtyServer::send_due(Pacing pacing)
 {
     while (!output_.empty()) {
         Chunk& front = output_.front();
-        const auto now = Clock::now();
-        if (now < front.due)
-            return front.due;
-        if (!front_started_) {
-            front_started_ = true;
-            paced_from_ = now;
-            paced_sent_ = 0;
+        const Clock::time_point now = Clock::now();
+        // The bytes the client may have by now: across the wire and, behind an adapter, at
+        // its last delivery.
+        Clock::time_point by = now;
+        if (pacing.usb_latency_ms > 0) {
+            const Clock::duration tick = std::chrono::milliseconds(pacing.usb_latency_ms);
+            by = origin_ + ((now - origin_) / tick) * tick;
         }
-        std::size_t allowed = front.bytes.size();
-        if (pacing.baud > 0) {
-            // Ten bits a byte: the first byte goes at once, each next one a byte's time later.
-            const auto elapsed_us = std::chrono::duration_cast<std::chrono::microseconds>(now - paced_from_).count();
-            const std::size_t due_total =
-                static_cast<std::size_t>(elapsed_us * pacing.baud / 10'000'000) + 1;
-            allowed = due_total > paced_sent_ ? std::min(due_total - paced_sent_, front.bytes.size()) : 0;
-            if (allowed == 0)
-                return paced_from_ + std::chrono::microseconds((paced_sent_ * 10'000'000) / static_cast<std::size_t>(pacing.baud));
+        std::size_t across = 0;
+        if (by >= front.start) {
+            across = byte_time_ == Clock::duration::zero()
+                ? front.bytes.size()
+                : std::min(static_cast<std::size_t>((by - front.start) / byte_time_), front.bytes.size());
         }
-        const ssize_t put = write(master_, front.bytes.data(), allowed);
+        if (across <= front.sent)
+            return delivery_time(front.start + byte_time_ * static_cast<Clock::rep>(front.sent + 1), pacing);
+        const ssize_t put = write(master_, front.bytes.data() + front.sent, across - front.sent);
         if (put < 0) {
             if (errno == EINTR)
                 continue;
@@ -129,12 +163,9 @@ PtyServer::Clock::time_point PtyServer::send_due(Pacing pacing)
                 return now + std::chrono::milliseconds(1); // the client is not reading: try again soon
             fail("write");
         }
-        paced_sent_ += static_cast<std::size_t>(put);
-        front.bytes.erase(0, static_cast<std::size_t>(put));
-        if (front.bytes.empty()) {
+        front.sent += static_cast<std::size_t>(put);
+        if (front.sent == front.bytes.size())
             output_.pop_front();
-            front_started_ = false;
-        }
     }
     return Clock::time_point::max();
 }

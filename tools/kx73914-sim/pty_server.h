@@ -3,6 +3,7 @@
 #include "boot_device.h"
 
 #include <chrono>
+#include <cstddef>
 #include <deque>
 #include <string>
 
@@ -11,9 +12,15 @@
 // open itself, so the line never hangs up.
 class PtyServer {
 public:
+    using Clock = std::chrono::steady_clock;
+
+    // How the line behaves. A pseudo-terminal carries bytes at once; a real line does not, and
+    // an updater that only works on an instant line fails in the field.
     struct Pacing {
-        int latency_ms = 0; // before each answer
-        int baud = 0;       // 0: as fast as the line takes it
+        int latency_ms = 0;     // the device's own time before each answer
+        int baud = 0;           // 0: as fast as the line takes it; else 10 bits a byte, both ways
+        int usb_latency_ms = 0; // 0: bytes reach the host as they arrive; else in bursts at most
+                                // this often, as a USB serial adapter's latency timer delivers them
     };
 
     // Creates the terminal in raw mode. Raises std::system_error.
@@ -29,22 +36,30 @@ public:
     void serve(BootDevice& device, Pacing pacing, bool verbose, int stop_fd);
 
 private:
-    using Clock = std::chrono::steady_clock;
+    // An answer on its way out: byte k has crossed the wire at start + (k + 1) byte times.
     struct Chunk {
-        Clock::time_point due;
+        Clock::time_point start;
         std::string bytes;
+        std::size_t sent = 0;
     };
 
-    void take_input(BootDevice& device, Pacing pacing, bool verbose);
+    // Reads what the client wrote; each byte arrives one byte time after the one before it.
+    void take_input(Pacing pacing);
+    // Hands the device every byte that has crossed the wire by now; queues its answers.
+    void deliver_input(BootDevice& device, Pacing pacing, bool verbose);
     // Writes what is due; returns when the next write is due, or time_point::max().
     Clock::time_point send_due(Pacing pacing);
+    // When a byte that has crossed the wire at `at` reaches the client.
+    Clock::time_point delivery_time(Clock::time_point at, Pacing pacing) const;
 
     int master_ = -1;
     int slave_ = -1;
     std::string path_;
+    Clock::duration byte_time_ {};
+    Clock::time_point origin_ = Clock::now(); // the adapter's latency timer counts from here
+    // Bytes from the client not yet across the wire, with the moment each one is.
+    std::deque<std::pair<Clock::time_point, char>> input_;
+    Clock::time_point input_free_ {};
     std::deque<Chunk> output_;
-    // Pacing of the chunk at the front: when its first byte went and how many followed.
-    Clock::time_point paced_from_ {};
-    std::size_t paced_sent_ = 0;
-    bool front_started_ = false;
+    Clock::time_point output_free_ {};
 };

@@ -114,12 +114,15 @@ SimOptions parse_sim_options(const std::vector<std::string>& args)
             if (!address)
                 bad(option, v);
             options.flips.push_back(*address);
-        } else if (option == "--latency" || option == "--baud") {
+        } else if (option == "--latency" || option == "--baud" || option == "--usb-latency") {
             const std::string& v = value();
             const auto n = parse_decimal(v);
-            if (!n || *n > 3600000 || (option == "--baud" && *n == 0))
+            if (!n || *n > 3600000 || (option != "--latency" && *n == 0))
                 bad(option, v);
-            (option == "--latency" ? options.latency_ms : options.baud) = static_cast<int>(*n);
+            int& target = option == "--latency" ? options.latency_ms
+                : option == "--baud"             ? options.baud
+                                                 : options.usb_latency_ms;
+            target = static_cast<int>(*n);
         } else if (option == "--drop-after") {
             const std::string& v = value();
             options.drop_after = parse_decimal(v);
@@ -146,7 +149,11 @@ const char* sim_usage()
            "  --bad-checksum SEL     spoil the checksum of these read answers; repeatable\n"
            "  --flip ADDR            change bit 0 of ADDR (hex) in read answers; repeatable\n"
            "  --latency MS           wait MS milliseconds before each answer\n"
-           "  --baud N               pace output at N bit/s (10 bits a byte)\n"
+           "  --baud N               carry bytes at N bit/s both ways, 10 bits a byte: a frame\n"
+           "                         counts as received once its last byte has crossed, an answer\n"
+           "                         leaves a byte at a time\n"
+           "  --usb-latency MS       hand answers to the host in bursts at most every MS ms, as a\n"
+           "                         USB serial adapter does (16 is common)\n"
            "  --drop-after N         go silent after N frames, as an unplugged device\n"
            "  -v                     log each frame to standard error\n"
            "SEL is N (the Nth such frame, from 1), every, or from:N.\n";

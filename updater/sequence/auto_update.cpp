@@ -27,6 +27,9 @@ constexpr int stage_not_used = 0, stage_waiting = 1, stage_ok = 2, stage_writing
               stage_error = 5, stage_differs = 6, stage_no_file = 7;
 constexpr int firmware_protection = 8, project_protection = 9;
 
+// The marker reader gives up after 50 polls of 10 ms; this leaves it room to do so.
+constexpr std::chrono::milliseconds marker_wait {1000};
+
 constexpr std::uint8_t firmware_section = 0;
 constexpr std::uint8_t project_section = 1;
 
@@ -72,7 +75,14 @@ void AutoUpdate::Button2Click()
 void AutoUpdate::Button12Click()
 {
     arm_SER_->read_protection();
-    pause(50);
+    // On a real line the answer alone takes 22 ms, and the device and a USB adapter add their
+    // own time: wait for the read to end, as long as the reader may take to give up and a margin.
+    const auto deadline = std::chrono::steady_clock::now() + marker_wait;
+    while (arm_SER_->stato.load(std::memory_order_acquire) != Tarm_SER::idle
+           && std::chrono::steady_clock::now() < deadline) {
+        view_.process_events();
+        pause(10);
+    }
     // The read must have ended without a failed command, on a marker that is neither blank
     // (all ones) nor cleared memory. A read still running keeps -1 there and fails too.
     const bool idle = arm_SER_->stato.load(std::memory_order_acquire) == Tarm_SER::idle;

@@ -5,7 +5,9 @@ void StatusLines::line(const char* caption, const std::string& text, std::string
     if (started_ && text == last)
         return;
     last = text;
-    out_ << caption << " : " << text << std::endl; // flushed at once: a reader follows live
+    // Flushed at once: a reader follows live. A reader that went away fails the write, which
+    // sets the stream's bad bit, so no later line is tried (and SIGPIPE is ignored).
+    out_ << caption << " : " << text << std::endl;
 }
 
 void StatusLines::update(const std::string& init, const std::string& firmware, const std::string& project)

@@ -15,6 +15,9 @@ inline constexpr MemorySection program_sections[] = {
     {0x024000, 0x027FFF},
 };
 
+// Bytes in a section.
+constexpr std::uint32_t section_size(const MemorySection& s) { return s.last + 1 - s.first; }
+
 // The device marker: one block read at this address, of which the first 4 bytes count.
 inline constexpr std::uint32_t marker_address = 0x03F000;
 

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <exception>
-#include <limits>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -239,9 +238,10 @@ int Tarm_SER::read_mem_prg(std::uint8_t section, std::int32_t Dim)
     if (section >= std::size(program_sections))
         return -2;
     const MemorySection& s = program_sections[section];
-    // Dim 0 reads the whole section; a negative length is taken the same way.
-    const std::uint32_t length = Dim > 0 ? static_cast<std::uint32_t>(Dim) : s.last + 1 - s.first;
-    if (!set_range(section, length))
+    // Dim 0 reads the whole section; a negative length is taken the same way. Nothing past
+    // the section is read.
+    const std::uint32_t length = Dim > 0 ? static_cast<std::uint32_t>(Dim) : section_size(s);
+    if (length > section_size(s) || !set_range(section, length))
         return -2;
     const int fd = ::open(filename.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0)
@@ -256,12 +256,19 @@ int Tarm_SER::write_mem_prg(std::uint8_t section, std::int32_t& Dim)
     if (stato.load(std::memory_order_acquire) != idle)
         return -1;
     fErrorLastCommand.store(0);
-    const int fd = ::open(filename.c_str(), O_RDONLY | O_CLOEXEC);
+    if (section >= std::size(program_sections))
+        return -2;
+    // Opened without waiting, so a FIFO at the path cannot hold the window's thread; only a
+    // regular file is written.
+    const int fd = ::open(filename.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return -2;
     struct stat st {};
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)
-        || st.st_size > std::numeric_limits<std::int32_t>::max()
+    // An empty file or one larger than its section is never written: the one would leave the
+    // section as it was and read back "equal", the other would overwrite what follows it.
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0
+        || static_cast<std::uint64_t>(st.st_size) > section_size(program_sections[section])
+        || fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0
         || !set_range(section, static_cast<std::uint32_t>(st.st_size))) {
         ::close(fd);
         return -2;

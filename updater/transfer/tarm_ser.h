@@ -43,8 +43,9 @@ public:
     void stop();
 
     // Start operations: 1 accepted, -1 busy (nothing changed), -2 the transfer cannot start
-    // (its file cannot be created or opened, an unknown section, or a range past what a frame's
-    // address can carry); nothing is sent then and `stato` stays 0.
+    // (its file cannot be created or opened, an unknown section, a file to write that is not a
+    // regular file, is empty or is larger than its section, a read longer than the section);
+    // nothing is sent then and `stato` stays 0.
     int read_mem_prg(std::uint8_t section, std::int32_t Dim);
     int write_mem_prg(std::uint8_t section, std::int32_t& Dim);
     int read_protection();

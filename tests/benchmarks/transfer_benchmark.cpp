@@ -1,0 +1,129 @@
+// How long the worker takes per 128-byte block, against kx73914-sim on lines of several kinds,
+// as a ratio to the block's time on the wire at 115200 bit/s. Run by hand:
+//   build/test/bin/transfer_benchmark [BLOCKS]
+// A written block is its 273-character data frame and an 8-character acknowledgement; a read
+// block is a 15-character command and a 258-character answer; 10 bits a character.
+
+#include "sim_process.h"
+#include "tarm_ser.h"
+#include "temp_dir.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr double bit_rate = 115200.0;
+constexpr double write_wire_ms = (273 + 8) * 10 / bit_rate * 1000;
+constexpr double read_wire_ms = (15 + 258) * 10 / bit_rate * 1000;
+
+struct Line {
+    const char* name;
+    std::vector<std::string> sim_options;
+};
+
+bool wait_idle(const Tarm_SER& arm)
+{
+    const auto deadline = Clock::now() + std::chrono::minutes(5);
+    while (arm.stato.load(std::memory_order_acquire) != Tarm_SER::idle) {
+        if (Clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return true;
+}
+
+double ms_since(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// How many frames of a kind ("write" or "read") the simulator logged.
+int frames_logged(const std::string& log, const std::string& kind)
+{
+    int n = 0;
+    for (std::size_t at = log.find(": " + kind + " #"); at != std::string::npos; at = log.find(": " + kind + " #", at + 1))
+        ++n;
+    return n;
+}
+
+struct Result {
+    double write_ms = 0;
+    double read_ms = 0;
+    int write_frames = 0; // more than the blocks: blocks sent again
+    int read_frames = 0;
+};
+
+// Writes `blocks` blocks into the firmware section and reads them back; the time per block of
+// each, in milliseconds. False when the device did not take them all.
+bool measure(const Line& line, int blocks, Result& result)
+{
+    TempDir dir;
+    SimProcess sim(line.sim_options);
+    Tarm_SER arm;
+    arm.Com_Port = sim.device();
+    arm.start();
+    while (arm.res_connessione() != 1)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+
+    std::string data(static_cast<std::size_t>(blocks) * 128, '\0');
+    for (std::size_t i = 0; i < data.size(); ++i)
+        data[i] = static_cast<char>(i * 7 + i / 128);
+    write_file(dir / "firmware.bin", data);
+
+    arm.filename = dir / "firmware.bin";
+    std::int32_t Dim = 0;
+    auto start = Clock::now();
+    if (arm.write_mem_prg(0, Dim) != 1 || !wait_idle(arm) || arm.nciclo.load() != blocks)
+        return false;
+    result.write_ms = ms_since(start) / blocks;
+
+    arm.filename = dir / "back.bin";
+    start = Clock::now();
+    if (arm.read_mem_prg(0, Dim) != 1 || !wait_idle(arm) || arm.nciclo.load() != blocks)
+        return false;
+    result.read_ms = ms_since(start) / blocks;
+    arm.stop();
+    sim.stop();
+    result.write_frames = frames_logged(sim.log(), "write");
+    result.read_frames = frames_logged(sim.log(), "read");
+    return read_file(dir / "back.bin") == data;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const int blocks = argc > 1 ? std::atoi(argv[1]) : 64;
+    if (blocks <= 0 || blocks > 1024) {
+        std::fprintf(stderr, "usage: transfer_benchmark [BLOCKS (1 to 1024, default 64)]\n");
+        return 2;
+    }
+    const std::vector<Line> lines {
+        {"instant line", {}},
+        {"115200 bit/s", {"--baud", "115200"}},
+        {"115200 bit/s, USB 16 ms", {"--baud", "115200", "--usb-latency", "16"}},
+    };
+    std::printf("%d blocks each way; wire time per block at 115200 bit/s: write %.1f ms, read %.1f ms\n\n",
+                blocks, write_wire_ms, read_wire_ms);
+    std::printf("%-26s %9s %7s %7s %9s %7s %7s\n", "line", "write ms", "ratio", "frames", "read ms", "ratio",
+                "frames");
+    int failures = 0;
+    for (const Line& line : lines) {
+        Result r;
+        if (!measure(line, blocks, r)) {
+            std::printf("%-26s transfer failed\n", line.name);
+            ++failures;
+            continue;
+        }
+        std::printf("%-26s %9.1f %6.2fx %7d %9.1f %6.2fx %7d\n", line.name, r.write_ms, r.write_ms / write_wire_ms,
+                    r.write_frames, r.read_ms, r.read_ms / read_wire_ms, r.read_frames);
+    }
+    return failures == 0 ? 0 : 1;
+}
