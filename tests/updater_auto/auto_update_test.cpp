@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <ostream>
@@ -29,9 +30,12 @@ std::string pattern(std::size_t n, unsigned seed)
 
 // One run of the sequence with a window stand-in, its status lines kept.
 struct SequenceRun {
-    explicit SequenceRun(const UpdateOptions& options) : lines(out), sequence(options, view, &lines)
+    explicit SequenceRun(const UpdateOptions& options, bool real_time = true)
+        : lines(out), sequence(options, view, &lines)
     {
         view.sequence = &sequence;
+        if (!real_time)
+            sequence.pause = [](std::chrono::milliseconds d) { AutoUpdate::sleep(d / 10); };
         sequence.Auto_Update();
     }
     FakeView view;
@@ -43,18 +47,21 @@ struct SequenceRun {
 // What a run asks for and what the device does; what the labels and the device show after.
 struct Scenario {
     std::string name;
-    std::vector<std::string> writes; // arguments 2 to 5
-    std::vector<std::string> sim_options;
+    std::vector<std::string> writes {}; // arguments 2 to 5
+    std::vector<std::string> sim_options {};
+    std::size_t firmware_size = 1000;
+    std::size_t image_size = 30;
     bool firmware_present = true;
     bool project_present = true;
     bool port_exists = true;
-    FakeView::Texts final;
-    int resets;
-    bool firmware_in_device;
-    bool project_in_device;
-    bool result_ok;
-    std::size_t firmware_size = 1000;
-    std::size_t image_size = 30;
+    // The sequence's pauses take their real time; otherwise a tenth of it, which changes nothing
+    // for a device that answers at once.
+    bool real_time = false;
+    FakeView::Texts final {};
+    int resets = 0;
+    bool firmware_in_device = false;
+    bool project_in_device = false;
+    bool result_ok = false;
     friend void PrintTo(const Scenario& s, std::ostream* os) { *os << s.name; }
 };
 
@@ -84,7 +91,7 @@ TEST_P(Sequence, EndsWithTheLabelsAndTheDeviceAsExpected)
     args.insert(args.end(), s.writes.begin(), s.writes.end());
     args.push_back(dir / "MASTER/sim73914.sim");
     args.push_back(dir / "P/bin/");
-    SequenceRun run(read_update_options(args));
+    SequenceRun run(read_update_options(args), s.real_time);
     const FakeView& view = run.view;
     const std::ostringstream& out = run.out;
     AutoUpdate& sequence = run.sequence;
@@ -112,42 +119,45 @@ TEST_P(Sequence, EndsWithTheLabelsAndTheDeviceAsExpected)
 const std::vector<std::string> everything{"FW", "FR", "PW", "PR"};
 
 const std::vector<Scenario> runs{
-        Scenario{"everything_passes", everything, {}, true, true, true, {"OK", "OK", "OK"}, 1, true, true, true},
-        Scenario{"firmware_only", {"FW", "NO", "NO", "NO"}, {}, true, true, true, {"OK", "OK", "Not Used"}, 0, true,
-                 false, true},
-        Scenario{"project_only_without_read_back", {"NO", "FR", "PW", "NO"}, {}, true, true, true,
-                 {"OK", "Not Used", "OK"}, 1, false, true, true},
-        // A device that takes its time over every answer (and so over the marker) is still a
-        // healthy device.
-        Scenario{"device_slow_to_answer", everything, {"--latency", "60"}, true, true, true, {"OK", "OK", "OK"}, 1, true,
-                 true, true},
-        Scenario{"port_not_opened", everything, {}, true, true, false, {"Device Not Found", "Waiting...", "Waiting..."},
-                 0, false, false, false},
-        Scenario{"blank_marker", everything, {"--marker", "FFFFFFFF"}, true, true, true,
-                 {"PROTECTION", "PROTECTION", "PROTECTION"}, 0, false, false, false},
-        Scenario{"cleared_marker", everything, {"--marker", "00000000"}, true, true, true,
-                 {"PROTECTION", "PROTECTION", "PROTECTION"}, 0, false, false, false},
-        Scenario{"silent_device", everything, {"--silent"}, true, true, true, {"PROTECTION", "PROTECTION", "PROTECTION"},
-                 0, false, false, false},
-        Scenario{"firmware_file_missing", everything, {}, false, true, true,
-                 {"OK", "File Firmware not found", "Waiting..."}, 1, false, false, false},
-        Scenario{"firmware_never_acknowledged", everything, {"--no-ack", "every"}, true, true, true,
-                 {"OK", "Error", "Waiting..."}, 1, false, false, false},
-        Scenario{"firmware_read_back_fails", everything, {"--bad-checksum", "from:2"}, true, true, true,
-                 {"OK", "Error", "Waiting..."}, 1, true, false, false},
-        Scenario{"firmware_read_back_differs", everything, {"--flip", "0x4005"}, true, true, true,
-                 {"OK", "Error After Read", "Waiting..."}, 1, true, false, false},
-        Scenario{"project_file_missing", {"NO", "NO", "PW", "PR"}, {}, true, false, true,
-                 {"OK", "Not Used", "File Project not found"}, 1, false, false, false},
-        Scenario{"project_read_back_differs", everything, {"--flip", "0x24001"}, true, true, true,
-                 {"OK", "OK", "Error After Read"}, 0, true, true, false},
-        Scenario{"project_read_back_fails", {"FW", "NO", "PW", "PR"}, {"--bad-checksum", "from:2"}, true, true, true,
-                 {"OK", "OK", "Error"}, 0, true, true, false},
-        // Nothing is written from an empty file, nor past the end of a section.
-        Scenario{"firmware_file_empty", everything, {}, true, true, true, {"OK", "Error", "Waiting..."}, 1, true, false,
-                 false, 0},
-        Scenario{"project_larger_than_its_section", {"NO", "NO", "PW", "PR"}, {}, true, true, true,
-                 {"OK", "Not Used", "Error"}, 0, false, false, false, 1000, 0x4001}};
+    {.name = "everything_passes", .writes = everything, .final = {"OK", "OK", "OK"}, .resets = 1,
+     .firmware_in_device = true, .project_in_device = true, .result_ok = true},
+    {.name = "firmware_only", .writes = {"FW", "NO", "NO", "NO"}, .final = {"OK", "OK", "Not Used"},
+     .firmware_in_device = true, .result_ok = true},
+    {.name = "project_only_without_read_back", .writes = {"NO", "FR", "PW", "NO"}, .final = {"OK", "Not Used", "OK"},
+     .resets = 1, .project_in_device = true, .result_ok = true},
+    // A device that takes its time over every answer (and so over the marker) is still a
+    // healthy device.
+    {.name = "device_slow_to_answer", .writes = everything, .sim_options = {"--latency", "60"}, .real_time = true,
+     .final = {"OK", "OK", "OK"}, .resets = 1, .firmware_in_device = true, .project_in_device = true,
+     .result_ok = true},
+    {.name = "port_not_opened", .writes = everything, .port_exists = false,
+     .final = {"Device Not Found", "Waiting...", "Waiting..."}},
+    {.name = "blank_marker", .writes = everything, .sim_options = {"--marker", "FFFFFFFF"},
+     .final = {"PROTECTION", "PROTECTION", "PROTECTION"}},
+    {.name = "cleared_marker", .writes = everything, .sim_options = {"--marker", "00000000"},
+     .final = {"PROTECTION", "PROTECTION", "PROTECTION"}},
+    {.name = "silent_device", .writes = everything, .sim_options = {"--silent"}, .real_time = true,
+     .final = {"PROTECTION", "PROTECTION", "PROTECTION"}},
+    {.name = "firmware_file_missing", .writes = everything, .firmware_present = false,
+     .final = {"OK", "File Firmware not found", "Waiting..."}, .resets = 1},
+    {.name = "firmware_never_acknowledged", .writes = everything, .sim_options = {"--no-ack", "every"},
+     .final = {"OK", "Error", "Waiting..."}, .resets = 1},
+    {.name = "firmware_read_back_fails", .writes = everything, .sim_options = {"--bad-checksum", "from:2"},
+     .final = {"OK", "Error", "Waiting..."}, .resets = 1, .firmware_in_device = true},
+    {.name = "firmware_read_back_differs", .writes = everything, .sim_options = {"--flip", "0x4005"},
+     .final = {"OK", "Error After Read", "Waiting..."}, .resets = 1, .firmware_in_device = true},
+    {.name = "project_file_missing", .writes = {"NO", "NO", "PW", "PR"}, .project_present = false,
+     .final = {"OK", "Not Used", "File Project not found"}, .resets = 1},
+    {.name = "project_read_back_differs", .writes = everything, .sim_options = {"--flip", "0x24001"},
+     .final = {"OK", "OK", "Error After Read"}, .firmware_in_device = true, .project_in_device = true},
+    {.name = "project_read_back_fails", .writes = {"FW", "NO", "PW", "PR"}, .sim_options = {"--bad-checksum", "from:2"},
+     .final = {"OK", "OK", "Error"}, .firmware_in_device = true, .project_in_device = true},
+    // Nothing is written from an empty file, nor past the end of a section.
+    {.name = "firmware_file_empty", .writes = everything, .firmware_size = 0, .final = {"OK", "Error", "Waiting..."},
+     .resets = 1, .firmware_in_device = true /* nothing to find */},
+    {.name = "project_larger_than_its_section", .writes = {"NO", "NO", "PW", "PR"}, .image_size = 0x4001,
+     .final = {"OK", "Not Used", "Error"}},
+};
 
 std::string scenario_name(const ::testing::TestParamInfo<Scenario>& info) { return info.param.name; }
 
@@ -165,6 +175,7 @@ std::vector<Scenario> at_line_speed(bool usb_adapter)
             && s.name != "project_read_back_fails")
             continue;
         Scenario row = s;
+        row.real_time = true;
         row.sim_options.insert(row.sim_options.end(), {"--baud", "115200", "--latency", "5"});
         if (usb_adapter)
             row.sim_options.insert(row.sim_options.end(), {"--usb-latency", "16"});
@@ -185,7 +196,8 @@ TEST(SequenceProgress, LabelsPassThroughEveryStageInOrder)
     write_file(dir / "bin/bank.bin", pattern(24, 5));
     SimProcess sim;
 
-    SequenceRun run(read_update_options({sim.device(), "FW", "FR", "PW", "PR", dir / "fw.sim", dir / "bin/"}));
+    SequenceRun run(read_update_options({sim.device(), "FW", "FR", "PW", "PR", dir / "fw.sim", dir / "bin/"}),
+                    false);
     const FakeView& view = run.view;
     const std::ostringstream& out = run.out;
 

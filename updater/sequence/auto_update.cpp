@@ -21,14 +21,13 @@ bool file_exists(const std::string& path)
     return std::filesystem::exists(path, ec) && !std::filesystem::is_directory(path, ec);
 }
 
-// Codes of the stages.
-constexpr int init_waiting = 0, init_ok = 1, init_no_device = 2, init_protection = 3;
-constexpr int stage_not_used = 0, stage_waiting = 1, stage_ok = 2, stage_writing = 3, stage_reading = 4,
-              stage_error = 5, stage_differs = 6, stage_no_file = 7;
-constexpr int firmware_protection = 8, project_protection = 9;
-
 // The marker reader gives up after 50 polls of 10 ms; this leaves it room to do so.
 constexpr std::chrono::milliseconds marker_wait {1000};
+constexpr std::chrono::milliseconds wait_step {10};
+// The worker opens its port within this pause after it starts.
+constexpr std::chrono::milliseconds connect_pause {1200};
+// Between the stages and their steps.
+constexpr std::chrono::milliseconds stage_pause {500};
 
 constexpr std::uint8_t firmware_section = 0;
 constexpr std::uint8_t project_section = 1;
@@ -42,9 +41,9 @@ AutoUpdate::AutoUpdate(const UpdateOptions& options, SequenceView& view, StatusL
 
 AutoUpdate::~AutoUpdate() = default;
 
-void AutoUpdate::pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+void AutoUpdate::sleep(std::chrono::milliseconds duration) { std::this_thread::sleep_for(duration); }
 
-void AutoUpdate::Set_Status(int init, int firmware, int project)
+void AutoUpdate::Set_Status(InitCode init, StageCode firmware, StageCode project)
 {
     init_ = init;
     firm_ = firmware;
@@ -60,8 +59,8 @@ void AutoUpdate::Set_Status(int init, int firmware, int project)
 
 bool AutoUpdate::succeeded() const
 {
-    return init_ == init_ok && (firm_ == stage_not_used || firm_ == stage_ok)
-           && (proj_ == stage_not_used || proj_ == stage_ok);
+    const auto passed = [](StageCode code) { return code == StageCode::not_used || code == StageCode::ok; };
+    return init_ == InitCode::ok && passed(firm_) && passed(proj_);
 }
 
 void AutoUpdate::Button2Click()
@@ -69,7 +68,7 @@ void AutoUpdate::Button2Click()
     arm_SER_ = std::make_unique<Tarm_SER>();
     arm_SER_->Com_Port = view_.port_box();
     arm_SER_->start();
-    pause(1200);
+    pause(connect_pause);
 }
 
 void AutoUpdate::Button12Click()
@@ -77,11 +76,11 @@ void AutoUpdate::Button12Click()
     arm_SER_->read_protection();
     // On a real line the answer alone takes 22 ms, and the device and a USB adapter add their
     // own time: wait for the read to end, as long as the reader may take to give up and a margin.
-    const auto deadline = std::chrono::steady_clock::now() + marker_wait;
-    while (arm_SER_->stato.load(std::memory_order_acquire) != Tarm_SER::idle
-           && std::chrono::steady_clock::now() < deadline) {
+    for (std::chrono::milliseconds waited {0};
+         arm_SER_->stato.load(std::memory_order_acquire) != Tarm_SER::idle && waited < marker_wait;
+         waited += wait_step) {
         view_.process_events();
-        pause(10);
+        pause(wait_step);
     }
     // The read must have ended without a failed command, on a marker that is neither blank
     // (all ones) nor cleared memory. A read still running keeps -1 there and fails too.
@@ -109,7 +108,7 @@ void AutoUpdate::transfer_wait()
 {
     do {
         view_.process_events();
-        pause(10);
+        pause(wait_step);
     } while (view_.transfer_timer_running());
 }
 
@@ -126,32 +125,32 @@ void AutoUpdate::reset_device()
 
 void AutoUpdate::Auto_Update()
 {
-    Set_Status(init_waiting, options_.PFirm ? stage_waiting : stage_not_used,
-               options_.PProj ? stage_waiting : stage_not_used);
+    Set_Status(InitCode::waiting, options_.PFirm ? StageCode::waiting : StageCode::not_used,
+               options_.PProj ? StageCode::waiting : StageCode::not_used);
 
     view_.set_port_box(options_.Com_Port);
     Button2Click();
     if (arm_SER_->res_connessione() != 1) {
-        Set_Status(init_no_device, firm_, proj_);
+        Set_Status(InitCode::device_not_found, firm_, proj_);
     } else {
         Button12Click();
         if (!Protection_OK) {
             // Blank or protected memory, or no answer: nothing is written.
-            Set_Status(init_protection, firmware_protection, project_protection);
+            Set_Status(InitCode::protection, StageCode::firmware_protection, StageCode::project_protection);
         } else {
-            Set_Status(init_ok, firm_, proj_);
-            pause(500);
+            Set_Status(InitCode::ok, firm_, proj_);
+            pause(stage_pause);
             if (options_.PFirm)
                 firmware_stage();
-            pause(500);
-            if (firm_ != stage_not_used && firm_ != stage_ok) {
-                pause(500);
+            pause(stage_pause);
+            if (firm_ != StageCode::not_used && firm_ != StageCode::ok) {
+                pause(stage_pause);
                 reset_device();
             } else {
                 if (options_.PProj)
                     project_stage();
-                if (proj_ == stage_ok || proj_ == stage_no_file) {
-                    pause(500);
+                if (proj_ == StageCode::ok || proj_ == StageCode::file_not_found) {
+                    pause(stage_pause);
                     reset_device();
                 }
             }
@@ -164,12 +163,12 @@ void AutoUpdate::Auto_Update()
 void AutoUpdate::firmware_stage()
 {
     if (!file_exists(options_.Firm_File)) {
-        Set_Status(init_, stage_no_file, proj_);
+        Set_Status(init_, StageCode::file_not_found, proj_);
         return;
     }
     write_and_verify(firmware_section, options_.Firm_File, options_.PRFirm, DimF,
                      [this] { return firmware_readback_name(options_.Firm_File, time_stamp(now())); },
-                     [this](int code) { Set_Status(init_, code, proj_); });
+                     [this](StageCode code) { Set_Status(init_, code, proj_); });
 }
 
 void AutoUpdate::project_stage()
@@ -177,35 +176,35 @@ void AutoUpdate::project_stage()
     view_.set_progress(0);
     view_.start_transfer_timer();
     if (!file_exists(options_.Proj_File)) {
-        Set_Status(init_, firm_, stage_no_file);
+        Set_Status(init_, firm_, StageCode::file_not_found);
         return;
     }
     if (!options_.Par_Gen)
         return;
     write_and_verify(project_section, options_.Proj_File, options_.PRProj, DimP,
                      [this] { return project_readback_name(options_.Proj_File, time_stamp(now())); },
-                     [this](int code) { Set_Status(init_, firm_, code); });
+                     [this](StageCode code) { Set_Status(init_, firm_, code); });
 }
 
 void AutoUpdate::write_and_verify(std::uint8_t section, const std::string& file, bool read_back, std::int32_t& Dim,
                                   const std::function<std::string()>& read_back_name,
-                                  const std::function<void(int)>& show)
+                                  const std::function<void(StageCode)>& show)
 {
     arm_SER_->filename = file;
     if (arm_SER_->write_mem_prg(section, Dim) != 1) {
-        show(stage_error);
+        show(StageCode::error);
         return;
     }
-    show(stage_writing);
+    show(StageCode::writing);
     view_.start_transfer_timer();
     transfer_wait();
     if (!transfer_complete()) { // the device stopped answering
-        show(stage_error);
+        show(StageCode::error);
         return;
     }
-    pause(500);
+    pause(stage_pause);
     if (!read_back) {
-        show(stage_ok);
+        show(StageCode::ok);
         return;
     }
 
@@ -213,16 +212,16 @@ void AutoUpdate::write_and_verify(std::uint8_t section, const std::string& file,
     const std::string back = read_back_name();
     arm_SER_->filename = back;
     if (arm_SER_->read_mem_prg(section, Dim) != 1) {
-        show(stage_error);
+        show(StageCode::error);
         return;
     }
-    show(stage_reading);
+    show(StageCode::reading);
     view_.start_transfer_timer();
     transfer_wait();
     if (!transfer_complete()) {
         std::remove(back.c_str()); // a short read-back is not compared
-        show(stage_error);
+        show(StageCode::error);
         return;
     }
-    show(Compare_Files(file, back) ? stage_ok : stage_differs);
+    show(Compare_Files(file, back) ? StageCode::ok : StageCode::error_after_read);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "status_codes.h"
 #include "update_options.h"
 
 #include <chrono>
@@ -32,9 +33,9 @@ public:
     Tarm_SER* arm_SER() const { return arm_SER_.get(); }
 
     // The stage codes as they stand (init, firmware, project).
-    int init_code() const { return init_; }
-    int firmware_code() const { return firm_; }
-    int project_code() const { return proj_; }
+    InitCode init_code() const { return init_; }
+    StageCode firmware_code() const { return firm_; }
+    StageCode project_code() const { return proj_; }
     // Whether every stage asked ended well; meaningful once Auto_Update has returned.
     bool succeeded() const;
     // How often the device was told to reset.
@@ -42,30 +43,35 @@ public:
 
     // The clock for read-back file names; tests may fix it.
     std::function<std::chrono::system_clock::time_point()> now = [] { return std::chrono::system_clock::now(); };
+    // The sequence's pauses and wait steps, during which the window's thread sleeps. Tests may
+    // shorten them; the worker and the device keep real time.
+    using Pause = std::function<void(std::chrono::milliseconds)>;
+    Pause pause = sleep;
+    static void sleep(std::chrono::milliseconds duration);
 
 private:
-    void Set_Status(int init, int firmware, int project);
+    void Set_Status(InitCode init, StageCode firmware, StageCode project);
     void Button2Click();
     void Button12Click();
     void transfer_wait();
     // Whether the transfer that just ended covered its whole range.
     bool transfer_complete() const;
-    void pause(int ms);
     void reset_device();
     void firmware_stage();
     void project_stage();
     // Writes the file into the section and, when asked, reads it back and compares; each
     // change of the stage's code goes to show.
     void write_and_verify(std::uint8_t section, const std::string& file, bool read_back, std::int32_t& Dim,
-                          const std::function<std::string()>& read_back_name, const std::function<void(int)>& show);
+                          const std::function<std::string()>& read_back_name,
+                          const std::function<void(StageCode)>& show);
 
     UpdateOptions options_;
     SequenceView& view_;
     StatusLines* lines_;
     std::unique_ptr<Tarm_SER> arm_SER_;
-    int init_ = 0;
-    int firm_ = 0;
-    int proj_ = 0;
+    InitCode init_ = InitCode::waiting;
+    StageCode firm_ = StageCode::not_used;
+    StageCode proj_ = StageCode::not_used;
     std::int32_t DimF = 0;
     std::int32_t DimP = 0;
     int resets_ = 0;

@@ -19,6 +19,30 @@ inline constexpr std::uint32_t green = 0x008000;
 inline constexpr std::uint32_t blue = 0x0000FF;
 } // namespace status_colour
 
-StatusLook init_status(int code);
-StatusLook firmware_status(int code);
-StatusLook project_status(int code);
+// The codes of the init label, `LInit`.
+enum class InitCode : int {
+    waiting = 0,
+    ok = 1,
+    device_not_found = 2,
+    protection = 3,
+};
+
+// The codes of the firmware and project labels, `LFirm` and `LProj`. The two share 0 to 7 (7
+// naming the stage's own file); each shows "PROTECTION" for its own code, 8 and 9.
+enum class StageCode : int {
+    not_used = 0,
+    waiting = 1,
+    ok = 2,
+    writing = 3,
+    reading = 4,
+    error = 5,
+    error_after_read = 6,
+    file_not_found = 7,
+    firmware_protection = 8,
+    project_protection = 9,
+};
+
+// A code outside a label's table shows a grey "Error".
+StatusLook init_status(InitCode code);
+StatusLook firmware_status(StageCode code);
+StatusLook project_status(StageCode code);
