@@ -3,6 +3,7 @@
 #include "status_lines.h"
 #include "stop_signals.h"
 #include "update_options.h"
+#include "version.h"
 #include "window_picture.h"
 
 #include <QApplication>
@@ -23,6 +24,12 @@ int main(int argc, char** argv)
     // write is noticed by the status lines instead.
     std::signal(SIGPIPE, SIG_IGN);
 
+    switch (info_request(std::vector<std::string>(argv + 1, argv + argc))) {
+    case InfoRequest::help: std::cout << updater_usage(); return 0;
+    case InfoRequest::version: std::cout << "Ser_73914_Update " << brevolt_version << '\n'; return 0;
+    case InfoRequest::none: break;
+    }
+
     QApplication app(argc, argv);
     QApplication::setApplicationName("Ser_73914_Update");
 
@@ -37,8 +44,8 @@ int main(int argc, char** argv)
         std::cerr << "Ser_73914_Update: stop signals keep their default action: " << e.what() << std::endl;
     }
 
-    const std::vector<std::string> args(argv + 1, argv + argc);
-    const UpdateOptions options = read_update_options(args);
+    // Taken after Qt has removed its own options.
+    const UpdateOptions options = read_update_options(std::vector<std::string>(argv + 1, argv + argc));
 
     if (options.mode == UpdateOptions::Mode::Refused) {
         QtMessages messages;

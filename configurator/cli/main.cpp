@@ -1,4 +1,5 @@
 #include "image_commands.h"
+#include "version.h"
 
 #include <iostream>
 #include <string_view>
@@ -7,5 +8,9 @@
 int main(int argc, char** argv)
 {
     const std::vector<std::string_view> args(argv + 1, argv + argc);
+    if (args.size() == 1 && args[0] == "--version") {
+        std::cout << "brevolt-image " << brevolt_version << '\n';
+        return 0;
+    }
     return run_brevolt_image(args, std::cout, std::cerr);
 }

@@ -21,8 +21,12 @@ std::string rows_xml(int count, const std::string& extra = "")
 Rows numbered_rows(int count)
 {
     Rows rows;
-    for (int i = 1; i <= count; ++i)
-        rows.push_back({std::to_string(i), "8", "m" + std::to_string(i)});
+    for (int i = 1; i <= count; ++i) {
+        // Appended, not "m" + ...: GCC 12 at -O3 warns falsely (-Wrestrict) on that form.
+        std::string mnemonic = "m";
+        mnemonic += std::to_string(i);
+        rows.push_back({std::to_string(i), "8", mnemonic});
+    }
     return rows;
 }
 

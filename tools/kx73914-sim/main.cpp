@@ -5,6 +5,7 @@
 #include "sim_options.h"
 
 #include "atomic_file.h"
+#include "version.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -72,6 +73,10 @@ int main(int argc, char** argv)
     }
     if (options.help) {
         std::fputs(sim_usage(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::printf("kx73914-sim %s\n", brevolt_version);
         return 0;
     }
 

@@ -84,6 +84,8 @@ SimOptions parse_sim_options(const std::vector<std::string>& args)
             options.verbose = true;
         } else if (option == "-h" || option == "--help") {
             options.help = true;
+        } else if (option == "--version") {
+            options.version = true;
         } else if (option == "--silent") {
             options.silent = true;
         } else if (option == "--link") {
@@ -156,5 +158,6 @@ const char* sim_usage()
            "                         USB serial adapter does (16 is common)\n"
            "  --drop-after N         go silent after N frames, as an unplugged device\n"
            "  -v                     log each frame to standard error\n"
+           "  --help, --version      print this, or the version, and end\n"
            "SEL is N (the Nth such frame, from 1), every, or from:N.\n";
 }

@@ -40,6 +40,7 @@ struct SimOptions {
     std::optional<std::uint64_t> drop_after;
     bool verbose = false;
     bool help = false;
+    bool version = false;
 };
 
 // Parses the command line (without the program name). Raises std::invalid_argument with a

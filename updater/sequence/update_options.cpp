@@ -52,3 +52,37 @@ UpdateOptions read_update_options(const std::vector<std::string>& given)
         o.mode = UpdateOptions::Mode::Refused;
     return o;
 }
+
+InfoRequest info_request(const std::vector<std::string>& args)
+{
+    if (args.size() != 1)
+        return InfoRequest::none;
+    if (args[0] == "--help" || args[0] == "-h")
+        return InfoRequest::help;
+    if (args[0] == "--version")
+        return InfoRequest::version;
+    return InfoRequest::none;
+}
+
+const char* updater_usage()
+{
+    return "usage: Ser_73914_Update PORT FW|NO FR|NO PW|NO PR|NO FIRMWARE_FILE PROJECT_BIN_FOLDER/\n"
+           "       Ser_73914_Update             (manual mode: an empty panel)\n"
+           "       Ser_73914_Update --help | --version\n"
+           "\n"
+           "Updates a KX73914 in boot mode over the serial line PORT (e.g. /dev/ttyUSB0) at\n"
+           "115200 bit/s: checks the device marker, writes FIRMWARE_FILE (FW) and reads it back\n"
+           "(FR), writes PROJECT_BIN_FOLDER/bank.bin (PW) and reads it back (PR). Keywords may\n"
+           "be in any letter case; anything else means no. The configuration tool's \"Update\n"
+           "Device\" wizard starts it with these arguments.\n"
+           "\n"
+           "The window shows each stage; standard output gets a line per change, e.g.\n"
+           "\"FIRMWARE : OK\", and last \"RESULT : OK\" or \"RESULT : FAILED\". The exit code\n"
+           "is 0 whatever the outcome. SIGTERM, SIGINT and SIGHUP close the window; an update\n"
+           "under way runs to its end first.\n"
+           "\n"
+           "Serial ports belong to the group dialout: without it the port does not open and\n"
+           "the window shows \"Device Not Found\". Join it once with\n"
+           "  sudo usermod -aG dialout \"$USER\"\n"
+           "and log in again.\n";
+}

@@ -31,3 +31,11 @@ UpdateOptions read_update_options(const std::vector<std::string>& args);
 
 // Whether the argument is the two-letter keyword, with the letters a-z taken as upper case.
 bool is_keyword(const std::string& argument, const char* keyword);
+
+// "--help" or "--version" given as the only argument (no port can have such a name): the
+// program prints and ends instead of opening its window.
+enum class InfoRequest { none, help, version };
+InfoRequest info_request(const std::vector<std::string>& args);
+
+// The text "--help" prints.
+const char* updater_usage();

@@ -1,0 +1,51 @@
+#include "tool_arguments.h"
+
+ToolArguments read_tool_arguments(const std::vector<std::string>& args)
+{
+    ToolArguments result;
+    const auto wrong = [&result](std::string error) {
+        result.action = ToolArguments::Action::wrong;
+        result.error = std::move(error);
+        return result;
+    };
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--help" || a == "-h") {
+            result.action = ToolArguments::Action::help;
+            return result;
+        }
+        if (a == "--version") {
+            result.action = ToolArguments::Action::version;
+            return result;
+        }
+        if (a == "--program-folder") {
+            if (i + 1 >= args.size() || args[i + 1].empty())
+                return wrong("--program-folder needs a folder");
+            result.program_folder = args[++i];
+            // Paths are joined to it with "/": one at its end would be doubled.
+            while (result.program_folder.size() > 1 && result.program_folder.back() == '/')
+                result.program_folder.pop_back();
+            continue;
+        }
+        return wrong("unknown argument '" + a + "'");
+    }
+    return result;
+}
+
+const char* tool_usage()
+{
+    return "usage: BrevoltC2Ser [--program-folder FOLDER]\n"
+           "       BrevoltC2Ser --help | --version\n"
+           "\n"
+           "The KX73914 configuration tool: projects, communication parameters, PDO tables and\n"
+           "\"Update Device\". It keeps MASTER/ (the firmware file sim73914.sim), PROJECTS/ (one\n"
+           "folder per project), the settings file Brevolt.xml and the updater Ser_73914_Update\n"
+           "in its program folder: the folder of the program itself, or FOLDER. The installed\n"
+           "command BrevoltC2Ser prepares a program folder of the user's own,\n"
+           "~/.local/share/brevolt-up73914, and starts the tool in it.\n"
+           "\n"
+           "Serial ports belong to the group dialout: without it the wizard lists the port but\n"
+           "cannot open it. Join it once with\n"
+           "  sudo usermod -aG dialout \"$USER\"\n"
+           "and log in again.\n";
+}

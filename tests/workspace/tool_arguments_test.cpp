@@ -1,0 +1,49 @@
+#include "tool_arguments.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Action = ToolArguments::Action;
+
+struct ArgumentCase {
+    const char* name;
+    std::vector<std::string> args;
+    Action action;
+    std::string program_folder;
+    friend void PrintTo(const ArgumentCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ToolArgumentsTest : public ::testing::TestWithParam<ArgumentCase> {};
+
+TEST_P(ToolArgumentsTest, ReadsTheAction)
+{
+    const ArgumentCase& c = GetParam();
+    const ToolArguments a = read_tool_arguments(c.args);
+    EXPECT_EQ(a.action, c.action) << a.error;
+    EXPECT_EQ(a.program_folder, c.program_folder);
+    EXPECT_EQ(a.error.empty(), c.action != Action::wrong);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ToolArgumentsTest,
+    ::testing::Values(
+        ArgumentCase {"Nothing", {}, Action::run, ""},
+        ArgumentCase {"ProgramFolder", {"--program-folder", "/home/t/.local/share/b"}, Action::run,
+                      "/home/t/.local/share/b"},
+        // Paths are joined to it with "/".
+        ArgumentCase {"ProgramFolderWithTrailingSlashes", {"--program-folder", "/data/b//"}, Action::run, "/data/b"},
+        ArgumentCase {"RootFolderKept", {"--program-folder", "/"}, Action::run, "/"},
+        ArgumentCase {"FolderWithBlanksAndQuotes", {"--program-folder", "/my \"tools\""}, Action::run,
+                      "/my \"tools\""},
+        ArgumentCase {"Help", {"--help"}, Action::help, ""},
+        ArgumentCase {"ShortHelp", {"-h"}, Action::help, ""},
+        ArgumentCase {"Version", {"--version"}, Action::version, ""},
+        ArgumentCase {"HelpWinsOverTheRest", {"--program-folder", "/x", "--help"}, Action::help, "/x"},
+        ArgumentCase {"FolderMissing", {"--program-folder"}, Action::wrong, ""},
+        ArgumentCase {"FolderEmpty", {"--program-folder", ""}, Action::wrong, ""},
+        ArgumentCase {"Unknown", {"--frobnicate"}, Action::wrong, ""},
+        ArgumentCase {"StrayWord", {"project"}, Action::wrong, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
