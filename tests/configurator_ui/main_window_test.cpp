@@ -255,15 +255,18 @@ TEST_F(MainWindowKeyboard, EnterPressesTheFocusedButtonAndOpensTheFocusedLink)
     press(Qt::Key_Return);
     EXPECT_EQ(opened, std::vector<QString>{"http://www.brevolt.example/HOME/default.asp?frompg=UP73914"});
 
-    bool about_shown = false;
-    ToolFixture::while_modal(t.about.get(), [&] { about_shown = t.about->isVisible(); });
-    ASSERT_TRUE(tab_to(w.Btn_Info));
-    press(Qt::Key_Return);
-    EXPECT_TRUE(about_shown);
-
     ASSERT_TRUE(tab_to(w.Btn_Close));
     press(Qt::Key_Return);
     EXPECT_FALSE(w.isVisible());
+}
+
+TEST_F(MainWindowKeyboard, EnterOnAboutShowsTheAboutBox)
+{
+    bool about_shown = false;
+    ASSERT_TRUE(tab_to(w.Btn_Info));
+    ToolFixture::while_modal(t.about.get(), [&] { about_shown = t.about->isVisible(); });
+    press(Qt::Key_Return);
+    EXPECT_TRUE(about_shown);
 }
 
 TEST(AboutBox, ShowsTheProductTexts)

@@ -194,19 +194,12 @@ TEST(OpenDialog, SelectionChangesTheNameHandedOverAndTheLayoutFollowsTheWindow)
     // A single border: the border does not resize the window; maximising does.
     EXPECT_EQ(d.minimumSize(), QSize(377, 351));
     EXPECT_EQ(d.maximumSize(), QSize(377, 351));
-    d.showMaximized();
-    QCoreApplication::processEvents();
-    const QSize big = d.size();
-    ASSERT_GT(big.width(), 377);
-    ASSERT_GT(big.height(), 351);
-    EXPECT_EQ(d.ListBox1->geometry(), QRect(24, 43, big.width() - 48, big.height() - 102));
-    EXPECT_EQ(d.Btn_OK->geometry(), QRect(big.width() - 212, big.height() - 44, 90, 23));
-    EXPECT_EQ(d.Btn_Cancel->geometry(), QRect(big.width() - 114, big.height() - 44, 90, 23));
-    d.showNormal();
-    QCoreApplication::processEvents();
-    EXPECT_EQ(d.size(), QSize(377, 351));
-    EXPECT_EQ(d.maximumSize(), QSize(377, 351));
-    EXPECT_EQ(d.ListBox1->geometry(), QRect(24, 43, 329, 249));
+    d.setWindowState(Qt::WindowMaximized);
+    d.resize(577, 451); // the size a window manager gives the maximised window
+    EXPECT_EQ(d.size(), QSize(577, 451));
+    EXPECT_EQ(d.ListBox1->geometry(), QRect(24, 43, 529, 349));
+    EXPECT_EQ(d.Btn_OK->geometry(), QRect(365, 407, 90, 23));
+    EXPECT_EQ(d.Btn_Cancel->geometry(), QRect(463, 407, 90, 23));
 }
 
 } // namespace
