@@ -139,8 +139,10 @@ void TFBootSer::Load_COM_Port_Avaiable()
 {
     CB_Com->clear();
     ports_ = EnumPorts();
-    for (const ListedPort& port : ports_)
+    for (const ListedPort& port : ports_) {
         CB_Com->addItem(QString::fromStdString(port.name));
+        CB_Com->setItemData(CB_Com->count() - 1, QString::fromStdString(port.device), Qt::ToolTipRole);
+    }
     if (CB_Com->count() > 0)
         CB_Com->setCurrentIndex(0);
 }

@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QFrame>
 #include <QLabel>
+#include <QAbstractItemView>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -169,6 +170,9 @@ TEST_F(Wizard, ASimulatedConverterIsListedByItsNameAfterTheKernelsPortsAndReache
     wizard->show();
     EXPECT_EQ(listed(), (std::vector<std::string>{"ttyUSB0", "kx73914-sim"})); // a device that is gone is not listed
     wizard->CB_Com->setCurrentIndex(1);
+    wizard->CB_Com->showPopup();
+    save_screenshot_with_popup(wizard.get(), wizard->CB_Com->view()->window(), "wizard-simulated");
+    wizard->CB_Com->hidePopup();
     to_options();
     EXPECT_TRUE(messages.shown().empty());
     wizard->LbButton4->click();
