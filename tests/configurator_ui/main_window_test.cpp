@@ -252,6 +252,7 @@ TEST_F(MainWindowKeyboard, EnterPressesTheFocusedButtonAndOpensTheFocusedLink)
         return true;
     });
     ASSERT_TRUE(tab_to(w.L_Zantrel));
+    save_screenshot(&w, "main-window-link-focused");
     press(Qt::Key_Return);
     EXPECT_EQ(opened, std::vector<QString>{"http://www.brevolt.example/HOME/default.asp?frompg=UP73914"});
 
