@@ -14,6 +14,7 @@
 
 #include <QApplication>
 
+#include <cstdlib>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -56,11 +57,15 @@ int main(int argc, char** argv)
     messages.set_parent(&FVozareraFirmWare);
     TFNew_Project FNew_Project(ws, messages, &FVozareraFirmWare);
     TFOpenConf FOpenConf(ws, &FVozareraFirmWare);
-    TFAbout FAbout(&FVozareraFirmWare);
+    TFAbout FAbout(messages, &FVozareraFirmWare);
     TFParGen FParGen(ws, messages, &FVozareraFirmWare);
     TFRPdoMB FRPdoMB(ws, messages, &FVozareraFirmWare);
     TFTPdoMB FTPdoMB(ws, messages, &FVozareraFirmWare);
-    TFBootSer FBootSer(ws, messages, &FVozareraFirmWare);
+    // Ports beyond the kernel's, e.g. the simulated converter that scripts/run starts.
+    PortFolders ports;
+    if (const char* extra = std::getenv("BREVOLT_EXTRA_PORTS"))
+        ports.extra = parse_extra_ports(extra);
+    TFBootSer FBootSer(ws, messages, &FVozareraFirmWare, ports);
 
     FVozareraFirmWare.set_dialogs(
         {&FNew_Project, &FOpenConf, &FAbout, &FParGen, &FRPdoMB, &FTPdoMB, &FBootSer});

@@ -47,6 +47,33 @@ bool port_exists(const std::string& path)
 
 } // namespace
 
+std::vector<ExtraPort> parse_extra_ports(const std::string& text)
+{
+    std::vector<ExtraPort> ports;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find(';', start);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string entry = text.substr(start, end - start);
+        const std::size_t equals = entry.find('=');
+        if (equals != std::string::npos && equals > 0 && equals + 1 < entry.size())
+            ports.push_back({entry.substr(0, equals), entry.substr(equals + 1)});
+        start = end + 1;
+    }
+    return ports;
+}
+
+std::vector<ExtraPort> answering_extra_ports(const std::vector<ExtraPort>& ports)
+{
+    std::vector<ExtraPort> answering;
+    for (const ExtraPort& port : ports) {
+        if (port_exists(port.device))
+            answering.push_back(port);
+    }
+    return answering;
+}
+
 bool port_name_less(const std::string& a, const std::string& b)
 {
     const SplitName x = split(a);

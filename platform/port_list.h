@@ -12,3 +12,18 @@ std::vector<std::string> list_serial_ports(const std::string& sys_class_tty = "/
 
 // Orders port names by their letters, then by the number at their end.
 bool port_name_less(const std::string& a, const std::string& b);
+
+// A port the kernel does not list, such as the terminal of a simulated converter: the name a
+// list shows for it and the device that opens it.
+struct ExtraPort {
+    std::string name;
+    std::string device;
+    bool operator==(const ExtraPort&) const = default;
+};
+
+// The extra ports named by a text of entries "NAME=DEVICE" separated by ';' (the variable
+// BREVOLT_EXTRA_PORTS). Entries without a name or a device are skipped.
+std::vector<ExtraPort> parse_extra_ports(const std::string& text);
+
+// Those of the extra ports whose device answers the probe the kernel's ports get, in order.
+std::vector<ExtraPort> answering_extra_ports(const std::vector<ExtraPort>& ports);

@@ -38,7 +38,8 @@ std::vector<std::string> child_environment(bool hidden)
 } // namespace
 
 ProgramWait start_program_and_wait(const std::string& program, const std::vector<std::string>& args, bool hidden,
-                                   std::chrono::milliseconds bound)
+                                   std::chrono::milliseconds bound, const std::function<void()>& between_steps,
+                                   int* start_error)
 {
     std::vector<std::string> argv_strings{program};
     argv_strings.insert(argv_strings.end(), args.begin(), args.end());
@@ -47,8 +48,12 @@ ProgramWait start_program_and_wait(const std::string& program, const std::vector
     std::vector<char*> envp = c_strings(env_strings);
 
     pid_t pid = -1;
-    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0)
+    // glibc reports a failed exec (missing file, no execute right) here, not as an exit code.
+    if (const int error = posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), envp.data()); error != 0) {
+        if (start_error)
+            *start_error = error;
         return ProgramWait::NotStarted;
+    }
 
     const auto t0 = std::chrono::steady_clock::now();
     for (;;) {
@@ -67,6 +72,8 @@ ProgramWait start_program_and_wait(const std::string& program, const std::vector
             }).detach();
             return ProgramWait::GaveUp;
         }
+        if (between_steps)
+            between_steps();
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
 }

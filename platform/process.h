@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,8 +13,11 @@ enum class ProgramWait {
 };
 
 // Starts program with these arguments, without a shell, in the current folder, and waits for
-// it to end by looking every 10 ms, for at most `bound`. No window events are handled while
-// it waits. A program still running at the bound is left to run and reaped when it ends, so it
-// never lingers as a zombie. `hidden` starts it without showing its windows.
+// it to end by looking every 10 ms, for at most `bound`. Between two looks it calls
+// `between_steps` (when given) and then pauses 10 ms: a window uses it to go on painting. A
+// program still running at the bound is left to run and reaped when it ends, so it never
+// lingers as a zombie. `hidden` starts it without showing its windows. When the program cannot
+// be started, `start_error` (when given) receives the reason as an errno value.
 ProgramWait start_program_and_wait(const std::string& program, const std::vector<std::string>& args, bool hidden,
-                                   std::chrono::milliseconds bound);
+                                   std::chrono::milliseconds bound, const std::function<void()>& between_steps = {},
+                                   int* start_error = nullptr);

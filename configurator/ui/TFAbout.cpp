@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QShowEvent>
 
 namespace {
 
@@ -44,9 +45,10 @@ QPixmap product_logo()
 
 } // namespace
 
-TFAbout::TFAbout(QWidget* parent)
+TFAbout::TFAbout(Messages& messages, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
-                          | Qt::MSWindowsFixedSizeDialogHint)
+                          | Qt::MSWindowsFixedSizeDialogHint),
+      messages_(messages)
 {
     setObjectName("FAbout");
     setWindowTitle("About...");
@@ -98,7 +100,8 @@ TFAbout::TFAbout(QWidget* parent)
 void TFAbout::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    FormShow();
+    if (!event->spontaneous()) // a restored window stays where the user left it
+        FormShow();
 }
 
 void TFAbout::FormShow()
@@ -113,4 +116,4 @@ void TFAbout::FormShow()
     centre_on_screen(this);
 }
 
-void TFAbout::Label4Click() { open_maker_page(); }
+void TFAbout::Label4Click() { open_maker_page(messages_); }

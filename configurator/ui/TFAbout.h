@@ -3,6 +3,7 @@
 #include <QDialog>
 
 class ClickableLabel;
+class Messages;
 class QLabel;
 class QPushButton;
 
@@ -10,7 +11,7 @@ class QPushButton;
 class TFAbout : public QDialog {
     Q_OBJECT
 public:
-    explicit TFAbout(QWidget* parent = nullptr);
+    explicit TFAbout(Messages& messages, QWidget* parent = nullptr);
 
     ClickableLabel* Image2;
     QLabel* Label1;
@@ -30,4 +31,6 @@ protected:
 private:
     void FormShow();
     void Label4Click();
+
+    Messages& messages_;
 };

@@ -5,6 +5,7 @@
 #include "port_test.h"
 #include "start_program.h"
 #include "updater_command.h"
+#include "user_input_hold.h"
 #include "window_style.h"
 #include "workspace.h"
 
@@ -13,7 +14,10 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QStyle>
+
+#include <cstring>
 
 namespace {
 
@@ -98,7 +102,9 @@ TFBootSer::TFBootSer(const Workspace& ws, Messages& messages, QWidget* parent, P
 void TFBootSer::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    FormShow();
+    // Restoring a minimised window is no new showing: the view and the connection stay.
+    if (!event->spontaneous())
+        FormShow();
 }
 
 void TFBootSer::FormShow()
@@ -119,16 +125,24 @@ void TFBootSer::done(int result)
 
 void TFBootSer::FormClose() { close_quietly(Comm1); }
 
-std::vector<std::string> TFBootSer::EnumPorts() const
+std::vector<ListedPort> TFBootSer::EnumPorts() const
 {
-    return list_serial_ports(folders_.sys_class_tty, folders_.dev);
+    std::vector<ListedPort> ports;
+    for (const std::string& name : list_serial_ports(folders_.sys_class_tty, folders_.dev))
+        ports.push_back({name, folders_.dev + "/" + name});
+    for (const ExtraPort& extra : answering_extra_ports(folders_.extra))
+        ports.push_back({extra.name, extra.device});
+    return ports;
 }
 
 void TFBootSer::Load_COM_Port_Avaiable()
 {
     CB_Com->clear();
-    for (const auto& name : EnumPorts())
-        CB_Com->addItem(QString::fromStdString(name));
+    ports_ = EnumPorts();
+    for (const ListedPort& port : ports_) {
+        CB_Com->addItem(QString::fromStdString(port.name));
+        CB_Com->setItemData(CB_Com->count() - 1, QString::fromStdString(port.device), Qt::ToolTipRole);
+    }
     if (CB_Com->count() > 0)
         CB_Com->setCurrentIndex(0);
 }
@@ -137,14 +151,15 @@ void TFBootSer::LbButton5Click() { Load_COM_Port_Avaiable(); }
 
 std::string TFBootSer::selected_device() const
 {
-    return folders_.dev + "/" + CB_Com->currentText().toStdString();
+    const int i = CB_Com->currentIndex();
+    return i >= 0 && i < static_cast<int>(ports_.size()) ? ports_[static_cast<std::size_t>(i)].device : std::string();
 }
 
 void TFBootSer::LbButton1Click()
 {
     Com_select = false;
     // An empty list selects nothing: there is no port to open.
-    if (CB_Com->currentText().isEmpty() || !test_port(Comm1, selected_device())) {
+    if (selected_device().empty() || !test_port(Comm1, selected_device())) {
         close_quietly(Comm1);
         messages_.error("Error!! Com Port cannot be open.");
         return;
@@ -168,9 +183,26 @@ void TFBootSer::LbButton2Click()
 
 void TFBootSer::LbButton4Click()
 {
+    if (const std::string path = path_the_updater_cannot_take(ws_.Master_Dir, ws_.Proj_Dir); !path.empty()) {
+        messages_.error("Error! The updater cannot be given the path " + path
+                        + " because it holds a \" character. Rename the folder and try again.");
+        return;
+    }
     const UpdateChoices choices{CB_Firm->isChecked(), CB_RFirm->isChecked(), CB_Proj->isChecked(),
                                 CB_RProj->isChecked()};
     const std::string parameters = updater_parameters(selected_device(), choices, ws_.Master_Dir, ws_.Proj_Dir);
-    // The wait blocks this window until the updater ends or the bound passes.
-    last_wait_ = Start_Program(updater_program(ws_.App_Dir), parameters, false, wait_bound_);
+    const std::string program = updater_program(ws_.App_Dir);
+    int start_error = 0;
+    {
+        // Until the updater ends the tool takes no input, but keeps its windows painted.
+        UserInputHold hold(this);
+        last_wait_ = Start_Program(program, parameters, false, wait_bound_, [&hold] { hold.handle_pending_events(); },
+                                   &start_error);
+    }
+    if (*last_wait_ == ProgramWait::NotStarted) {
+        messages_.error("Error! Cannot start " + program + ": " + std::strerror(start_error));
+    } else if (*last_wait_ == ProgramWait::GaveUp) {
+        messages_.error("The tool has stopped waiting, but Ser_73914_Update is still running. It holds the serial "
+                        "port until its window is closed: close it before the next update.");
+    }
 }

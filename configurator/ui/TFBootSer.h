@@ -1,5 +1,6 @@
 #pragma once
 
+#include "port_list.h"
 #include "process.h"
 #include "serial_port.h"
 
@@ -18,10 +19,19 @@ class QLabel;
 class QPushButton;
 struct Workspace;
 
-// Where the wizard looks for serial ports: the kernel's tty list and the device folder.
+// Where the wizard looks for serial ports: the kernel's tty list and the device folder, and
+// ports the kernel does not list (a simulated converter), shown after the kernel's.
 struct PortFolders {
     std::string sys_class_tty = "/sys/class/tty";
     std::string dev = "/dev";
+    std::vector<ExtraPort> extra = {};
+};
+
+// A port in the wizard's list: the name shown and the device the port test and the updater open.
+struct ListedPort {
+    std::string name;
+    std::string device;
+    bool operator==(const ListedPort&) const = default;
 };
 
 // "Update Firmware from Serial (RS232)": leads the user into the device's boot mode, proves
@@ -60,8 +70,8 @@ public:
     // How the last wait for the updater ended, once there was one.
     std::optional<ProgramWait> last_updater_wait() const { return last_wait_; }
 
-    // The serial ports found, in order.
-    std::vector<std::string> EnumPorts() const;
+    // The serial ports found, in order: the kernel's, then the extra ones that answer.
+    std::vector<ListedPort> EnumPorts() const;
     void Load_COM_Port_Avaiable();
     void LbButton1Click();
     void LbButton2Click();
@@ -84,4 +94,6 @@ private:
     PortFolders folders_;
     std::chrono::milliseconds wait_bound_;
     std::optional<ProgramWait> last_wait_;
+    // What CB_Com lists, entry by entry.
+    std::vector<ListedPort> ports_;
 };

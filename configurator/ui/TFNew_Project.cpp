@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 
 TFNew_Project::TFNew_Project(Workspace& ws, Messages& messages, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
@@ -48,7 +49,9 @@ TFNew_Project::TFNew_Project(Workspace& ws, Messages& messages, QWidget* parent)
 void TFNew_Project::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    FormShow();
+    // Restoring a minimised window is no new showing: the typed name stays.
+    if (!event->spontaneous())
+        FormShow();
 }
 
 void TFNew_Project::FormShow()

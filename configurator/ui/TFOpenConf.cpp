@@ -7,6 +7,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QShowEvent>
 
 namespace {
 
@@ -30,7 +31,7 @@ TFOpenConf::TFOpenConf(const Workspace& ws, QWidget* parent)
     setWindowTitle("Open Project");
     apply_tool_font(this);
     apply_background(this, main_background);
-    resize(client_width, client_height);
+    fit_border_to_state();
 
     Label1 = new QLabel("Select the project to open:", this);
     Label1->setObjectName("Label1");
@@ -56,6 +57,25 @@ TFOpenConf::TFOpenConf(const Workspace& ws, QWidget* parent)
     place_controls(client_width, client_height);
 }
 
+// A single border: the window keeps its size in its normal state, so its border does not
+// resize it; only maximising makes it larger.
+void TFOpenConf::fit_border_to_state()
+{
+    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) {
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    } else {
+        setFixedSize(client_width, client_height);
+    }
+}
+
+void TFOpenConf::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        fit_border_to_state();
+}
+
 void TFOpenConf::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
@@ -73,7 +93,9 @@ void TFOpenConf::place_controls(int w, int h)
 void TFOpenConf::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    FormShow();
+    // Restoring a minimised window is no new showing: the user's pick stays.
+    if (!event->spontaneous())
+        FormShow();
 }
 
 void TFOpenConf::Load_Existing_Configuration() { SL = list_project_folders(ws_.Projects_Dir); }

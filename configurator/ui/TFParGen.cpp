@@ -128,10 +128,7 @@ void TFParGen::FormCreate()
     Btn_Cancel->setGeometry(Client_Width / 2 + 4, serial_bottom + Button_Gap, button.width(), button.height());
     setFixedSize(Client_Width, serial_bottom + Bottom_Height);
 
-    // Seen only when the first filling fails.
-    set_form_values(CommParams{});
-    E_CANopen_Delay->setText("10");
-    E_CANopen_SDO_TO->setText("10");
+    set_form_values(CommParams{}); // every showing fills the controls again
     Is_Change = false;
 
     for (QLineEdit* e : {E_CANopen_ID, E_CANopen_Delay, E_CANopen_SDO_TO})
@@ -170,9 +167,10 @@ void TFParGen::FormShow()
     try {
         params = read_par_gen_file(ws_.ParGen_File);
     } catch (const XmlError& e) {
-        // The dialog opens all the same, with what its controls held before.
+        // The dialog opens all the same, with the defaults as for a missing file: what the
+        // controls held before was never chosen for this file, and OK would save it.
         messages_.error(e.what());
-        return;
+        params = CommParams{};
     }
     set_form_values(params);
     Is_Change = false; // the change events of filling are not the user's

@@ -3,6 +3,7 @@
 #include "messages.h"
 
 #include <QPushButton>
+#include <QShowEvent>
 
 TFRPdoMB::TFRPdoMB(const Workspace& ws, Messages& messages, QWidget* parent)
     : PdoTableDialog(ws, messages, PdoDirection::Receive, {"FRPdoMB", "Receive PDOs", "PanelBColor1", "bitbtn2"},
@@ -14,7 +15,8 @@ TFRPdoMB::TFRPdoMB(const Workspace& ws, Messages& messages, QWidget* parent)
 void TFRPdoMB::showEvent(QShowEvent* event)
 {
     PdoTableDialog::showEvent(event);
-    ok_button()->setFocus();
+    if (!event->spontaneous()) // a restored window keeps the cell the user was in
+        ok_button()->setFocus();
 }
 
 void TFRPdoMB::BitBtn1Click() { ok_click(); }

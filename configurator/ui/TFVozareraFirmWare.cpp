@@ -25,7 +25,8 @@ QPushButton* make_button(QWidget* parent, const char* name, const QString& capti
     auto* b = new QPushButton(caption, parent);
     b->setObjectName(name);
     b->setGeometry(x, y, w, h);
-    b->setAutoDefault(false);
+    // Enter presses the focused button, as Space does; there is no default button to take it.
+    b->setAutoDefault(true);
     return b;
 }
 
@@ -76,11 +77,18 @@ TFVozareraFirmWare::TFVozareraFirmWare(Workspace& ws, Messages& messages, const 
     L_Zantrel->setObjectName("L_Zantrel");
     make_grey_bold(L_Zantrel);
     L_Zantrel->setCursor(Qt::PointingHandCursor);
-    connect(L_Zantrel, &ClickableLabel::clicked, this, [] { open_maker_page(); });
+    L_Zantrel->setFocusPolicy(Qt::StrongFocus); // the keyboard reaches the link too
+    connect(L_Zantrel, &ClickableLabel::clicked, this, [this] { open_maker_page(messages_); });
 
     for (QPushButton* b :
          {Btn_New, Btn_Open, Btn_Info, Btn_Close, Btn_Prm_Gen, Btn_RPDO, Btn_TPDO, Btn_CreateBin})
         connect(b, &QPushButton::clicked, this, [this, b] { Btn_Click(b); });
+
+    // Tab follows the steps, then the link, the about box and the close button.
+    QWidget* const tab_order[] = {Btn_New,       Btn_Open,  Btn_Prm_Gen, Btn_RPDO, Btn_TPDO,
+                                  Btn_CreateBin, L_Zantrel, Btn_Info,    Btn_Close};
+    for (std::size_t i = 1; i < std::size(tab_order); ++i)
+        setTabOrder(tab_order[i - 1], tab_order[i]);
 
     FormCreate(app_dir);
 }

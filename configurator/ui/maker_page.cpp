@@ -1,5 +1,6 @@
 #include "maker_page.h"
 
+#include "messages.h"
 #include "workspace.h"
 
 #include <QDesktopServices>
@@ -7,14 +8,18 @@
 
 namespace {
 
-std::function<void(const QUrl&)>& opener()
+std::function<bool(const QUrl&)>& opener()
 {
-    static std::function<void(const QUrl&)> f = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    static std::function<bool(const QUrl&)> f = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
     return f;
 }
 
 } // namespace
 
-void open_maker_page() { opener()(QUrl(QString::fromLatin1(maker_page_url))); }
+void open_maker_page(Messages& messages)
+{
+    if (!opener()(QUrl(QString::fromLatin1(maker_page_url))))
+        messages.plain(std::string("No web browser could be opened. The maker's page is at ") + maker_page_url);
+}
 
-void set_url_opener_for_tests(std::function<void(const QUrl&)> f) { opener() = std::move(f); }
+void set_url_opener_for_tests(std::function<bool(const QUrl&)> f) { opener() = std::move(f); }

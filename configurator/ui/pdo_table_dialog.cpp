@@ -45,6 +45,7 @@ PdoTableDialog::PdoTableDialog(const Workspace& ws, Messages& messages, PdoDirec
     sgA->setHorizontalHeaderLabels({"N", "COB-ID", "Dimension", "Mnemonic"});
     sgA->horizontalHeader()->setHighlightSections(false);
     sgA->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    sgA->horizontalHeader()->setFixedHeight(Row_Height); // the header row is a row like the others
     for (int c = 0; c < Columns; ++c)
         sgA->setColumnWidth(c, Column_Widths[static_cast<std::size_t>(c)]);
     sgA->verticalHeader()->setVisible(false); // column 0 carries the row numbers
@@ -81,8 +82,7 @@ PdoTableDialog::PdoTableDialog(const Workspace& ws, Messages& messages, PdoDirec
     int width = frame;
     for (int w : Column_Widths)
         width += w;
-    const int height = frame + sgA->horizontalHeader()->sizeHint().height()
-                       + static_cast<int>(Pdo_Grid_Rows) * Row_Height + Panel_Height;
+    const int height = frame + Row_Height + static_cast<int>(Pdo_Grid_Rows) * Row_Height + Panel_Height;
     resize(width, height);
 
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
@@ -109,9 +109,15 @@ void PdoTableDialog::FormShow()
     sgA->setColumnCount(Columns);
     sgA->setRowCount(static_cast<int>(Pdo_Grid_Rows));
     const QBrush fixed = palette().button();
+    const QBrush fixed_text = palette().buttonText();
     for (int r = 0; r < sgA->rowCount(); ++r) {
         auto* number = new QTableWidgetItem(QString::number(r + 1));
-        number->setFlags(Qt::ItemIsEnabled);
+        // The row numbers are a fixed column: no keyboard stop (Tab after a Mnemonic goes on to
+        // the next row's COB-ID) and no target of the view's type-to-search, which would jump
+        // to another row when digits are typed there. Drawn in the normal text colour, not
+        // greyed out.
+        number->setFlags(Qt::NoItemFlags);
+        number->setForeground(fixed_text);
         number->setTextAlignment(Qt::AlignCenter);
         number->setBackground(fixed);
         sgA->setItem(r, 0, number);

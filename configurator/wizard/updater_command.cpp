@@ -14,3 +14,12 @@ std::string updater_parameters(const std::string& port_device, const UpdateChoic
 }
 
 std::string updater_program(const std::string& App_Dir) { return App_Dir + "/Ser_73914_Update"; }
+
+std::string path_the_updater_cannot_take(const std::string& Master_Dir, const std::string& Proj_Dir)
+{
+    for (const std::string* path : {&Master_Dir, &Proj_Dir}) {
+        if (path->find('"') != std::string::npos)
+            return *path;
+    }
+    return {};
+}

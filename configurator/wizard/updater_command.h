@@ -18,3 +18,8 @@ std::string updater_parameters(const std::string& port_device, const UpdateChoic
 
 // The updater program beside the tool.
 std::string updater_program(const std::string& App_Dir);
+
+// The first of the two quoted paths that the updater cannot be given, or "" when both can: a
+// double quote in a path would end its quoted stretch early, so the updater would get another
+// path (another project's image, with "OK").
+std::string path_the_updater_cannot_take(const std::string& Master_Dir, const std::string& Proj_Dir);

@@ -23,31 +23,45 @@ bool less_ignoring_ascii_case(const std::string& a, const std::string& b)
     });
 }
 
-// Any entry of the folder whose name matches, letters compared without case: projects were
-// made on file systems that ignore case, and the open dialog looks them up that way.
-bool entry_exists_ignoring_case(const std::string& folder, const std::string& name)
+// Any folder whose name matches, letters compared without case: projects were made on file
+// systems that ignore case, and the open dialog looks them up that way. Other entries do not
+// count: a file of that name just makes the folder impossible to create.
+bool folder_exists_ignoring_case(const std::string& folder, const std::string& name)
 {
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        if (equal_ignoring_ascii_case(it->path().filename().string(), name))
+        std::error_code type_ec;
+        if (equal_ignoring_ascii_case(it->path().filename().string(), name) && it->is_directory(type_ec))
             return true;
     }
     return false;
 }
 
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+
 } // namespace
+
+std::string project_name_problem(const std::string& name)
+{
+    // Blanks alone would look like no project at all in the title.
+    if (std::all_of(name.begin(), name.end(), is_blank))
+        return empty_project_name_message;
+    // A separator would leave the projects folder, a leading dot (".", ".." included) names a
+    // hidden folder that the open dialog never lists, and a double quote would end the quoted
+    // path on the updater's command line early.
+    if (name.find('/') != std::string::npos || name.find('"') != std::string::npos || name[0] == '.')
+        return invalid_project_name_message;
+    return {};
+}
 
 std::string create_project(Workspace& ws, const std::string& name)
 {
-    if (name.empty())
-        return empty_project_name_message;
-    // A separator or a dot folder would leave the projects folder or name it.
-    if (name.find('/') != std::string::npos || name == "." || name == "..")
-        return invalid_project_name_message;
+    if (std::string problem = project_name_problem(name); !problem.empty())
+        return problem;
 
     const std::string folder = ws.Projects_Dir + "/" + name;
     std::error_code ec;
-    if (fs::exists(fs::symlink_status(folder, ec)) || entry_exists_ignoring_case(ws.Projects_Dir, name))
+    if (fs::is_directory(folder, ec) || folder_exists_ignoring_case(ws.Projects_Dir, name))
         return existing_project_message;
     if (!fs::create_directory(folder, ec) || ec)
         return invalid_project_name_message;

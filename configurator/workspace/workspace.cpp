@@ -1,5 +1,6 @@
 #include "workspace.h"
 
+#include "project_store.h"
 #include "settings_file.h"
 
 #include <filesystem>
@@ -39,7 +40,9 @@ void Workspace::start_up(const std::string& app_dir)
     make_folder_if_missing(Projects_Dir);
 
     const Settings settings = read_settings(settings_file());
-    Proj_Name = settings.Proj_Name;
+    // A remembered name the new-project dialog would refuse (a dot folder, "..", a path) could
+    // name the program folder itself; it counts as no project.
+    Proj_Name = project_name_problem(settings.Proj_Name).empty() ? settings.Proj_Name : std::string();
     Last_IP = settings.Last_IP;
 
     Title_Base = std::string(maker_web_address) + " - Brevolt UP73914 - CANopen / RS232 / RS485 ";

@@ -5,6 +5,7 @@
 #include "settings_file.h"
 #include "tool_fixture.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -161,7 +162,10 @@ TEST(MainWindow, LinksOpenTheMakersPage)
 {
     ToolFixture t;
     std::vector<QString> opened;
-    set_url_opener_for_tests([&](const QUrl& url) { opened.push_back(url.toString()); });
+    set_url_opener_for_tests([&](const QUrl& url) {
+        opened.push_back(url.toString());
+        return true;
+    });
 
     QTest::mouseClick(t.main->L_Zantrel, Qt::LeftButton);
     ToolFixture::while_modal(t.about.get(), [&] {
@@ -170,10 +174,100 @@ TEST(MainWindow, LinksOpenTheMakersPage)
         t.about->LbButton1->click();
     });
     t.main->Btn_Info->click();
-    set_url_opener_for_tests([](const QUrl&) {});
+    set_url_opener_for_tests([](const QUrl&) { return true; });
 
     const QString page = "http://www.brevolt.example/HOME/default.asp?frompg=UP73914";
     EXPECT_EQ(opened, (std::vector<QString>{page, page, page}));
+    EXPECT_TRUE(t.messages.shown().empty());
+}
+
+TEST(MainWindow, WithoutAWebBrowserTheLinksShowTheAddress)
+{
+    ToolFixture t;
+    set_url_opener_for_tests([](const QUrl&) { return false; }); // no browser set up
+    QTest::mouseClick(t.main->L_Zantrel, Qt::LeftButton);
+    ToolFixture::while_modal(t.about.get(), [&] {
+        QTest::mouseClick(t.about->Label4, Qt::LeftButton);
+        t.about->LbButton1->click();
+    });
+    t.main->Btn_Info->click();
+    set_url_opener_for_tests([](const QUrl&) { return true; });
+
+    const RecordingMessages::Shown address{
+        RecordingMessages::Kind::Plain,
+        "No web browser could be opened. The maker's page is at "
+        "http://www.brevolt.example/HOME/default.asp?frompg=UP73914"};
+    EXPECT_EQ(t.messages.shown(), (std::vector<RecordingMessages::Shown>{address, address}));
+}
+
+// The main window as the keyboard sees it: Tab goes through the steps in order, then the
+// link, About and X; Enter presses what has the focus.
+class MainWindowKeyboard : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        w.show();
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        w.Btn_New->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), w.Btn_New);
+    }
+    void TearDown() override { set_url_opener_for_tests([](const QUrl&) { return true; }); }
+
+    void press(Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); }
+    // Moves the focus on with Tab until `target` has it; false when it never comes.
+    bool tab_to(QWidget* target)
+    {
+        for (int i = 0; i < 12 && QApplication::focusWidget() != target; ++i)
+            press(Qt::Key_Tab);
+        return QApplication::focusWidget() == target;
+    }
+
+    ToolFixture t;
+    TFVozareraFirmWare& w = *t.main;
+};
+
+TEST_F(MainWindowKeyboard, TabFollowsTheStepsThenTheLinkAboutAndClose)
+{
+    std::vector<QWidget*> reached{QApplication::focusWidget()};
+    for (int i = 0; i < 9; ++i) {
+        press(Qt::Key_Tab);
+        reached.push_back(QApplication::focusWidget());
+    }
+    EXPECT_EQ(reached, (std::vector<QWidget*>{w.Btn_New, w.Btn_Open, w.Btn_Prm_Gen, w.Btn_RPDO, w.Btn_TPDO,
+                                              w.Btn_CreateBin, w.L_Zantrel, w.Btn_Info, w.Btn_Close, w.Btn_New}));
+}
+
+TEST_F(MainWindowKeyboard, EnterPressesTheFocusedButtonAndOpensTheFocusedLink)
+{
+    ASSERT_TRUE(tab_to(w.Btn_Prm_Gen));
+    press(Qt::Key_Return);
+    ASSERT_TRUE(tab_to(w.Btn_TPDO));
+    press(Qt::Key_Enter); // the keypad's Enter
+    EXPECT_EQ(t.messages.texts(), (std::vector<std::string>(2, "Error! Project not Valid")));
+
+    std::vector<QString> opened;
+    set_url_opener_for_tests([&](const QUrl& url) {
+        opened.push_back(url.toString());
+        return true;
+    });
+    ASSERT_TRUE(tab_to(w.L_Zantrel));
+    save_screenshot(&w, "main-window-link-focused");
+    press(Qt::Key_Return);
+    EXPECT_EQ(opened, std::vector<QString>{"http://www.brevolt.example/HOME/default.asp?frompg=UP73914"});
+
+    ASSERT_TRUE(tab_to(w.Btn_Close));
+    press(Qt::Key_Return);
+    EXPECT_FALSE(w.isVisible());
+}
+
+TEST_F(MainWindowKeyboard, EnterOnAboutShowsTheAboutBox)
+{
+    bool about_shown = false;
+    ASSERT_TRUE(tab_to(w.Btn_Info));
+    ToolFixture::while_modal(t.about.get(), [&] { about_shown = t.about->isVisible(); });
+    press(Qt::Key_Return);
+    EXPECT_TRUE(about_shown);
 }
 
 TEST(AboutBox, ShowsTheProductTexts)

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QCoreApplication>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -43,6 +44,64 @@ TEST(NewProjectDialog, RefusedNamesKeepTheDialogOpenWithTheTypedText)
     EXPECT_FALSE(d.isVisible());
     EXPECT_EQ(d.result(), QDialog::Accepted);
     EXPECT_EQ(t.ws.Proj_Name, "Fresh");
+}
+
+// Minimises and restores a window as a window manager does: the window receives the state
+// changes, and the restore shows it again spontaneously.
+void minimise_and_restore(QWidget& window)
+{
+    window.showMinimized();
+    QCoreApplication::processEvents();
+    window.showNormal();
+    QCoreApplication::processEvents();
+}
+
+struct TypedName {
+    const char* typed;
+    const char* message;
+    friend void PrintTo(const TypedName& c, std::ostream* os) { *os << '"' << c.typed << '"'; }
+};
+
+class NewProjectNames : public ::testing::TestWithParam<TypedName> {};
+
+TEST_P(NewProjectNames, AreRefusedWhenTypedAndEnteredAndNothingIsCreated)
+{
+    ToolFixture t;
+    fs::create_directories(t.dir / "PROJECTS/ab");
+    write_file(t.dir / "PROJECTS/file", "");
+    TFNew_Project& d = *t.new_project;
+    d.show();
+    QTest::keyClicks(d.E_New_Proj, GetParam().typed);
+    QTest::keyClick(d.E_New_Proj, Qt::Key_Return);
+    EXPECT_EQ(t.messages.texts(), std::vector<std::string>{GetParam().message});
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_FALSE(t.ws.has_project());
+    int entries = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(t.dir / "PROJECTS"))
+        ++entries;
+    EXPECT_EQ(entries, 2); // only "ab" and "file"
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, NewProjectNames,
+                         ::testing::Values(TypedName{"a\"b", "Error! Name project is not valid"},
+                                           TypedName{".hidden", "Error! Name project is not valid"},
+                                           TypedName{"..", "Error! Name project is not valid"},
+                                           TypedName{"   ", "Error! Name Project is not valid"},
+                                           TypedName{"file", "Error! Name project is not valid"}));
+
+TEST(NewProjectDialog, MinimisingAndRestoringKeepsTheTypedName)
+{
+    ToolFixture t;
+    ToolFixture::while_modal(t.new_project.get(), [&] {
+        TFNew_Project& d = *t.new_project;
+        QTest::keyClicks(d.E_New_Proj, "Line 5");
+        minimise_and_restore(d);
+        EXPECT_EQ(d.E_New_Proj->text(), "Line 5");
+        QTest::keyClick(d.E_New_Proj, Qt::Key_Return);
+    });
+    t.main->Btn_New->click();
+    EXPECT_EQ(t.ws.Proj_Name, "Line 5");
+    EXPECT_TRUE(t.messages.shown().empty());
 }
 
 TEST(NewProjectDialog, StartsEmptyOnEveryShowing)
@@ -98,6 +157,23 @@ INSTANTIATE_TEST_SUITE_P(
         Preselection{"nothing_to_open", {}, "", {}, ""}),
     [](const ::testing::TestParamInfo<Preselection>& info) { return std::string(info.param.name); });
 
+TEST(OpenDialog, MinimisingAndRestoringKeepsTheUsersPick)
+{
+    ToolFixture t;
+    for (const char* f : {"Alpha", "beta", "gamma"})
+        fs::create_directories(t.dir / (std::string("PROJECTS/") + f));
+    t.ws.open_project("Alpha");
+    ToolFixture::while_modal(t.open_conf.get(), [&] {
+        TFOpenConf& d = *t.open_conf;
+        QTest::keyClick(d.ListBox1, Qt::Key_Down);
+        minimise_and_restore(d);
+        EXPECT_EQ(d.ListBox1->currentItem()->text(), "beta");
+        QTest::mouseClick(d.Btn_OK, Qt::LeftButton);
+    });
+    t.main->Btn_Open->click();
+    EXPECT_EQ(t.ws.Proj_Name, "beta");
+}
+
 TEST(OpenDialog, SelectionChangesTheNameHandedOverAndTheLayoutFollowsTheWindow)
 {
     ToolFixture t;
@@ -115,7 +191,12 @@ TEST(OpenDialog, SelectionChangesTheNameHandedOverAndTheLayoutFollowsTheWindow)
     QTest::keyClick(d.ListBox1, Qt::Key_Down);
     EXPECT_EQ(d.Name_Conf, "beta");
 
-    d.resize(577, 451);
+    // A single border: the border does not resize the window; maximising does.
+    EXPECT_EQ(d.minimumSize(), QSize(377, 351));
+    EXPECT_EQ(d.maximumSize(), QSize(377, 351));
+    d.setWindowState(Qt::WindowMaximized);
+    d.resize(577, 451); // the size a window manager gives the maximised window
+    EXPECT_EQ(d.size(), QSize(577, 451));
     EXPECT_EQ(d.ListBox1->geometry(), QRect(24, 43, 529, 349));
     EXPECT_EQ(d.Btn_OK->geometry(), QRect(365, 407, 90, 23));
     EXPECT_EQ(d.Btn_Cancel->geometry(), QRect(463, 407, 90, 23));

@@ -36,7 +36,7 @@ public:
         main = std::make_unique<TFVozareraFirmWare>(ws, messages, dir.path());
         new_project = std::make_unique<TFNew_Project>(ws, messages, main.get());
         open_conf = std::make_unique<TFOpenConf>(ws, main.get());
-        about = std::make_unique<TFAbout>(main.get());
+        about = std::make_unique<TFAbout>(messages, main.get());
         par_gen = std::make_unique<TFParGen>(ws, messages, main.get());
         rpdo = std::make_unique<TFRPdoMB>(ws, messages, main.get());
         tpdo = std::make_unique<TFTPdoMB>(ws, messages, main.get());

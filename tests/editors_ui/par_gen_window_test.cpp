@@ -210,19 +210,26 @@ TEST_F(ParGenWindow, AListIndexOutsideItsListShowsAndSavesTheDefault)
     EXPECT_NE(saved.find("<Serial_Par>0</Serial_Par>"), std::string::npos) << saved;
 }
 
-TEST_F(ParGenWindow, ABrokenFileIsReportedAndTheControlsKeepTheirValuesAndChangeState)
+const std::vector<std::string> Default_Shown{"10", "1000K", "unchecked", "unchecked", "0", "10000", "RS232",
+                                             "115200", "NONE"};
+
+TEST_F(ParGenWindow, ABrokenFileIsReportedAndTheControlsShowTheDefaults)
 {
-    // First showing: the form's own starting values stay.
+    // First showing: the defaults, never the form's starting values.
     write_file(ws.ParGen_File, "<Par_Gen><CANopen_ID>5</CANopen_ID>");
     dialog.show();
     ASSERT_EQ(messages.shown().size(), 1u);
     EXPECT_EQ(messages.shown()[0].kind, Kind::Error);
     EXPECT_EQ(messages.shown()[0].text.rfind(ws.ParGen_File + ": ", 0), 0u) << messages.shown()[0].text;
-    EXPECT_EQ(shown(), (std::vector<std::string>{"10", "1000K", "unchecked", "unchecked", "10", "10", "RS232",
-                                                 "115200", "NONE"}));
-    dialog.hide();
+    EXPECT_EQ(shown(), Default_Shown);
+    EXPECT_FALSE(dialog.is_changed());
+    click("Btn_OK"); // saves the defaults, as with no file
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    const std::string saved = read_file(ws.ParGen_File);
+    EXPECT_NE(saved.find("<CANopen_Delay>0</CANopen_Delay><CANopen_SDO_TO>10000</CANopen_SDO_TO>"),
+              std::string::npos) << saved;
 
-    // A later showing keeps what the previous one left, changes included.
+    // A later showing forgets what the previous one left, changes included.
     write_file(ws.ParGen_File, Stored_File);
     dialog.show();
     edit("E_CANopen_Delay")->setText("4");
@@ -232,10 +239,8 @@ TEST_F(ParGenWindow, ABrokenFileIsReportedAndTheControlsKeepTheirValuesAndChange
     messages.clear();
     dialog.show();
     EXPECT_EQ(messages.shown().size(), 1u);
-    std::vector<std::string> expected = Stored_Shown;
-    expected[4] = "4";
-    EXPECT_EQ(shown(), expected);
-    EXPECT_TRUE(dialog.is_changed());
+    EXPECT_EQ(shown(), Default_Shown);
+    EXPECT_FALSE(dialog.is_changed());
 }
 
 TEST_F(ParGenWindow, AFailedSaveIsReportedAndTheDialogStaysOpen)

@@ -2,10 +2,12 @@
 #include "TFTPdoMB.h"
 #include "project_fixture.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTest>
 
 #include <memory>
 
@@ -87,6 +89,7 @@ TEST_P(PdoWindow, WithoutAFileShowsHeadersNumbersAndEmptyCellsAndOkWritesAnEmpty
         EXPECT_EQ(g->horizontalHeaderItem(c)->text().toStdString(), headers[c]);
         EXPECT_EQ(g->columnWidth(c), widths[c]);
     }
+    EXPECT_EQ(g->horizontalHeader()->height(), 21); // the header row is as high as the others
     for (int r = 1; r <= 10; ++r) {
         EXPECT_EQ(cell(r, 0), std::to_string(r));
         EXPECT_FALSE(g->item(r - 1, 0)->flags() & Qt::ItemIsEditable);
@@ -122,6 +125,36 @@ TEST_P(PdoWindow, OkWritesTheRowsAsTypedUpToTheFirstEmptyCobId)
     EXPECT_EQ(cell(2, 1), "$201");
     EXPECT_EQ(cell(3, 3), "");
     EXPECT_EQ(cell(4, 1), "");
+}
+
+// Keys go where the keyboard focus is, as they do from a real keyboard.
+void type_keys(const std::string& text)
+{
+    for (char c : text)
+        QTest::keyClick(QApplication::focusWidget(), c);
+}
+
+TEST_P(PdoWindow, RowsTypedWithTabBetweenTheCellsAreSavedInOrder)
+{
+    dialog->show();
+    dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+    QTableWidget* g = grid();
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualItemRect(g->item(0, 1)).center());
+
+    for (const char* text : {"385", "8", "speed", "641", "4", "position"}) {
+        type_keys(text);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    // Tab after row 2's Mnemonic lands on row 3's COB-ID, not on a row number.
+    EXPECT_EQ(g->currentRow(), 2);
+    EXPECT_EQ(g->currentColumn(), 1);
+
+    click_ok();
+    EXPECT_TRUE(messages.shown().empty());
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(read_file(file()), "<" + root() + "><row COB-ID=\"385\" Dimension=\"8\" Mnemonic=\"speed\"/>"
+                                 "<row COB-ID=\"641\" Dimension=\"4\" Mnemonic=\"position\"/></" + root() + ">");
 }
 
 TEST_P(PdoWindow, ShowsTheFirstTenRowsOfALongerFileAndWritesThoseTen)

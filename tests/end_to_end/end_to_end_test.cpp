@@ -140,7 +140,7 @@ TEST(EndToEnd, FromProjectToDevice)
     TFVozareraFirmWare main(ws, messages, app);
     TFNew_Project new_project(ws, messages, &main);
     TFOpenConf open_conf(ws, &main);
-    TFAbout about(&main);
+    TFAbout about(messages, &main);
     TFBootSer wizard(ws, messages, &main, PortFolders{dir / "sys", dir / "dev"});
     TFVozareraFirmWare::Dialogs dialogs;
     dialogs.New_Project = &new_project;

@@ -68,6 +68,23 @@ TEST(PortList, APortHeldByAnotherProgramIsStillListed)
     EXPECT_EQ(t.list(), std::vector<std::string>{"ttyUSB0"});
 }
 
+TEST(ExtraPorts, AreReadFromNameEqualsDeviceEntries)
+{
+    EXPECT_TRUE(parse_extra_ports("").empty());
+    EXPECT_EQ(parse_extra_ports("kx73914-sim=/tmp/a b/kx"), (std::vector<ExtraPort>{{"kx73914-sim", "/tmp/a b/kx"}}));
+    EXPECT_EQ(parse_extra_ports("one=/dev/pts/3;;=/no/name;no-device=;no equals;two=/x=y"),
+              (std::vector<ExtraPort>{{"one", "/dev/pts/3"}, {"two", "/x=y"}}));
+}
+
+TEST(ExtraPorts, OnlyThoseThatAnswerAreKept)
+{
+    PortTree t;
+    PtyPair pty;
+    write_file(t.dir / "plain", "no terminal");
+    const std::vector<ExtraPort> ports{{"gone", t.dir / "missing"}, {"sim", pty.path()}, {"file", t.dir / "plain"}};
+    EXPECT_EQ(answering_extra_ports(ports), (std::vector<ExtraPort>{{"sim", pty.path()}}));
+}
+
 TEST(PortList, NamesCompareByLettersThenNumber)
 {
     std::vector<std::string> names{"ttyS10", "ttyS9", "ttyAMA0", "ttyS", "ttyS01", "ttyUSB0"};

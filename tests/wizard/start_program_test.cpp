@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -40,12 +41,27 @@ TEST(StartProgram, PassesTheParameterTextAsTheUpdaterReadsItAndWaitsForTheEnd)
               fs::current_path().string() + "\n0.3\nFW\n/a b/MASTER/sim73914.sim\n/a b/P/bin/\n");
 }
 
-TEST(StartProgram, AProgramThatCannotStartIsNotWaitedFor)
+TEST(StartProgram, AProgramThatCannotStartIsNotWaitedForAndSaysWhy)
 {
     TempDir dir;
-    EXPECT_EQ(Start_Program(dir / "missing", "x", false), ProgramWait::NotStarted);
+    int error = 0;
+    EXPECT_EQ(Start_Program(dir / "missing", "x", false, updater_wait_bound, {}, &error), ProgramWait::NotStarted);
+    EXPECT_EQ(error, ENOENT);
     write_file(dir / "not-executable", "#!/bin/sh\n");
-    EXPECT_EQ(Start_Program(dir / "not-executable", "x", false), ProgramWait::NotStarted);
+    EXPECT_EQ(Start_Program(dir / "not-executable", "x", false, updater_wait_bound, {}, &error),
+              ProgramWait::NotStarted);
+    EXPECT_EQ(error, EACCES);
+}
+
+TEST(StartProgram, TheWaitCallsBackBetweenItsStepsOfTenMilliseconds)
+{
+    TempDir dir;
+    const std::string program = recorder(dir);
+    int calls = 0;
+    EXPECT_EQ(Start_Program(program, "0.3", false, updater_wait_bound, [&calls] { ++calls; }), ProgramWait::Ended);
+    // Some 30 steps of 10 ms each, one call per step: called, and no busy loop.
+    EXPECT_GE(calls, 1);
+    EXPECT_LT(calls, 200);
 }
 
 TEST(StartProgram, GivesUpAtTheBoundAndTheProgramGoesOnAndIsReaped)

@@ -7,9 +7,14 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFrame>
 #include <QLabel>
+#include <QAbstractItemView>
 #include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -21,6 +26,16 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 namespace {
+
+// Minimises and restores a window as a window manager does: the restore shows it again
+// spontaneously.
+void minimise_and_restore(QWidget& window)
+{
+    window.showMinimized();
+    QCoreApplication::processEvents();
+    window.showNormal();
+    QCoreApplication::processEvents();
+}
 
 // The wizard over a program folder whose port list is a test tree of terminals.
 class Wizard : public ::testing::Test {
@@ -54,13 +69,21 @@ protected:
         return names;
     }
 
-    // The stand-in updater: records its arguments, ends after `seconds`.
+    // The stand-in updater: records its arguments, counts its runs, ends after `seconds`.
     void install_updater(const char* seconds)
     {
         const std::string path = ws.App_Dir + "/Ser_73914_Update";
-        write_file(path, std::string("#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$(dirname \"$0\")/args.txt\"\nsleep ") + seconds
-                             + "\n");
+        write_file(path, std::string("#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$(dirname \"$0\")/args.txt\"\n"
+                                     "echo run >> \"$(dirname \"$0\")/runs.txt\"\nsleep ") + seconds + "\n");
         fs::permissions(path, fs::perms::owner_all);
+    }
+
+    // Connect, Next: the options view, the port released.
+    void to_options()
+    {
+        wizard->LbButton1->click();
+        wizard->LbButton2->click();
+        ASSERT_TRUE(wizard->Panel1->isVisible());
     }
 
     std::vector<std::string> steps_view() const
@@ -133,6 +156,28 @@ TEST_F(Wizard, RefreshListsPortsAgainAndSelectsTheFirst)
     wizard->LbButton5->click();
     EXPECT_EQ(listed(), (std::vector<std::string>{"ttyS0", "ttyUSB2", "ttyUSB10"}));
     EXPECT_EQ(wizard->CB_Com->currentText(), "ttyS0");
+}
+
+TEST_F(Wizard, ASimulatedConverterIsListedByItsNameAfterTheKernelsPortsAndReachesTheUpdater)
+{
+    add_port("ttyUSB0");
+    PtyPair sim;
+    fs::create_symlink(sim.path(), dir / "kx73914");
+    wizard = std::make_unique<TFBootSer>(
+        ws, messages, nullptr,
+        PortFolders{dir / "sys", dir / "dev", {{"kx73914-sim", dir / "kx73914"}, {"gone", dir / "missing"}}});
+    install_updater("0");
+    wizard->show();
+    EXPECT_EQ(listed(), (std::vector<std::string>{"ttyUSB0", "kx73914-sim"})); // a device that is gone is not listed
+    wizard->CB_Com->setCurrentIndex(1);
+    wizard->CB_Com->showPopup();
+    save_screenshot_with_popup(wizard.get(), wizard->CB_Com->view()->window(), "wizard-simulated");
+    wizard->CB_Com->hidePopup();
+    to_options();
+    EXPECT_TRUE(messages.shown().empty());
+    wizard->LbButton4->click();
+    const std::string args = read_file(ws.App_Dir + "/args.txt");
+    EXPECT_EQ(args.substr(0, args.find('\n')), dir / "kx73914");
 }
 
 TEST_F(Wizard, NextAfterConnectShowsTheOptionsAndReleasesThePort)
@@ -222,29 +267,136 @@ TEST_F(Wizard, ExecuteStartsTheUpdaterWithTheChosenPortAndBoxes)
     EXPECT_TRUE(messages.shown().empty());
 }
 
-TEST_F(Wizard, AnUpdaterStillRunningAtTheBoundIsLeftToRun)
+TEST_F(Wizard, AnUpdaterStillRunningAtTheBoundIsLeftToRunAndSaidToHoldThePort)
 {
     add_port("ttyUSB0");
     install_updater("2");
     wizard->set_updater_wait_bound(200ms);
     wizard->show();
-    wizard->LbButton1->click();
-    wizard->LbButton2->click();
+    to_options();
     wizard->LbButton4->click();
     EXPECT_EQ(wizard->last_updater_wait(), ProgramWait::GaveUp);
-    EXPECT_TRUE(messages.shown().empty());
+    EXPECT_EQ(messages.shown(), (std::vector<RecordingMessages::Shown>{
+                                    {RecordingMessages::Kind::Error,
+                                     "The tool has stopped waiting, but Ser_73914_Update is still running. It holds "
+                                     "the serial port until its window is closed: close it before the next update."}}));
+    EXPECT_TRUE(wizard->Panel1->isVisible());
 }
 
-TEST_F(Wizard, AMissingUpdaterIsNotReported)
+TEST_F(Wizard, AnUpdaterThatCannotStartIsReportedWithItsReason)
+{
+    add_port("ttyUSB0");
+    wizard->show();
+    to_options();
+    const std::string updater = ws.App_Dir + "/Ser_73914_Update";
+    wizard->LbButton4->click(); // missing
+    write_file(updater, "#!/bin/sh\n");
+    fs::permissions(updater, fs::perms::owner_read | fs::perms::owner_write);
+    wizard->LbButton4->click(); // not executable
+    EXPECT_EQ(wizard->last_updater_wait(), ProgramWait::NotStarted);
+    EXPECT_EQ(messages.shown(), (std::vector<RecordingMessages::Shown>{
+                                    {RecordingMessages::Kind::Error,
+                                     "Error! Cannot start " + updater + ": No such file or directory"},
+                                    {RecordingMessages::Kind::Error, "Error! Cannot start " + updater + ": Permission denied"}}));
+    EXPECT_TRUE(wizard->Panel1->isVisible());
+}
+
+TEST_F(Wizard, APathWithADoubleQuoteIsRefusedAndNothingStarts)
+{
+    add_port("ttyUSB0");
+    install_updater("0");
+    wizard->show();
+    to_options();
+    // Quotes would end the quoted paths early: "a\"b" would reach the updater as .../ab/bin/.
+    ws.Proj_Dir = ws.Projects_Dir + "/a\"b";
+    wizard->LbButton4->click();
+    ws.Proj_Dir = dir / "app/PROJECTS/Line 4";
+    ws.Master_Dir = dir / "my \"suite\"/MASTER";
+    wizard->LbButton4->click();
+    EXPECT_EQ(messages.texts(),
+              (std::vector<std::string>{"Error! The updater cannot be given the path " + ws.Projects_Dir
+                                            + "/a\"b because it holds a \" character. Rename the folder and try again.",
+                                        "Error! The updater cannot be given the path " + ws.Master_Dir
+                                            + " because it holds a \" character. Rename the folder and try again."}));
+    EXPECT_FALSE(file_exists(ws.App_Dir + "/runs.txt"));
+    EXPECT_EQ(wizard->last_updater_wait(), std::nullopt);
+}
+
+TEST_F(Wizard, MinimisingAndRestoringKeepsTheViewAndTheConnection)
 {
     add_port("ttyUSB0");
     wizard->show();
     wizard->LbButton1->click();
+    ASSERT_TRUE(wizard->Com_select);
+    minimise_and_restore(*wizard);
+    EXPECT_TRUE(wizard->Com_select);
+    EXPECT_TRUE(wizard->Comm1.is_open());
     wizard->LbButton2->click();
-    wizard->LbButton4->click();
-    EXPECT_EQ(wizard->last_updater_wait(), ProgramWait::NotStarted);
-    EXPECT_TRUE(messages.shown().empty());
+    EXPECT_TRUE(messages.shown().empty()); // not "Select one port."
+    ASSERT_TRUE(wizard->Panel1->isVisible());
+    minimise_and_restore(*wizard);
     EXPECT_TRUE(wizard->Panel1->isVisible());
+    EXPECT_FALSE(wizard->Label1->isVisible());
+}
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* w) { w->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+TEST_F(Wizard, DuringTheWaitTheToolTakesNoInputButKeepsPainting)
+{
+    add_port("ttyUSB0");
+    install_updater("1");
+    wizard->show();
+    wizard->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(wizard.get()));
+    to_options();
+    PaintCounter counter(wizard->Label7);
+
+    bool during_wait = false;
+    int paints_at_change = -1;
+    QTimer::singleShot(200ms, wizard.get(), [&] {
+        during_wait = true;
+        // The user, impatient: untick a box, press Execute again, Escape, the close box.
+        QTest::mouseClick(wizard->CB_Firm, Qt::LeftButton);
+        QTest::keyClick(wizard->CB_Proj, Qt::Key_Space);
+        QTest::mouseClick(wizard->LbButton4, Qt::LeftButton);
+        QTest::keyClick(wizard.get(), Qt::Key_Escape);
+        wizard->windowHandle()->close();
+        // Something on the window changes: the screen must show it during the wait.
+        paints_at_change = counter.paints;
+        wizard->Label7->setText("Update Device Options ");
+    });
+    int paints_later = -1;
+    QTimer::singleShot(600ms, wizard.get(), [&] { paints_later = counter.paints; });
+
+    wizard->LbButton4->click();
+    EXPECT_EQ(wizard->last_updater_wait(), ProgramWait::Ended);
+    ASSERT_TRUE(during_wait) << "no event was handled during the wait";
+    EXPECT_GT(paints_later, paints_at_change) << "the window was not painted during the wait";
+
+    // None of the input reached the tool, not even afterwards.
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(wizard->isVisible());
+    EXPECT_TRUE(wizard->CB_Firm->isChecked());
+    EXPECT_TRUE(wizard->CB_Proj->isChecked());
+    EXPECT_EQ(read_file(ws.App_Dir + "/runs.txt"), "run\n");
+    EXPECT_TRUE(messages.shown().empty());
+
+    // After the wait the window takes input again.
+    QTest::mouseClick(wizard->CB_Firm, Qt::LeftButton);
+    EXPECT_FALSE(wizard->CB_Firm->isChecked());
 }
 
 } // namespace

@@ -65,6 +65,30 @@ TEST(StartUp, ProjectWhoseFolderIsGoneIsRememberedButNotCurrent)
     EXPECT_TRUE(next.has_project());
 }
 
+// A remembered name that the new-project dialog refuses counts as no project, even when it
+// names a folder that exists (the program folder itself, for ".." ).
+class RefusedRememberedName : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(RefusedRememberedName, CountsAsNoProject)
+{
+    TempDir dir;
+    fs::create_directories(dir / "PROJECTS/.hidden");
+    fs::create_directories(dir / "PROJECTS/a\"b");
+    fs::create_directories(dir / "PROJECTS/   ");
+    fs::create_directories(dir / "PROJECTS/x");
+    write_settings(dir / "Brevolt.xml", {GetParam(), "0.0.0.0"});
+
+    Workspace ws;
+    ws.start_up(dir.path());
+    EXPECT_FALSE(ws.has_project());
+    EXPECT_EQ(ws.Proj_Name, "");
+    EXPECT_EQ(ws.title(), banner + " : ");
+    EXPECT_EQ(ws.ParGen_File, "/ParGen.xml");
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, RefusedRememberedName,
+                         ::testing::Values("..", ".", ".hidden", "a\"b", "   ", "x/..", "../PROJECTS/x"));
+
 TEST(StartUp, ExistingFoldersAreKept)
 {
     TempDir dir;
