@@ -96,7 +96,7 @@ std::string read_regular_file(const std::string& path, std::size_t max_bytes)
     RegularFileReader file(path);
     const std::string too_large = "larger than " + std::to_string(max_bytes) + " bytes";
     if (file.size() > max_bytes)
-        throw FileReadError(path, too_large);
+        throw FileTooLarge(path, too_large);
 
     std::string content;
     // Files of /proc and the like report 0 and still hold bytes: read on until the end.
@@ -108,7 +108,7 @@ std::string read_regular_file(const std::string& path, std::size_t max_bytes)
         const std::size_t got = file.read(content.data() + used, content.size() - used);
         used += got;
         if (used > max_bytes)
-            throw FileReadError(path, too_large);
+            throw FileTooLarge(path, too_large);
         if (got == 0 || used < content.size())
             break;
     }

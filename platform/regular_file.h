@@ -62,7 +62,13 @@ private:
     std::uint64_t size_ = 0;
 };
 
+// A regular file larger than the reader's bound.
+class FileTooLarge : public FileReadError {
+public:
+    using FileReadError::FileReadError;
+};
+
 // The whole content of a regular file of at most max_bytes bytes. A larger file is refused
 // before it is read, and a file that keeps growing stops at max_bytes + 1, so no file can make
-// the caller read without end. Raises FileReadError.
+// the caller read without end. Raises FileTooLarge for a larger file, FileReadError otherwise.
 std::string read_regular_file(const std::string& path, std::size_t max_bytes);

@@ -1,5 +1,6 @@
 #include "image_commands.h"
 
+#include <exception>
 #include <iostream>
 #include <string_view>
 #include <vector>
@@ -7,5 +8,12 @@
 int main(int argc, char** argv)
 {
     const std::vector<std::string_view> args(argv + 1, argv + argc);
-    return run_brevolt_image(args, std::cout, std::cerr);
+    try {
+        return run_brevolt_image(args, std::cout, std::cerr);
+    } catch (const std::exception& e) {
+        // Whatever the commands did not foresee (memory running out, say) is still a failure
+        // reported in words, never an abort.
+        std::cerr << "brevolt-image: " << e.what() << '\n';
+        return Exit_Error;
+    }
 }
