@@ -8,14 +8,33 @@
 #include "TFVozareraFirmWare.h"
 #include "app_dir.h"
 #include "qt_messages.h"
+#include "stop_signals.h"
 #include "workspace.h"
 
 #include <QApplication>
 
+#include <exception>
+#include <iostream>
+#include <memory>
+
 int main(int argc, char** argv)
 {
+    // Before any thread exists, so that every thread leaves the stop signals to the watcher.
+    StopSignals::block();
+
     QApplication app(argc, argv);
     QApplication::setApplicationName("BrevoltC2Ser");
+
+    // SIGTERM, SIGINT and SIGHUP (kill, the end of the desktop session) close the tool as its
+    // close box does, so the settings file still remembers the last project.
+    std::unique_ptr<StopSignals> stop_signals;
+    try {
+        stop_signals = std::make_unique<StopSignals>([](int) { QApplication::closeAllWindows(); });
+    } catch (const std::exception& e) {
+        // Better ended at once by a signal than not at all.
+        StopSignals::unblock();
+        std::cerr << "BrevoltC2Ser: stop signals keep their default action: " << e.what() << std::endl;
+    }
 
     Workspace ws;
     QtMessages messages;
