@@ -8,6 +8,7 @@
 #include "TFVozareraFirmWare.h"
 #include "app_dir.h"
 #include "qt_messages.h"
+#include "stop_signals.h"
 #include "tool_arguments.h"
 #include "version.h"
 #include "workspace.h"
@@ -15,7 +16,9 @@
 #include <QApplication>
 
 #include <cstdlib>
+#include <exception>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -38,6 +41,9 @@ int main(int argc, char** argv)
     if (answered_without_window(read_tool_arguments(std::vector<std::string>(argv + 1, argv + argc))))
         return 0;
 
+    // Before any thread exists, so that every thread leaves the stop signals to the watcher.
+    StopSignals::block();
+
     QApplication app(argc, argv);
     QApplication::setApplicationName("BrevoltC2Ser");
 
@@ -46,6 +52,17 @@ int main(int argc, char** argv)
     if (arguments.action == ToolArguments::Action::wrong) {
         std::cerr << "BrevoltC2Ser: " << arguments.error << '\n' << tool_usage();
         return 2;
+    }
+
+    // SIGTERM, SIGINT and SIGHUP (kill, the end of the desktop session) close the tool as its
+    // close box does, so the settings file still remembers the last project.
+    std::unique_ptr<StopSignals> stop_signals;
+    try {
+        stop_signals = std::make_unique<StopSignals>([](int) { QApplication::closeAllWindows(); });
+    } catch (const std::exception& e) {
+        // Better ended at once by a signal than not at all.
+        StopSignals::unblock();
+        std::cerr << "BrevoltC2Ser: stop signals keep their default action: " << e.what() << std::endl;
     }
 
     Workspace ws;

@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <random>
+#include <string>
 #include <system_error>
 #include <vector>
 
@@ -16,50 +18,116 @@ namespace {
     throw std::system_error(err, std::generic_category(), path);
 }
 
-} // namespace
-
-void replace_file_contents(const std::string& path, std::string_view bytes)
+std::string folder_of(const std::string& path)
 {
-    std::string pattern = path + ".XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
 
-    const int fd = mkstemp(name.data());
-    if (fd < 0)
-        fail(errno, path);
-
-    auto abandon = [&](int err) {
-        ::close(fd);
-        ::unlink(name.data());
-        fail(err, path);
-    };
-
-    // Keep the mode of the file being replaced; a new file gets the usual rw-r--r--.
-    struct stat old {};
-    const mode_t mode = ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
-    if (::fchmod(fd, mode) != 0)
-        abandon(errno);
-
+// Writes everything and flushes it to the disk; false with errno set on failure.
+bool write_all(int fd, std::string_view bytes)
+{
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            abandon(errno);
+            return false;
         }
         done += static_cast<std::size_t>(n);
     }
-    if (::fsync(fd) != 0)
+    return ::fsync(fd) == 0;
+}
+
+// A temporary file beside the target: its descriptor and, once it has one, its name.
+struct Temporary {
+    int fd = -1;
+    std::string name; // empty while the file has no name
+};
+
+// An unnamed file in the target's folder: killed before it is linked, the save leaves
+// nothing behind. Returns fd -1 where the file system cannot make one.
+Temporary unnamed_temporary(const std::string& path)
+{
+    return {::open(folder_of(path).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600), {}};
+}
+
+Temporary named_temporary(const std::string& path)
+{
+    std::string pattern = path + ".XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    const int fd = ::mkstemp(name.data());
+    return {fd, fd < 0 ? std::string() : std::string(name.data())};
+}
+
+// A name beside the target that nothing holds yet, most likely: six random letters or digits.
+std::string candidate_name(const std::string& path)
+{
+    static constexpr char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    static std::mt19937 pick{std::random_device{}()};
+    std::uniform_int_distribution<std::size_t> letter(0, sizeof letters - 2);
+    std::string name = path + ".";
+    for (int i = 0; i < 6; ++i)
+        name += letters[letter(pick)];
+    return name;
+}
+
+// Gives the unnamed file a name beside the target, the last moment before the rename; a
+// link never replaces what is already there.
+bool link_temporary(Temporary& t, const std::string& path)
+{
+    const std::string proc_name = "/proc/self/fd/" + std::to_string(t.fd);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name = candidate_name(path);
+        if (::linkat(AT_FDCWD, proc_name.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            t.name = std::move(name);
+            return true;
+        }
+        if (errno != EEXIST)
+            return false;
+    }
+    return false;
+}
+
+} // namespace
+
+void replace_file_contents(const std::string& path, std::string_view bytes)
+{
+    Temporary t = unnamed_temporary(path);
+    const bool unnamed = t.fd >= 0;
+    if (!unnamed)
+        t = named_temporary(path);
+    if (t.fd < 0)
+        fail(errno, path);
+
+    auto abandon = [&](int err) {
+        ::close(t.fd);
+        if (!t.name.empty())
+            ::unlink(t.name.c_str());
+        fail(err, path);
+    };
+
+    // Keep the mode of the file being replaced; a new file gets the usual rw-r--r--.
+    struct stat old {};
+    const mode_t mode = ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
+    if (::fchmod(t.fd, mode) != 0)
         abandon(errno);
-    if (::close(fd) != 0) {
+    if (!write_all(t.fd, bytes))
+        abandon(errno);
+    if (unnamed && !link_temporary(t, path))
+        abandon(errno);
+    if (::close(t.fd) != 0) {
         const int err = errno;
-        ::unlink(name.data());
+        ::unlink(t.name.c_str());
         fail(err, path);
     }
-    if (::rename(name.data(), path.c_str()) != 0) {
+    if (::rename(t.name.c_str(), path.c_str()) != 0) {
         const int err = errno;
-        ::unlink(name.data());
+        ::unlink(t.name.c_str());
         fail(err, path);
     }
 }

@@ -1,6 +1,8 @@
 #include "xml_document.h"
 
 #include "atomic_file.h"
+#include "message_text.h"
+#include "regular_file.h"
 
 #include <pugixml.hpp>
 
@@ -51,7 +53,7 @@ std::string XmlNode::text() const
     const pugi::xml_node only = n.first_child();
     if (!only || only.next_sibling()
         || (only.type() != pugi::node_pcdata && only.type() != pugi::node_cdata))
-        throw XmlError(std::string("element <") + n.name() + "> does not hold a single text node");
+        throw XmlError("element " + quoted_value(n.name()) + " does not hold a single text node");
     return only.value();
 }
 
@@ -109,15 +111,18 @@ XmlDocument::~XmlDocument() = default;
 
 void XmlDocument::load_file(const std::string& path)
 {
-    const pugi::xml_parse_result r = doc_->load_file(path.c_str(), load_options, pugi::encoding_auto);
+    std::string content;
+    try {
+        content = read_regular_file(path, Max_Xml_File_Size);
+    } catch (const FileReadError& e) {
+        doc_->reset();
+        throw XmlError(path + ": the file cannot be read: " + e.why());
+    }
+    const pugi::xml_parse_result r
+        = doc_->load_buffer(content.data(), content.size(), load_options, pugi::encoding_auto);
     if (!r) {
         doc_->reset();
-        std::ostringstream msg;
-        if (r.status == pugi::status_file_not_found || r.status == pugi::status_io_error)
-            msg << path << ": the file cannot be read";
-        else
-            msg << path << ": " << r.description() << " at offset " << r.offset;
-        throw XmlError(msg.str());
+        throw XmlError(path + ": " + r.description() + " at offset " + std::to_string(r.offset));
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -11,6 +12,10 @@ namespace pugi {
 struct xml_node_struct;
 class xml_document;
 } // namespace pugi
+
+// The largest XML file loaded. A project's files hold a few kilobytes; this leaves hand-made
+// tables of over two million entries room and keeps a stray huge file from taking the memory.
+inline constexpr std::size_t Max_Xml_File_Size = 64u << 20;
 
 // Raised by every XML operation that cannot give its result: a file that does not load,
 // an element whose text is not a single text node, an operation on a missing node.
@@ -61,8 +66,9 @@ public:
     XmlDocument(const XmlDocument&) = delete;
     XmlDocument& operator=(const XmlDocument&) = delete;
 
-    // Parses the whole file; raises XmlError (naming the file) when it cannot be read or
-    // is not well-formed XML. The document is empty after a failed load.
+    // Parses the whole file; raises XmlError (naming the file and saying why) when it is not a
+    // regular file, is larger than Max_Xml_File_Size, cannot be read or is not well-formed XML.
+    // It never waits on a FIFO or a device. The document is empty after a failed load.
     void load_file(const std::string& path);
     void load_text(std::string_view xml);
 

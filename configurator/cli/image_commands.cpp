@@ -4,9 +4,9 @@
 #include "bank_image_format.h"
 #include "image_report.h"
 
+#include "regular_file.h"
+
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -35,10 +35,11 @@ constexpr const char* Build_Help
       "\n"
       "Compiles RPDOs.xml, TPDOs.xml and ParGen.xml of PROJECT_DIR into the device image\n"
       "PROJECT_DIR/bin/bank.bin, exactly as \"Update Device\" does, creating the bin folder when\n"
-      "it is missing, and prints the path written and its size. A missing PDO file gives no\n"
-      "entries, a missing ParGen.xml no parameter block.\n"
+      "it is missing, and prints the path written and its size. A PDO file that does not exist\n"
+      "gives no entries, a ParGen.xml that does not exist no parameter block.\n"
       "\n"
-      "Exit status: 0 written; 1 a file is not well-formed XML, a PDO entry lacks its COB-ID or\n"
+      "Exit status: 0 written; 1 a file is there but cannot be read (not a regular file, a link\n"
+      "that leads nowhere, no permission), is not well-formed XML, a PDO entry lacks its COB-ID or\n"
       "Dimension or holds something other than a number, or the image cannot be written (nothing\n"
       "is written then); 2 wrong arguments.\n";
 
@@ -49,8 +50,8 @@ constexpr const char* Show_Help
       "(COB-ID in hexadecimal, Dimension), the communication parameters with the names of\n"
       "their list items, and the PDO counts.\n"
       "\n"
-      "Exit status: 0 shown; 1 the file cannot be read or is damaged (its offsets do not fit\n"
-      "its length); 2 wrong arguments.\n";
+      "Exit status: 0 shown; 1 the file cannot be read, is not a regular file, is larger than\n"
+      "any image (16 MiB) or is damaged (its offsets do not fit its length); 2 wrong arguments.\n";
 
 int usage_error(std::ostream& err, const std::string& why)
 {
@@ -101,12 +102,16 @@ int show(const std::string& path, std::ostream& out, std::ostream& err)
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec))
         return fail(err, path + ": is a folder, not an image");
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return fail(err, path + ": cannot read the file");
-    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad())
-        return fail(err, path + ": cannot read the file");
+    std::string content;
+    try {
+        // An image is small; the bound keeps a huge or endless file from being read at all.
+        content = read_regular_file(path, bank_format::Max_Image_Size);
+    } catch (const FileTooLarge& e) {
+        return fail(err, path + ": not an image: " + e.why() + ", more than any project gives");
+    } catch (const FileReadError& e) {
+        return fail(err, path + ": cannot read the file: " + e.why());
+    }
+    const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(content.data()), content.size());
 
     try {
         print_bank_image(out, path, bytes.size(), decode_bank_image(bytes));

@@ -1,6 +1,7 @@
 #include "image_commands.h"
 #include "version.h"
 
+#include <exception>
 #include <iostream>
 #include <string_view>
 #include <vector>
@@ -12,5 +13,12 @@ int main(int argc, char** argv)
         std::cout << "brevolt-image " << brevolt_version << '\n';
         return 0;
     }
-    return run_brevolt_image(args, std::cout, std::cerr);
+    try {
+        return run_brevolt_image(args, std::cout, std::cerr);
+    } catch (const std::exception& e) {
+        // Whatever the commands did not foresee (memory running out, say) is still a failure
+        // reported in words, never an abort.
+        std::cerr << "brevolt-image: " << e.what() << '\n';
+        return Exit_Error;
+    }
 }

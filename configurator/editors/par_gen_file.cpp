@@ -1,9 +1,9 @@
 #include "par_gen_file.h"
 
 #include "int_text.h"
+#include "regular_file.h"
 #include "xml_document.h"
 
-#include <filesystem>
 
 namespace {
 
@@ -38,9 +38,13 @@ bool box_state(const XmlNode& root, std::string_view name, bool fallback)
 CommParams read_par_gen_file(const std::string& path)
 {
     CommParams params;
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec))
+    // Only a file that is not there gives the defaults silently; one that is there and cannot
+    // be read is reported, so a save never overwrites what the user could not see.
+    const FileCheck check = check_regular_file(path);
+    if (check.missing())
         return params;
+    if (!check.regular())
+        throw XmlError(path + ": the file cannot be read: " + check.why);
 
     XmlDocument doc;
     doc.load_file(path);

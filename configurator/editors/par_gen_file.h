@@ -21,11 +21,13 @@ inline constexpr std::string_view Serial_Par = "Serial_Par";
 inline constexpr std::string_view Version_Comment = "SW_VERSION = 1.001";
 } // namespace par_gen_xml
 
-// The parameters stored in the file, element by element: a missing file gives the defaults;
+// The parameters stored in the file, element by element: a file that does not exist gives the
+// defaults;
 // an element that is absent or holds no readable text gives its default, an element with no
 // content at all an empty edit; a list index that is no integer text or lies outside its list
 // gives the default index, so a save never stores an index that selects nothing.
-// Raises XmlError (naming the file) when the file cannot be read or is not well-formed.
+// Raises XmlError (naming the file) when the file is there but cannot be read (not a regular
+// file, a link that leads nowhere, no permission) or is not well-formed.
 CommParams read_par_gen_file(const std::string& path);
 
 // Rewrites the file whole: the root, its nine elements, then the version comment.

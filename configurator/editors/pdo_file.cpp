@@ -1,8 +1,7 @@
 #include "pdo_file.h"
 
+#include "regular_file.h"
 #include "xml_document.h"
-
-#include <filesystem>
 
 std::string_view pdo_root_name(PdoDirection direction)
 {
@@ -22,9 +21,14 @@ std::string required_attribute(const XmlNode& row, std::string_view name, const 
 PdoFileContents read_pdo_file(const std::string& path, std::size_t max_rows)
 {
     PdoFileContents contents;
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec))
+    // Only a file that is not there is an empty table; one that cannot be read is reported.
+    const FileCheck check = check_regular_file(path);
+    if (check.missing())
         return contents;
+    if (!check.regular()) {
+        contents.error = path + ": the file cannot be read: " + check.why;
+        return contents;
+    }
 
     XmlDocument doc;
     try {

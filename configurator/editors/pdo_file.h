@@ -44,7 +44,8 @@ struct PdoFileContents {
 };
 
 // Reads the first max_rows children of the file's root, each as the texts of its COB-ID,
-// Dimension and Mnemonic attributes. A missing file gives no rows and no error.
+// Dimension and Mnemonic attributes. A file that does not exist gives no rows and no error; one
+// that is there and cannot be read gives no rows and an error naming it.
 PdoFileContents read_pdo_file(const std::string& path, std::size_t max_rows);
 
 // Rewrites the file whole: the root, then one row element per entry with the attributes

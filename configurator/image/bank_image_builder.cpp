@@ -4,18 +4,23 @@
 #include "bank_image_format.h"
 #include "comm_params.h"
 #include "int_text.h"
+#include "message_text.h"
 #include "par_gen_file.h"
 #include "pdo_file.h"
+#include "regular_file.h"
 #include "workspace.h"
 #include "xml_document.h"
 
 #include <array>
-#include <filesystem>
-#include <limits>
 #include <stdexcept>
 #include <system_error>
 
 namespace {
+
+static_assert(bank_format::Header_Size + 2 * (Max_Xml_File_Size / 28) * bank_format::Entry_Size
+                      + bank_format::Param_Block_Size
+                  <= bank_format::Max_Image_Size,
+              "an image built from files the XML reader accepts must fit the image bound");
 
 // The image under construction; every store grows it as needed.
 class ImageWriter {
@@ -50,16 +55,24 @@ private:
     std::size_t pos_ = 0;
 };
 
-bool exists(const std::string& path)
+// Whether the project holds the file. Only a file that is not there at all counts as absent:
+// anything else that cannot be read (a dangling link, a folder, a FIFO, a path that cannot be
+// looked at) stops the build, so an image never loses entries silently.
+bool present(const std::string& path)
 {
-    std::error_code ec;
-    return std::filesystem::exists(path, ec);
+    const FileCheck check = check_regular_file(path);
+    if (check.missing())
+        return false;
+    if (!check.regular())
+        throw BankBuildError(path + ": the file cannot be read: " + check.why);
+    return true;
 }
 
 std::uint32_t offset(std::size_t pos)
 {
-    if (pos > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
-        throw BankBuildError("the tables are too large for a device image");
+    if (pos > bank_format::Max_Image_Size)
+        throw BankBuildError("the tables are too large for a device image (more than "
+                             + std::to_string(bank_format::Max_Image_Size) + " bytes)");
     return static_cast<std::uint32_t>(pos);
 }
 
@@ -83,15 +96,15 @@ std::int32_t integer_attribute(const XmlNode& row, std::string_view name, const 
     }
     const auto value = parse_int_text(text);
     if (!value)
-        throw BankBuildError(path + ": entry " + std::to_string(entry) + ": \"" + text
-                             + "\" is not a valid integer value for " + std::string(name));
+        throw BankBuildError(path + ": entry " + std::to_string(entry) + ": " + quoted_value(text)
+                             + " is not a valid integer value for " + std::string(name));
     return *value;
 }
 
 // Appends every entry of a PDO file; returns how many there were.
 std::size_t append_entries(ImageWriter& out, const std::string& path)
 {
-    if (!exists(path))
+    if (!present(path))
         return 0;
     XmlDocument doc;
     load(doc, path);
@@ -164,7 +177,7 @@ void BankImageBuilder::Build_Bank_Image(const std::string& rpdos_file, const std
     out.put32_at(4, offset(out.pos()));
     const std::size_t transmit = append_entries(out, tpdos_file);
     out.put32_at(8, offset(out.pos()));
-    if (exists(pargen_file))
+    if (present(pargen_file))
         append_parameters(out, pargen_file, receive, transmit);
 
     const std::int32_t length = static_cast<std::int32_t>(offset(out.pos()));

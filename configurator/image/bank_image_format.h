@@ -14,6 +14,11 @@ namespace bank_format {
 inline constexpr std::size_t Header_Size = 12;
 inline constexpr std::size_t Entry_Size = 3;
 inline constexpr std::size_t Param_Block_Size = 12;
+// No project gives a larger image: its XML files are read up to 64 MiB each, and an entry takes
+// at least 28 bytes of XML (<a COB-ID="0"Dimension="0"/>) for its 3 bytes of image, so two
+// tables fill at most about 14.4 MiB.
+// The builder refuses to go beyond it and readers of images read no more than this.
+inline constexpr std::size_t Max_Image_Size = 16u << 20;
 } // namespace bank_format
 
 struct BankEntry {

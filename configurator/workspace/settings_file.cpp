@@ -1,10 +1,9 @@
 #include "settings_file.h"
 
+#include "regular_file.h"
 #include "xml_document.h"
 
-#include <filesystem>
 #include <optional>
-#include <system_error>
 
 namespace {
 
@@ -21,8 +20,8 @@ std::optional<std::string> read_value(const XmlNode& root, const char* outer, co
 Settings read_settings(const std::string& path)
 {
     Settings settings;
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec))
+    // Never opened unless it is a regular file, so a FIFO cannot hold the start-up.
+    if (!check_regular_file(path).regular())
         return settings;
 
     XmlDocument doc;
@@ -36,6 +35,14 @@ Settings read_settings(const std::string& path)
     settings.Proj_Name = read_value(root, "lastproj", "projectname").value_or("");
     settings.Last_IP = read_value(root, "lastipadd", "ipaddress").value_or("0.0.0.0");
     return settings;
+}
+
+std::optional<std::string> settings_file_problem(const std::string& path)
+{
+    const FileCheck check = check_regular_file(path);
+    if (check.missing() || check.regular())
+        return std::nullopt;
+    return path + ": the file cannot be read: " + check.why;
 }
 
 void write_settings(const std::string& path, const Settings& settings)

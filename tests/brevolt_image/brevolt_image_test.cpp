@@ -1,3 +1,4 @@
+#include "blocking_guard.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -206,7 +207,105 @@ TEST_F(BrevoltImage, ShowReportsADamagedOrUnreadableFile)
 
     const ProgramRun missing = brevolt_image({"show", dir / "none.bin"});
     EXPECT_EQ(missing.status, 1);
-    EXPECT_EQ(missing.err, "brevolt-image: " + dir / "none.bin" + ": cannot read the file\n");
+    EXPECT_EQ(missing.err, "brevolt-image: " + dir / "none.bin" + ": cannot read the file: no such file\n");
+}
+
+struct ShowFileCase {
+    const char* name;
+    friend void PrintTo(const ShowFileCase& c, std::ostream* os) { *os << c.name; }
+    std::string (*make)(const TempDir& dir); // the path to show
+    std::string message;                     // after "brevolt-image: PATH: "
+};
+
+class ShowFiles : public testing::TestWithParam<ShowFileCase> {};
+
+// Whatever is named, show answers at once with status 1 and a line saying why: it never waits
+// on a FIFO, never reads without end, never aborts.
+TEST_P(ShowFiles, RefusesWhatIsNotAnImageWithStatus1)
+{
+    TempDir dir;
+    const std::string path = GetParam().make(dir);
+    ProgramRun run;
+    EXPECT_TRUE(returns_without_blocking_on(path, [&] { run = brevolt_image({"show", path}); }));
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "brevolt-image: " + path + ": " + GetParam().message + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ShowFiles,
+    testing::Values(
+        ShowFileCase{"Fifo",
+                     [](const TempDir& d) {
+                         make_fifo(d / "p");
+                         return d / "p";
+                     },
+                     "cannot read the file: not a regular file but a FIFO"},
+        ShowFileCase{"EndlessDevice", [](const TempDir&) { return std::string("/dev/zero"); },
+                     "cannot read the file: not a regular file but a device"},
+        ShowFileCase{"ReadError", [](const TempDir&) { return std::string("/proc/self/mem"); },
+                     "cannot read the file: Input/output error"},
+        ShowFileCase{"HugeSparseFile",
+                     [](const TempDir& d) {
+                         write_file(d / "big.bin", "");
+                         std::filesystem::resize_file(d / "big.bin", std::uintmax_t{3} << 30);
+                         return d / "big.bin";
+                     },
+                     "not an image: larger than 16777216 bytes, more than any project gives"},
+        ShowFileCase{"DanglingLink",
+                     [](const TempDir& d) {
+                         std::filesystem::create_symlink("gone", d / "l");
+                         return d / "l";
+                     },
+                     "cannot read the file: a link that leads nowhere"}),
+    [](const testing::TestParamInfo<ShowFileCase>& info) { return std::string(info.param.name); });
+
+struct UnusableProjectFile {
+    const char* name;
+    friend void PrintTo(const UnusableProjectFile& c, std::ostream* os) { *os << c.name; }
+    std::string file;
+    void (*make)(const std::string& path);
+};
+
+class BuildUnusableFiles : public BrevoltImage, public testing::WithParamInterface<UnusableProjectFile> {};
+
+// A project file that is there but cannot be read stops the build; only an absent one counts
+// as an empty table. The image written before stays.
+TEST_P(BuildUnusableFiles, StopTheBuildNamingTheFile)
+{
+    std::filesystem::create_directory(project + "/bin");
+    write_file(bank, "previous");
+    put("TPDOs.xml", "<TPDO><row COB-ID=\"1\" Dimension=\"1\"/></TPDO>");
+    const std::string path = project + "/" + GetParam().file;
+    GetParam().make(path);
+
+    ProgramRun run;
+    EXPECT_TRUE(returns_without_blocking_on(path, [&] { run = brevolt_image({"build", project}); }));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err.rfind("brevolt-image: " + path + ": the file cannot be read: ", 0), 0u) << run.err;
+    EXPECT_EQ(read_file(bank), "previous");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, BuildUnusableFiles,
+    testing::Values(
+        UnusableProjectFile{"FifoReceive", "RPDOs.xml", [](const std::string& p) { make_fifo(p); }},
+        UnusableProjectFile{"FifoParameters", "ParGen.xml", [](const std::string& p) { make_fifo(p); }},
+        UnusableProjectFile{"DanglingLink", "RPDOs.xml",
+                            [](const std::string& p) { std::filesystem::create_symlink("elsewhere/RPDOs.xml", p); }},
+        UnusableProjectFile{"LinkLoop", "RPDOs.xml", [](const std::string& p) { std::filesystem::create_symlink(p, p); }}),
+    [](const testing::TestParamInfo<UnusableProjectFile>& info) { return std::string(info.param.name); });
+
+TEST_F(BrevoltImage, AHostileValueReachesTheTerminalCutAndEscaped)
+{
+    put("RPDOs.xml", "<RPDO><row COB-ID=\"\x1b]0;owned\x07\x1b[2J" + std::string(50u << 20, '1')
+                         + "\" Dimension=\"1\"/></RPDO>");
+    const ProgramRun run = brevolt_image({"build", project});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_LT(run.err.size(), 300u);
+    EXPECT_EQ(run.err.find('\x1b'), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(": entry 1: \"\\x1B]0;owned\\x07\\x1B[2J1"), std::string::npos) << run.err;
 }
 
 struct UsageCase {

@@ -1,6 +1,7 @@
 #include "bank_image_builder.h"
 #include "par_gen_file.h"
 #include "pdo_file.h"
+#include "blocking_guard.h"
 #include "temp_dir.h"
 #include "workspace.h"
 
@@ -8,6 +9,8 @@
 
 #include <filesystem>
 #include <optional>
+
+#include <unistd.h>
 
 namespace {
 
@@ -227,6 +230,89 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"EmptyDimension", "TPDOs.xml", "<TPDO><row COB-ID=\"1\" Dimension=\"\"/></TPDO>",
                   ": entry 1: \"\" is not a valid integer value for Dimension"}),
     [](const testing::TestParamInfo<ErrorCase>& info) { return std::string(info.param.name); });
+
+// What stands in a project file's place when it is not a readable file.
+struct UnusableCase {
+    const char* name;
+    friend void PrintTo(const UnusableCase& c, std::ostream* os) { *os << c.name; }
+    std::string file_name;
+    void (*make)(const std::string& path);
+};
+
+class UnusableFile : public testing::TestWithParam<UnusableCase> {};
+
+// Only a file that is not there is taken as an empty table; anything else stops the build,
+// naming the file, without waiting on it and without touching the image held before.
+TEST_P(UnusableFile, StopsTheBuildInsteadOfLeavingTheTableOut)
+{
+    Project p;
+    BankImageBuilder builder;
+    p.put(p.ws.TPDOs_File, one_rpdo("0x201"));
+    builder.Build_Bank_Image(p.ws);
+    const Bytes before(builder.image().begin(), builder.image().end());
+    std::filesystem::remove(p.ws.TPDOs_File);
+
+    const std::string path = p.dir / GetParam().file_name;
+    GetParam().make(path);
+    std::string message;
+    EXPECT_TRUE(returns_without_blocking_on(path, [&] {
+        try {
+            builder.Build_Bank_Image(p.ws);
+        } catch (const BankBuildError& e) {
+            message = e.what();
+        }
+    }));
+    EXPECT_EQ(message.rfind(path + ": the file cannot be read: ", 0), 0u) << message;
+    EXPECT_EQ(Bytes(builder.image().begin(), builder.image().end()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, UnusableFile,
+    testing::Values(
+        UnusableCase{"DanglingLink", "RPDOs.xml", [](const std::string& path) { std::filesystem::create_symlink("gone.xml", path); }},
+        UnusableCase{"LinkLoop", "TPDOs.xml",
+                     [](const std::string& path) {
+                         std::filesystem::create_symlink(path + ".2", path);
+                         std::filesystem::create_symlink(path, path + ".2");
+                     }},
+        UnusableCase{"Fifo", "RPDOs.xml", [](const std::string& path) { make_fifo(path); }},
+        UnusableCase{"FifoParameters", "ParGen.xml", [](const std::string& path) { make_fifo(path); }},
+        UnusableCase{"Folder", "ParGen.xml", [](const std::string& path) { std::filesystem::create_directory(path); }},
+        UnusableCase{"LinkToADevice", "RPDOs.xml",
+                     [](const std::string& path) { std::filesystem::create_symlink("/dev/zero", path); }}),
+    [](const testing::TestParamInfo<UnusableCase>& info) { return std::string(info.param.name); });
+
+TEST(BankImage, AFileBehindAClosedFolderStopsTheBuild)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "the super-user enters every folder";
+    Project p;
+    std::filesystem::create_directory(p.dir / "closed");
+    write_file(p.dir / "closed/RPDOs.xml", one_rpdo("0x181"));
+    std::filesystem::create_symlink("closed/RPDOs.xml", p.ws.RPDOs_File);
+    std::filesystem::permissions(p.dir / "closed", std::filesystem::perms::none);
+    BankImageBuilder builder;
+    EXPECT_THROW(builder.Build_Bank_Image(p.ws), BankBuildError);
+    std::filesystem::permissions(p.dir / "closed", std::filesystem::perms::owner_all);
+}
+
+// A hostile value reaches the message short and with its control characters escaped.
+TEST(BankImage, AValueInTheMessageIsCutAndEscaped)
+{
+    Project p;
+    const std::string value = "\x1b]0;retitled\x07\x1b[2J" + std::string(1 << 20, '9');
+    p.put(p.ws.RPDOs_File, "<RPDO><row COB-ID=\"" + value + "\" Dimension=\"1\"/></RPDO>");
+    BankImageBuilder builder;
+    try {
+        builder.Build_Bank_Image(p.ws);
+        FAIL() << "no error raised";
+    } catch (const BankBuildError& e) {
+        const std::string message = e.what();
+        EXPECT_LT(message.size(), p.ws.RPDOs_File.size() + 200) << message;
+        EXPECT_EQ(message.find('\x1b'), std::string::npos);
+        EXPECT_NE(message.find("\"\\x1B]0;retitled\\x07\\x1B[2J999"), std::string::npos) << message;
+    }
+}
 
 TEST(BankImage, WritesTheImageIntoTheProjectsBinFolder)
 {

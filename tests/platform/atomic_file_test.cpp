@@ -3,8 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <csignal>
 #include <filesystem>
 #include <system_error>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -33,6 +42,73 @@ TEST(AtomicFile, FailureKeepsTheOldFile)
     write_file(dir / "plain", "keep");
     EXPECT_THROW(replace_file_contents(dir / "plain/child", "x"), std::system_error);
     EXPECT_EQ(read_file(dir / "plain"), "keep");
+}
+
+std::vector<std::string> names_in(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+        names.push_back(e.path().filename().string());
+    return names;
+}
+
+// A save cut short the way a kill or a full disk cuts it: the file size limit is reached half
+// way. With SIGXFSZ at its default action the process dies there, in the middle of the save;
+// with it ignored the write fails.
+struct CutSave {
+    const char* name;
+    bool killed;
+    friend void PrintTo(const CutSave& c, std::ostream* os) { *os << c.name; }
+};
+
+class AtomicFileCut : public ::testing::TestWithParam<CutSave> {};
+
+TEST_P(AtomicFileCut, LeavesTheOldFileAndNothingElse)
+{
+    TempDir dir;
+    write_file(dir / "bank.bin", "old");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const rlimit no_core{0, 0}, small{4096, 4096};
+        ::setrlimit(RLIMIT_CORE, &no_core);
+        ::setrlimit(RLIMIT_FSIZE, &small);
+        std::signal(SIGXFSZ, GetParam().killed ? SIG_DFL : SIG_IGN);
+        try {
+            replace_file_contents(dir / "bank.bin", std::string(512 * 1024, 'n'));
+        } catch (const std::system_error&) {
+            ::_exit(1);
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    if (GetParam().killed) {
+        ASSERT_TRUE(WIFSIGNALED(status));
+        EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
+    } else {
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 1); // reported
+    }
+    EXPECT_EQ(read_file(dir / "bank.bin"), "old");
+    EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"bank.bin"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Cuts, AtomicFileCut,
+                         ::testing::Values(CutSave{"killed", true}, CutSave{"write_refused", false}),
+                         [](const ::testing::TestParamInfo<CutSave>& info) { return std::string(info.param.name); });
+
+TEST(AtomicFile, KeepsTheModeOfTheFileItReplaces)
+{
+    TempDir dir;
+    write_file(dir / "f", "old");
+    std::filesystem::permissions(dir / "f", std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    replace_file_contents(dir / "f", "new");
+    EXPECT_EQ(std::filesystem::status(dir / "f").permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    replace_file_contents(dir / "g", "new");
+    EXPECT_EQ(std::filesystem::status(dir / "g").permissions() & std::filesystem::perms::all,
+              std::filesystem::perms(0644));
 }
 
 } // namespace

@@ -1,8 +1,11 @@
+#include "blocking_guard.h"
 #include "temp_dir.h"
 #include "xml_document.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
 #include <system_error>
 
 namespace {
@@ -123,6 +126,48 @@ TEST(XmlDocument, BrokenOrMissingFileRaisesAndLeavesDocumentEmpty)
     EXPECT_THROW(doc.load_file(dir / "missing.xml"), XmlError);
     write_file(dir / "empty.xml", "");
     EXPECT_THROW(doc.load_file(dir / "empty.xml"), XmlError);
+}
+
+// A FIFO or a device where a file is expected is refused at once, naming the file.
+TEST(XmlDocument, SpecialOrHugeFilesAreRefusedWithoutWaiting)
+{
+    TempDir dir;
+    make_fifo(dir / "fifo.xml");
+    write_file(dir / "huge.xml", "");
+    std::filesystem::resize_file(dir / "huge.xml", Max_Xml_File_Size + 1);
+    for (const std::string& path : {dir / "fifo.xml", std::string("/dev/zero"), dir / "huge.xml"}) {
+        XmlDocument doc;
+        std::string message;
+        EXPECT_TRUE(returns_without_blocking_on(path, [&] {
+            try {
+                doc.load_file(path);
+            } catch (const XmlError& e) {
+                message = e.what();
+            }
+        })) << path;
+        EXPECT_EQ(message.rfind(path + ": the file cannot be read: ", 0), 0u) << message;
+    }
+}
+
+TEST(XmlDocument, ReadsUtf16FilesAsBefore)
+{
+    TempDir dir;
+    write_file(dir / "u16.xml", std::string("\xff\xfe<\0r\0>\0x\0<\0/\0r\0>\0", 18));
+    XmlDocument doc;
+    doc.load_file(dir / "u16.xml");
+    EXPECT_EQ(doc.first_top_level().text(), "x");
+}
+
+TEST(XmlDocument, AnElementNameInAnErrorIsQuotedSafely)
+{
+    XmlDocument doc;
+    doc.load_text("<r><" + std::string(1000, 'n') + "><a/></" + std::string(1000, 'n') + "></r>");
+    try {
+        doc.first_top_level().children()[0].text();
+        FAIL() << "no error";
+    } catch (const XmlError& e) {
+        EXPECT_LT(std::string(e.what()).size(), 200u);
+    }
 }
 
 TEST(XmlDocument, EntitiesAreNotExpanded)

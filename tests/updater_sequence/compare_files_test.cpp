@@ -1,3 +1,4 @@
+#include "blocking_guard.h"
 #include "compare_files.h"
 #include "temp_dir.h"
 
@@ -62,6 +63,21 @@ TEST(CompareFilesMissing, AFileThatCannotBeOpenedDiffersAndTheReadBackStillGoes)
     EXPECT_FALSE(file_exists(dir / "back.b79"));
     write_file(dir / "source.bin", "x");
     EXPECT_FALSE(Compare_Files(dir / "source.bin", dir / "missing.b79"));
+}
+
+// A FIFO in place of either file differs at once; nothing waits for a writer.
+TEST(CompareFilesSpecial, AFifoDiffersWithoutWaiting)
+{
+    TempDir dir;
+    write_file(dir / "source.bin", "x");
+    make_fifo(dir / "fifo");
+    bool equal = true;
+    EXPECT_TRUE(returns_without_blocking_on(dir / "fifo", [&] { equal = Compare_Files(dir / "fifo", dir / "back.b79"); }));
+    EXPECT_FALSE(equal);
+
+    equal = true;
+    EXPECT_TRUE(returns_without_blocking_on(dir / "fifo", [&] { equal = Compare_Files(dir / "source.bin", dir / "fifo"); }));
+    EXPECT_FALSE(equal);
 }
 
 } // namespace

@@ -1,8 +1,10 @@
+#include "blocking_guard.h"
 #include "settings_file.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <ostream>
 
 namespace {
@@ -64,6 +66,32 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"not_well_formed", "<Conf_Settings><lastproj>", "", "0.0.0.0"},
         Case{"empty_file", "", "", "0.0.0.0"}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// Something at the settings file's place that is not a readable file holds nothing up: the
+// defaults stand in, and the problem is kept, naming the file, unlike a file that is not there.
+TEST(SettingsRead, AnUnreadableFileGivesTheDefaultsWithoutWaitingAndSaysSo)
+{
+    TempDir dir;
+    const std::string path = dir / "Brevolt.xml";
+    using Make = void (*)(const std::string&);
+    for (const Make make : {Make{[](const std::string& p) { make_fifo(p); }},
+                            Make{[](const std::string& p) { std::filesystem::create_symlink("gone", p); }},
+                            Make{[](const std::string& p) { std::filesystem::create_directory(p); }}}) {
+        std::filesystem::remove(path);
+        make(path);
+        Settings s;
+        EXPECT_TRUE(returns_without_blocking_on(path, [&] { s = read_settings(path); }));
+        EXPECT_EQ(s.Proj_Name, "");
+        EXPECT_EQ(s.Last_IP, "0.0.0.0");
+        const auto problem = settings_file_problem(path);
+        ASSERT_TRUE(problem.has_value());
+        EXPECT_EQ(problem->rfind(path + ": the file cannot be read: ", 0), 0u) << *problem;
+    }
+    std::filesystem::remove(path);
+    EXPECT_FALSE(settings_file_problem(path).has_value());
+    write_settings(path, {"P", "1.2.3.4"});
+    EXPECT_FALSE(settings_file_problem(path).has_value());
+}
 
 TEST(SettingsWrite, WritesExactlyTheTwoValuesWithoutDeclarationOrIndentation)
 {

@@ -2,6 +2,7 @@
 
 #include "compare_files.h"
 #include "readback_names.h"
+#include "regular_file.h"
 #include "sequence_view.h"
 #include "status_codes.h"
 #include "status_lines.h"
@@ -14,12 +15,9 @@
 
 namespace {
 
-// A file, not a folder, stands at the path.
-bool file_exists(const std::string& path)
-{
-    std::error_code ec;
-    return std::filesystem::exists(path, ec) && !std::filesystem::is_directory(path, ec);
-}
+// A regular file, or a link to one, stands at the path. Anything else (a folder, a FIFO, a
+// device) is no file to write: opening a FIFO would block the sequence for good.
+bool file_exists(const std::string& path) { return check_regular_file(path).regular(); }
 
 // The marker reader gives up after 50 polls of 10 ms; this leaves it room to do so.
 constexpr std::chrono::milliseconds marker_wait {1000};

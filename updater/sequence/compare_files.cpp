@@ -1,38 +1,37 @@
 #include "compare_files.h"
 
+#include "regular_file.h"
+
+#include <algorithm>
 #include <cstdio>
-#include <fstream>
+
+namespace {
+
+bool same_bytes(const std::string& source, const std::string& read_back)
+{
+    try {
+        // Regular files only, opened without waiting: a FIFO put in either place differs.
+        RegularFileReader src(source);
+        RegularFileReader back(read_back);
+        char a[200];
+        char b[200];
+        for (;;) {
+            const std::size_t n = src.read(a, sizeof a);
+            if (n == 0)
+                return true;
+            if (back.read(b, n) != n || !std::equal(a, a + n, b))
+                return false;
+        }
+    } catch (const FileReadError&) {
+        return false;
+    }
+}
+
+} // namespace
 
 bool Compare_Files(const std::string& source, const std::string& read_back)
 {
-    bool equal = true;
-    {
-        std::ifstream src(source, std::ios::binary);
-        std::ifstream back(read_back, std::ios::binary);
-        if (!src || !back) {
-            equal = false;
-        } else {
-            char a[200];
-            char b[200];
-            while (equal) {
-                src.read(a, sizeof a);
-                const auto n = src.gcount();
-                if (n <= 0)
-                    break;
-                back.read(b, n);
-                if (back.gcount() != n) {
-                    equal = false;
-                    break;
-                }
-                for (std::streamsize i = 0; i < n; ++i) {
-                    if (a[i] != b[i]) {
-                        equal = false;
-                        break;
-                    }
-                }
-            }
-        }
-    }
+    const bool equal = same_bytes(source, read_back);
     std::remove(read_back.c_str());
     return equal;
 }

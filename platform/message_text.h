@@ -1,0 +1,15 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// How many characters of an outside value a message shows; the rest is cut.
+inline constexpr std::size_t Quoted_Value_Limit = 64;
+
+// A value taken from a file or an argument, made safe to show in a message: between double
+// quotes, cut after Quoted_Value_Limit characters (with "..." and the full length in bytes), and
+// with control characters, quotes, backslashes and bytes that are not UTF-8 written as escapes
+// (\n, \t, \", \\, \xNN, \u{NN}), so a message is one short line that a terminal shows as
+// it is and never obeys.
+std::string quoted_value(std::string_view value, std::size_t limit = Quoted_Value_Limit);
