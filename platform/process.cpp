@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <thread>
 
+#include <csignal>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -47,9 +48,20 @@ ProgramWait start_program_and_wait(const std::string& program, const std::vector
     std::vector<char*> argv = c_strings(argv_strings);
     std::vector<char*> envp = c_strings(env_strings);
 
+    // The program starts with no signal held back, whatever this process blocks for its own
+    // handling of the stop signals.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+
     pid_t pid = -1;
     // glibc reports a failed exec (missing file, no execute right) here, not as an exit code.
-    if (const int error = posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), envp.data()); error != 0) {
+    const int error = posix_spawn(&pid, program.c_str(), nullptr, &attributes, argv.data(), envp.data());
+    posix_spawnattr_destroy(&attributes);
+    if (error != 0) {
         if (start_error)
             *start_error = error;
         return ProgramWait::NotStarted;

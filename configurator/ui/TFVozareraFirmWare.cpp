@@ -114,6 +114,10 @@ void TFVozareraFirmWare::showEvent(QShowEvent* event)
     if (!shown_once_) {
         shown_once_ = true;
         centre_on_screen(this);
+        // Something at the settings file's place that is not a file (a dangling link, a folder,
+        // a FIFO) was read as no settings: say so, rather than forget the last project silently.
+        if (const auto problem = settings_file_problem(ws_.settings_file()))
+            messages_.error(*problem);
     }
 }
 

@@ -155,7 +155,21 @@ TEST(MainWindow, UnwritableSettingsFileIsReportedAndTheWindowClosesAnyway)
     t.main->show();
     t.main->close();
     EXPECT_FALSE(t.main->isVisible());
-    EXPECT_EQ(t.messages.texts(), std::vector<std::string>{"Error! Cannot write file " + (t.dir / "Brevolt.xml")});
+    const std::string file = t.dir / "Brevolt.xml";
+    EXPECT_EQ(t.messages.texts(), (std::vector<std::string>{file + ": the file cannot be read: not a regular file but a folder",
+                                                            "Error! Cannot write file " + file}));
+}
+
+// A settings file that cannot be looked at is not taken for a missing one without a word.
+TEST(MainWindow, SettingsFileThatCannotBeReadIsReportedAtStart)
+{
+    ToolFixture t;
+    fs::create_symlink(t.dir / "nowhere.xml", t.dir / "Brevolt.xml");
+    t.start();
+    t.main->show();
+    ASSERT_EQ(t.messages.texts().size(), 1u);
+    EXPECT_TRUE(t.messages.texts()[0].starts_with(t.dir / "Brevolt.xml" + ": the file cannot be read: "))
+        << t.messages.texts()[0];
 }
 
 TEST(MainWindow, LinksOpenTheMakersPage)

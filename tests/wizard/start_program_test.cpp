@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -80,3 +81,24 @@ TEST(StartProgram, GivesUpAtTheBoundAndTheProgramGoesOnAndIsReaped)
 }
 
 } // namespace
+
+// The tool holds its stop signals back for its own handling; the program it starts must not
+// inherit that, or it could not be stopped by a signal it does not handle itself.
+TEST(StartProgram, TheProgramStartsWithNoSignalHeldBack)
+{
+    TempDir dir;
+    const std::string program = dir / "mask";
+    write_file(program, "#!/bin/sh\ngrep '^SigBlk' /proc/$$/status > \"$(dirname \"$0\")/mask.txt\"\n");
+    fs::permissions(program, fs::perms::owner_all);
+
+    sigset_t stop, before;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGTERM);
+    sigaddset(&stop, SIGHUP);
+    pthread_sigmask(SIG_BLOCK, &stop, &before);
+    const ProgramWait result = Start_Program(program, "", false);
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+
+    EXPECT_EQ(result, ProgramWait::Ended);
+    EXPECT_EQ(read_file(dir / "mask.txt"), "SigBlk:\t0000000000000000\n");
+}
