@@ -2,11 +2,14 @@
 
 #include "bank_image_builder.h"
 #include "bank_image_format.h"
+#include "bank_image_unpack.h"
+#include "project_folder.h"
 #include "image_report.h"
 
 #include "regular_file.h"
 
 #include <filesystem>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -17,6 +20,7 @@ constexpr const char* Program = "brevolt-image";
 
 constexpr const char* Usage = "Usage: brevolt-image build PROJECT_DIR\n"
                               "       brevolt-image show FILE\n"
+                              "       brevolt-image unpack FILE PROJECT_DIR [--force]\n"
                               "       brevolt-image [COMMAND] --help\n";
 
 constexpr const char* Main_Help
@@ -26,6 +30,8 @@ constexpr const char* Main_Help
       "  build PROJECT_DIR  compile the project's RPDOs.xml, TPDOs.xml and ParGen.xml into\n"
       "                     PROJECT_DIR/bin/bank.bin\n"
       "  show FILE          print what an image holds\n"
+      "  unpack FILE PROJECT_DIR\n"
+      "                     write the project an image was built from (without its mnemonics)\n"
       "\n"
       "Exit status: 0 done, 1 a file could not be read, built or written, or is damaged,\n"
       "2 wrong arguments.\n";
@@ -52,6 +58,19 @@ constexpr const char* Show_Help
       "\n"
       "Exit status: 0 shown; 1 the file cannot be read, is not a regular file, is larger than\n"
       "any image (16 MiB) or is damaged (its offsets do not fit its length); 2 wrong arguments.\n";
+
+constexpr const char* Unpack_Help
+    = "Usage: brevolt-image unpack FILE PROJECT_DIR [--force]\n"
+      "\n"
+      "Writes the project that the device image FILE holds: PROJECT_DIR/RPDOs.xml and TPDOs.xml,\n"
+      "PROJECT_DIR/ParGen.xml when the image has a parameter block, and the image itself as\n"
+      "PROJECT_DIR/bin/bank.bin, in the forms the tool's editors write, so that \"Open Project\"\n"
+      "shows them. An image holds no mnemonics: the rows get empty ones. 'brevolt-image build'\n"
+      "of the folder gives back the same image, byte for byte, unless a note says otherwise.\n"
+      "PROJECT_DIR must not exist yet, unless --force is given.\n"
+      "\n"
+      "Exit status: 0 written; 1 the image cannot be read or is damaged (the checks of 'show'),\n"
+      "or a file cannot be written; 2 wrong arguments, or PROJECT_DIR exists without --force.\n";
 
 int usage_error(std::ostream& err, const std::string& why)
 {
@@ -97,26 +116,57 @@ int build(std::string project_dir, std::ostream& out, std::ostream& err)
     return Exit_Ok;
 }
 
-int show(const std::string& path, std::ostream& out, std::ostream& err)
+// Reads and decodes an image file; on failure says why and returns nothing.
+std::optional<BankImageContents> read_image(const std::string& path, std::string& content, std::ostream& err)
 {
     std::error_code ec;
-    if (std::filesystem::is_directory(path, ec))
-        return fail(err, path + ": is a folder, not an image");
-    std::string content;
+    if (std::filesystem::is_directory(path, ec)) {
+        fail(err, path + ": is a folder, not an image");
+        return std::nullopt;
+    }
     try {
         // An image is small; the bound keeps a huge or endless file from being read at all.
         content = read_regular_file(path, bank_format::Max_Image_Size);
     } catch (const FileTooLarge& e) {
-        return fail(err, path + ": not an image: " + e.why() + ", more than any project gives");
+        fail(err, path + ": not an image: " + e.why() + ", more than any project gives");
+        return std::nullopt;
     } catch (const FileReadError& e) {
-        return fail(err, path + ": cannot read the file: " + e.why());
+        fail(err, path + ": cannot read the file: " + e.why());
+        return std::nullopt;
     }
-    const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(content.data()), content.size());
-
     try {
-        print_bank_image(out, path, bytes.size(), decode_bank_image(bytes));
+        return decode_bank_image(
+            std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(content.data()), content.size()));
     } catch (const BankImageDamaged& e) {
-        return fail(err, path + ": damaged image: " + e.what());
+        fail(err, path + ": damaged image: " + e.what());
+        return std::nullopt;
+    }
+}
+
+int show(const std::string& path, std::ostream& out, std::ostream& err)
+{
+    std::string content;
+    const auto image = read_image(path, content, err);
+    if (!image)
+        return Exit_Error;
+    print_bank_image(out, path, content.size(), *image);
+    return Exit_Ok;
+}
+
+int unpack(const std::string& path, const std::string& project_dir, bool force, std::ostream& out,
+           std::ostream& err)
+{
+    std::error_code ec;
+    if (!force && std::filesystem::symlink_status(project_dir, ec).type() != std::filesystem::file_type::not_found)
+        return usage_error(err, project_dir + ": already exists (--force writes into it)");
+    std::string content;
+    const auto image = read_image(path, content, err);
+    if (!image)
+        return Exit_Error;
+    try {
+        write_project_folder(project_dir, unpack_bank_image(*image), content, out);
+    } catch (const std::exception& e) {
+        return fail(err, e.what());
     }
     return Exit_Ok;
 }
@@ -134,13 +184,28 @@ int run_brevolt_image(std::span<const std::string_view> args, std::ostream& out,
         out << Usage << '\n' << Main_Help;
         return Exit_Ok;
     }
-    if (command != "build" && command != "show")
+    if (command != "build" && command != "show" && command != "unpack")
         return usage_error(err, "unknown command '" + std::string(command) + "'");
 
     const auto rest = args.subspan(1);
     if (rest.size() == 1 && is_help(rest[0])) {
-        out << (command == "build" ? Build_Help : Show_Help);
+        out << (command == "build" ? Build_Help : command == "show" ? Show_Help : Unpack_Help);
         return Exit_Ok;
+    }
+    if (command == "unpack") {
+        std::vector<std::string> operands;
+        bool force = false;
+        for (const std::string_view arg : rest) {
+            if (arg == "--force")
+                force = true;
+            else if (arg.starts_with("-"))
+                return usage_error(err, "unknown option '" + std::string(arg) + "'");
+            else
+                operands.emplace_back(arg);
+        }
+        if (operands.size() != 2)
+            return usage_error(err, "unpack takes a FILE and a PROJECT_DIR");
+        return unpack(operands[0], operands[1], force, out, err);
     }
     const char* what = command == "build" ? "PROJECT_DIR" : "FILE";
     if (rest.size() != 1)

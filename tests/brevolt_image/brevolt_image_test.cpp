@@ -205,6 +205,12 @@ TEST_F(BrevoltImage, ShowReportsADamagedOrUnreadableFile)
     EXPECT_EQ(cut.out, "");
     EXPECT_EQ(cut.err.rfind("brevolt-image: " + dir / "cut.bin" + ": damaged image: ", 0), 0u) << cut.err;
 
+    const ProgramRun cut_unpack = brevolt_image({"unpack", dir / "cut.bin", dir / "Cut"});
+    EXPECT_EQ(cut_unpack.status, 1);
+    EXPECT_EQ(cut_unpack.out, "");
+    EXPECT_EQ(cut_unpack.err, cut.err);
+    EXPECT_FALSE(std::filesystem::exists(dir / "Cut"));
+
     const ProgramRun missing = brevolt_image({"show", dir / "none.bin"});
     EXPECT_EQ(missing.status, 1);
     EXPECT_EQ(missing.err, "brevolt-image: " + dir / "none.bin" + ": cannot read the file: no such file\n");
@@ -221,15 +227,20 @@ class ShowFiles : public testing::TestWithParam<ShowFileCase> {};
 
 // Whatever is named, show answers at once with status 1 and a line saying why: it never waits
 // on a FIFO, never reads without end, never aborts.
+// unpack reads its image with the same checks, and writes no project then.
 TEST_P(ShowFiles, RefusesWhatIsNotAnImageWithStatus1)
 {
     TempDir dir;
     const std::string path = GetParam().make(dir);
-    ProgramRun run;
-    EXPECT_TRUE(returns_without_blocking_on(path, [&] { run = brevolt_image({"show", path}); }));
-    EXPECT_EQ(run.status, 1) << run.err;
-    EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, "brevolt-image: " + path + ": " + GetParam().message + "\n");
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"show", path}, std::vector<std::string>{"unpack", path, dir / "Project"}}) {
+        ProgramRun run;
+        EXPECT_TRUE(returns_without_blocking_on(path, [&] { run = brevolt_image(args); }));
+        EXPECT_EQ(run.status, 1) << args[0] << ": " << run.err;
+        EXPECT_EQ(run.out, "") << args[0];
+        EXPECT_EQ(run.err, "brevolt-image: " + path + ": " + GetParam().message + "\n") << args[0];
+        EXPECT_FALSE(std::filesystem::exists(dir / "Project")) << args[0];
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -330,8 +341,52 @@ INSTANTIATE_TEST_SUITE_P(Arguments, WrongArguments,
                                          UsageCase{"BuildWithTwoFolders", {"build", "a", "b"}},
                                          UsageCase{"ShowWithoutFile", {"show"}},
                                          UsageCase{"UnknownOption", {"show", "--verbose"}},
-                                         UsageCase{"HelpWithMore", {"--help", "build"}}),
+                                         UsageCase{"HelpWithMore", {"--help", "build"}},
+                                         UsageCase{"UnpackWithoutFolder", {"unpack", "bank.bin"}},
+                                         UsageCase{"UnpackUnknownOption", {"unpack", "a", "b", "--overwrite"}}),
                          [](const testing::TestParamInfo<UsageCase>& info) { return std::string(info.param.name); });
+
+// A project unpacked from an image builds the same image again, and the tool can open it.
+TEST_F(BrevoltImage, UnpackGivesAProjectThatBuildsTheSameImage)
+{
+    put("RPDOs.xml", "<RPDO><row COB-ID=\"0x181\" Dimension=\"8\" Mnemonic=\"Speed\"/>"
+                     "<row COB-ID=\"386\" Dimension=\"1\" Mnemonic=\"\"/></RPDO>");
+    put("TPDOs.xml", "<TPDO><row COB-ID=\"$201\" Dimension=\"2\" Mnemonic=\"Out\"/></TPDO>");
+    put("ParGen.xml", "<Par_Gen><CANopen_ID>33</CANopen_ID><CANopen_Set_Ope>1</CANopen_Set_Ope>"
+                      "<CANopen_SDO_TO>50000</CANopen_SDO_TO><Serial_Par>2</Serial_Par></Par_Gen>");
+    ASSERT_EQ(brevolt_image({"build", project}).status, 0);
+
+    const std::string copy = dir / "Unpacked project ü";
+    const ProgramRun run = brevolt_image({"unpack", bank, copy});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("note: the image holds no mnemonics: the rows have empty ones\n"), std::string::npos)
+        << run.out;
+    EXPECT_EQ(read_file(copy + "/RPDOs.xml"),
+              "<RPDO><row COB-ID=\"0x181\" Dimension=\"8\" Mnemonic=\"\"/><row COB-ID=\"0x182\" Dimension=\"1\" "
+              "Mnemonic=\"\"/></RPDO>");
+    EXPECT_EQ(read_file(copy + "/bin/bank.bin"), read_file(bank));
+
+    std::filesystem::remove(copy + "/bin/bank.bin");
+    const ProgramRun rebuilt = brevolt_image({"build", copy});
+    EXPECT_EQ(rebuilt.status, 0) << rebuilt.err;
+    EXPECT_EQ(read_file(copy + "/bin/bank.bin"), read_file(bank));
+}
+
+TEST_F(BrevoltImage, UnpackIntoAnExistingFolderOnlyWithForce)
+{
+    ASSERT_EQ(brevolt_image({"build", project}).status, 0);
+    put("RPDOs.xml", "<RPDO><row COB-ID=\"1\" Dimension=\"1\" Mnemonic=\"kept\"/></RPDO>");
+
+    const ProgramRun refused = brevolt_image({"unpack", bank, project});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_NE(refused.err.find(project + ": already exists (--force writes into it)"), std::string::npos)
+        << refused.err;
+    EXPECT_NE(read_file(project + "/RPDOs.xml").find("kept"), std::string::npos);
+
+    const ProgramRun forced = brevolt_image({"unpack", bank, project, "--force"});
+    EXPECT_EQ(forced.status, 0) << forced.err;
+    EXPECT_EQ(read_file(project + "/RPDOs.xml"), "<RPDO/>");
+}
 
 TEST(BrevoltImageHelp, EachCommandExplainsItself)
 {
@@ -346,6 +401,11 @@ TEST(BrevoltImageHelp, EachCommandExplainsItself)
     const ProgramRun show_help = brevolt_image({"show", "--help"});
     EXPECT_EQ(show_help.status, 0);
     EXPECT_EQ(show_help.out.rfind("Usage: brevolt-image show FILE\n\nPrints", 0), 0u) << show_help.out;
+
+    const ProgramRun unpack_help = brevolt_image({"unpack", "--help"});
+    EXPECT_EQ(unpack_help.status, 0);
+    EXPECT_EQ(unpack_help.out.rfind("Usage: brevolt-image unpack FILE PROJECT_DIR [--force]\n\nWrites", 0), 0u)
+        << unpack_help.out;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "auto_update.h"
 
 #include "compare_files.h"
+#include "memory_map.h"
 #include "readback_names.h"
 #include "regular_file.h"
 #include "sequence_view.h"
@@ -10,6 +11,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 #include <thread>
 
@@ -18,6 +20,18 @@ namespace {
 // A regular file, or a link to one, stands at the path. Anything else (a folder, a FIFO, a
 // device) is no file to write: opening a FIFO would block the sequence for good.
 bool file_exists(const std::string& path) { return check_regular_file(path).regular(); }
+
+// The size of a regular file, or nothing when there is none to read.
+std::optional<std::uintmax_t> readable_size(const std::string& path)
+{
+    if (!file_exists(path))
+        return std::nullopt;
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (ec)
+        return std::nullopt;
+    return size;
+}
 
 // The marker reader gives up after 50 polls of 10 ms; this leaves it room to do so.
 constexpr std::chrono::milliseconds marker_wait {1000};
@@ -58,7 +72,22 @@ void AutoUpdate::Set_Status(InitCode init, StageCode firmware, StageCode project
 bool AutoUpdate::succeeded() const
 {
     const auto passed = [](StageCode code) { return code == StageCode::not_used || code == StageCode::ok; };
-    return init_ == InitCode::ok && passed(firm_) && passed(proj_);
+    return !stopped_early_ && init_ == InitCode::ok && passed(firm_) && passed(proj_);
+}
+
+void AutoUpdate::request_stop(Stop when)
+{
+    int current = stop_.load();
+    while (static_cast<int>(when) > current && !stop_.compare_exchange_weak(current, static_cast<int>(when))) {
+    }
+}
+
+bool AutoUpdate::stop_here()
+{
+    if (stop_.load() == static_cast<int>(Stop::none))
+        return false;
+    stopped_early_ = true;
+    return true;
 }
 
 void AutoUpdate::Button2Click()
@@ -105,6 +134,15 @@ void AutoUpdate::T_AutoTimer()
 void AutoUpdate::transfer_wait()
 {
     do {
+        if (stop_.load() == static_cast<int>(Stop::after_block)) {
+            // The worker ends its turn, the block on the line, and closes the file; it takes no
+            // more work. What the section holds is left as it stands.
+            arm_SER_->stop();
+            view_.stop_transfer_timer();
+            transfer_cut_ = true;
+            stopped_early_ = true;
+            return;
+        }
         view_.process_events();
         pause(wait_step);
     } while (view_.transfer_timer_running());
@@ -138,18 +176,24 @@ void AutoUpdate::Auto_Update()
         } else {
             Set_Status(InitCode::ok, firm_, proj_);
             pause(stage_pause);
-            if (options_.PFirm)
-                firmware_stage();
-            pause(stage_pause);
-            if (firm_ != StageCode::not_used && firm_ != StageCode::ok) {
-                pause(stage_pause);
-                reset_device();
-            } else {
-                if (options_.PProj)
-                    project_stage();
-                if (proj_ == StageCode::ok || proj_ == StageCode::file_not_found) {
+            // A stop asked for before this point ends the run with nothing written; one asked
+            // for later lets the running stage finish, with its own ending, unless it cuts the
+            // transfer short.
+            if (!stop_here()) {
+                if (options_.PFirm)
+                    firmware_stage();
+                if (!transfer_cut_) {
                     pause(stage_pause);
-                    reset_device();
+                    if (firm_ != StageCode::not_used && firm_ != StageCode::ok) {
+                        pause(stage_pause);
+                        reset_device();
+                    } else if (options_.PProj && !stop_here()) {
+                        project_stage();
+                        if (!transfer_cut_ && (proj_ == StageCode::ok || proj_ == StageCode::file_not_found)) {
+                            pause(stage_pause);
+                            reset_device();
+                        }
+                    }
                 }
             }
         }
@@ -188,22 +232,34 @@ void AutoUpdate::write_and_verify(std::uint8_t section, const std::string& file,
                                   const std::function<std::string()>& read_back_name,
                                   const std::function<void(StageCode)>& show)
 {
-    arm_SER_->filename = file;
-    if (arm_SER_->write_mem_prg(section, Dim) != 1) {
-        show(StageCode::error);
-        return;
-    }
-    show(StageCode::writing);
-    view_.start_transfer_timer();
-    transfer_wait();
-    if (!transfer_complete()) { // the device stopped answering
-        show(StageCode::error);
-        return;
-    }
-    pause(stage_pause);
-    if (!read_back) {
-        show(StageCode::ok);
-        return;
+    if (compare_only) {
+        // What the write would have sent: the file's size, if the worker would take the file.
+        const auto size = readable_size(file);
+        if (!size || *size == 0 || *size > section_size(program_sections[section])) {
+            show(StageCode::error);
+            return;
+        }
+        Dim = static_cast<std::int32_t>(*size);
+    } else {
+        arm_SER_->filename = file;
+        if (arm_SER_->write_mem_prg(section, Dim) != 1) {
+            show(StageCode::error);
+            return;
+        }
+        show(StageCode::writing);
+        view_.start_transfer_timer();
+        transfer_wait();
+        if (transfer_cut_)
+            return;
+        if (!transfer_complete()) { // the device stopped answering
+            show(StageCode::error);
+            return;
+        }
+        pause(stage_pause);
+        if (!read_back) {
+            show(StageCode::ok);
+            return;
+        }
     }
 
     view_.set_progress(0);
@@ -216,6 +272,10 @@ void AutoUpdate::write_and_verify(std::uint8_t section, const std::string& file,
     show(StageCode::reading);
     view_.start_transfer_timer();
     transfer_wait();
+    if (transfer_cut_) {
+        std::remove(back.c_str());
+        return;
+    }
     if (!transfer_complete()) {
         std::remove(back.c_str()); // a short read-back is not compared
         show(StageCode::error);

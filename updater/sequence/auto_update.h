@@ -3,6 +3,7 @@
 #include "status_codes.h"
 #include "update_options.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -41,6 +42,20 @@ public:
     // How often the device was told to reset.
     int resets() const { return resets_; }
 
+    // Read back and compare each asked file with what the device holds, writing nothing: the
+    // stages run as for a write whose write step is already done.
+    bool compare_only = false;
+
+    // Asks a running sequence, from any thread, to end early: after the stage that runs (no
+    // later stage starts), or once the worker has finished the block it moves (the worker is
+    // stopped and the stage keeps the text it shows). A later request can only make it sooner.
+    enum class Stop : int { none = 0, after_stage = 1, after_block = 2 };
+    void request_stop(Stop when);
+    // Whether a stop request left a step of the run undone; the run then has not succeeded.
+    bool stopped_early() const { return stopped_early_; }
+    // Whether a transfer was cut off after a block: its section holds part of its file.
+    bool transfer_cut() const { return transfer_cut_; }
+
     // The clock for read-back file names; tests may fix it.
     std::function<std::chrono::system_clock::time_point()> now = [] { return std::chrono::system_clock::now(); };
     // The sequence's pauses and wait steps, during which the window's thread sleeps. Tests may
@@ -61,6 +76,8 @@ private:
     void project_stage();
     // Writes the file into the section and, when asked, reads it back and compares; each
     // change of the stage's code goes to show.
+    // Whether a stop was asked for; marks the run as ended early when it was.
+    bool stop_here();
     void write_and_verify(std::uint8_t section, const std::string& file, bool read_back, std::int32_t& Dim,
                           const std::function<std::string()>& read_back_name,
                           const std::function<void(StageCode)>& show);
@@ -75,4 +92,7 @@ private:
     std::int32_t DimF = 0;
     std::int32_t DimP = 0;
     int resets_ = 0;
+    std::atomic<int> stop_ {0};
+    bool stopped_early_ = false;
+    bool transfer_cut_ = false;
 };

@@ -1,0 +1,115 @@
+#include "bank_image_unpack.h"
+
+#include "par_gen_file.h"
+#include "pdo_file.h"
+
+#include <cstdio>
+#include <filesystem>
+
+namespace {
+
+std::string hex_cob_id(std::uint16_t value)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "0x%03X", static_cast<unsigned>(value));
+    return text;
+}
+
+std::vector<PdoEntry> rows(const std::vector<BankEntry>& entries)
+{
+    std::vector<PdoEntry> result;
+    result.reserve(entries.size());
+    for (const BankEntry& e : entries)
+        result.push_back({hex_cob_id(e.COB_ID), std::to_string(unsigned{e.Dimension}), {}});
+    return result;
+}
+
+template <std::size_t N>
+int list_index(std::uint8_t value, const std::array<std::string_view, N>& /*items*/, const char* name,
+               std::vector<std::string>& notes)
+{
+    // Stored as it is, so the image comes back the same; the editor shows its default instead.
+    if (value >= N)
+        notes.push_back(std::string(name) + " is " + std::to_string(value)
+                        + ", outside its list: the editor shows the default in its place");
+    return value;
+}
+
+bool box(std::uint8_t value, const char* name, std::vector<std::string>& notes)
+{
+    if (value > 1)
+        notes.push_back(std::string(name) + " is " + std::to_string(value)
+                        + ": the project holds it as ticked, and a build from it gives 1");
+    return value != 0;
+}
+
+std::uint32_t u32_at(std::span<const std::uint8_t> b, std::size_t at)
+{
+    return std::uint32_t{b[at]} | std::uint32_t{b[at + 1]} << 8 | std::uint32_t{b[at + 2]} << 16
+           | std::uint32_t{b[at + 3]} << 24;
+}
+
+} // namespace
+
+UnpackedProject unpack_bank_image(const BankImageContents& image)
+{
+    UnpackedProject p;
+    p.receive = rows(image.receive);
+    p.transmit = rows(image.transmit);
+    if (p.receive.size() > Pdo_Grid_Rows || p.transmit.size() > Pdo_Grid_Rows)
+        p.notes.push_back("a table holds more than " + std::to_string(Pdo_Grid_Rows)
+                          + " entries: the editor shows the first " + std::to_string(Pdo_Grid_Rows));
+    if (!image.params)
+        return p;
+
+    const BankParams& b = *image.params;
+    CommParams c;
+    c.CANopen_ID = std::to_string(unsigned{b.CANopen_ID});
+    c.CANopen_Baud = list_index(b.CANopen_Baud, CANopen_Baud_Items, "CANopen_Baud", p.notes);
+    c.CANopen_Set_Ope = box(b.CANopen_Set_Ope, "CANopen_Set_Ope", p.notes);
+    c.CANopen_Set_Ope_Net = box(b.CANopen_Set_Ope_Net, "CANopen_Set_Ope_Net", p.notes);
+    c.CANopen_Delay = std::to_string(unsigned{b.CANopen_Delay});
+    c.CANopen_SDO_TO = std::to_string(unsigned{b.CANopen_SDO_TO});
+    c.Serial_Serial = list_index(b.Serial_Serial, Serial_Serial_Items, "Serial_Serial", p.notes);
+    c.Serial_Baud = list_index(b.Serial_Baud, Serial_Baud_Items, "Serial_Baud", p.notes);
+    c.Serial_Par = list_index(b.Serial_Par, Serial_Par_Items, "Serial_Par", p.notes);
+    p.params = c;
+    return p;
+}
+
+std::size_t bank_image_length(std::span<const std::uint8_t> section)
+{
+    using namespace bank_format;
+    if (section.size() < Header_Size)
+        throw BankImageDamaged("the section has " + std::to_string(section.size()) + " bytes, fewer than the "
+                               + std::to_string(Header_Size) + "-byte header");
+    const std::uint32_t r = u32_at(section, 0);
+    const std::uint32_t t = u32_at(section, 4);
+    const std::uint32_t p = u32_at(section, 8);
+    if (r != Header_Size || t < r || p < t || (t - r) % Entry_Size != 0 || (p - t) % Entry_Size != 0)
+        throw BankImageDamaged("the header's offsets " + std::to_string(r) + ", " + std::to_string(t) + ", "
+                               + std::to_string(p) + " do not describe an image");
+    if (p > section.size())
+        throw BankImageDamaged("the header's offsets reach beyond the " + std::to_string(section.size())
+                               + " bytes of the section");
+    const std::size_t receive = (t - r) / Entry_Size;
+    const std::size_t transmit = (p - t) / Entry_Size;
+    const std::size_t with_block = std::size_t{p} + Param_Block_Size;
+    if (with_block <= section.size() && section[with_block - 2] == (receive & 0xFF)
+        && section[with_block - 1] == (transmit & 0xFF))
+        return with_block;
+    return p;
+}
+
+void write_unpacked_project(const std::string& folder, const UnpackedProject& project)
+{
+    write_pdo_file(folder + "/RPDOs.xml", PdoDirection::Receive, project.receive);
+    write_pdo_file(folder + "/TPDOs.xml", PdoDirection::Transmit, project.transmit);
+    const std::string par_gen = folder + "/ParGen.xml";
+    if (project.params) {
+        write_par_gen_file(par_gen, *project.params);
+    } else if (std::filesystem::exists(par_gen)) {
+        // A ParGen.xml left from before would give the rebuilt image a block it never had.
+        std::filesystem::remove(par_gen);
+    }
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "bank_image_format.h"
+#include "comm_params.h"
+#include "pdo_table.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+// The way back from a device image to a project: the tables and parameters the image holds, in
+// the form the editors keep them, ready to be written as RPDOs.xml, TPDOs.xml and ParGen.xml.
+struct UnpackedProject {
+    std::vector<PdoEntry> receive;
+    std::vector<PdoEntry> transmit;
+    std::optional<CommParams> params; // none when the image has no parameter block
+    // What the project shows differently from the image, in words, one line each. Mnemonics,
+    // which no image holds, are not among them.
+    std::vector<std::string> notes;
+};
+
+// The tables with COB-IDs in hexadecimal ("0x181"), Dimensions in decimal, empty mnemonics;
+// the parameters as the editors store them. A project built from the result gives the same
+// image, byte for byte, except where a note says otherwise (a check box byte other than 0 or
+// 1, which a project holds only as ticked or not).
+UnpackedProject unpack_bank_image(const BankImageContents& image);
+
+// The length of the image at the start of a device's configuration section, which holds
+// whatever the memory held after it: the header's offsets give the end of the entries, and a
+// parameter block follows when its two counts match the tables. Raises BankImageDamaged when
+// the header does not describe an image that fits the section.
+std::size_t bank_image_length(std::span<const std::uint8_t> section);
+
+// Writes RPDOs.xml, TPDOs.xml and, when the image had parameters, ParGen.xml into the folder,
+// which must exist, with the editors' writers; without parameters an old ParGen.xml there is
+// removed. Raises std::system_error (std::filesystem::filesystem_error) naming the file.
+void write_unpacked_project(const std::string& folder, const UnpackedProject& project);

@@ -1,0 +1,159 @@
+#include "child_process.h"
+#include "sim_process.h"
+#include "temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <thread>
+
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+struct Finished {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+// The real program, started without a shell; signals may be sent while it runs.
+class Program {
+public:
+    explicit Program(const std::vector<std::string>& args)
+    {
+        child_ = spawn_child(BREVOLT_UPDATE_PROGRAM, args, io_ / "err");
+    }
+    ~Program()
+    {
+        if (child_.pid > 0) {
+            kill(child_.pid, SIGKILL);
+            waitpid(child_.pid, nullptr, 0);
+        }
+        if (child_.stdout_fd >= 0)
+            close(child_.stdout_fd);
+    }
+    // Reads output until it holds text (or the program ends); true when it appeared.
+    bool wait_for(const std::string& text)
+    {
+        while (out_.find(text) == std::string::npos)
+            if (!read_some())
+                return false;
+        return true;
+    }
+    void signal(int number) { kill(child_.pid, number); }
+    Finished finish()
+    {
+        while (read_some()) {
+        }
+        Finished f;
+        int status = 0;
+        waitpid(child_.pid, &status, 0);
+        child_.pid = -1;
+        f.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        f.out = out_;
+        f.err = read_file(io_ / "err");
+        return f;
+    }
+
+private:
+    bool read_some()
+    {
+        char buffer[4096];
+        for (;;) {
+            const ssize_t got = read(child_.stdout_fd, buffer, sizeof buffer);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+                return false;
+            out_.append(buffer, static_cast<std::size_t>(got));
+            return true;
+        }
+    }
+
+    TempDir io_;
+    SpawnedChild child_;
+    std::string out_;
+};
+
+std::string pattern(std::size_t n)
+{
+    std::string s(n, '\0');
+    for (std::size_t i = 0; i < n; ++i)
+        s[i] = static_cast<char>((i * 13 + 1) & 0xFF);
+    return s;
+}
+
+class BrevoltUpdateProgram : public testing::Test {
+protected:
+    TempDir dir;
+    std::string project = dir / "P";
+    void SetUp() override
+    {
+        std::filesystem::create_directories(project + "/bin");
+        write_file(project + "/bin/bank.bin", std::string("\x0c\0\0\0\x0c\0\0\0\x0c\0\0\0", 12));
+        write_file(dir / "fw.sim", pattern(8 * 1024));
+    }
+};
+
+TEST(BrevoltUpdateVersion, AnswersWithItsNameAndVersion)
+{
+    Program p({"--version"});
+    const Finished f = p.finish();
+    EXPECT_EQ(f.status, 0);
+    EXPECT_EQ(f.out.rfind("brevolt-update ", 0), 0u);
+    EXPECT_EQ(f.out.back(), '\n');
+}
+
+// With the real clock, on a line as slow as a real one behind a USB adapter.
+TEST_F(BrevoltUpdateProgram, FlashesAtLineSpeedBehindAUsbAdapter)
+{
+    SimProcess sim({"--baud", "115200", "--usb-latency", "16"});
+    Program p({"flash", sim.device(), "--firmware", dir / "fw.sim", "--project", project});
+    const Finished f = p.finish();
+    EXPECT_EQ(f.status, 0) << f.out << f.err;
+    EXPECT_NE(f.out.find(sim.device() + ": RESULT : OK\n"), std::string::npos) << f.out;
+    EXPECT_EQ(sim.memory().substr(0x4000, 8 * 1024), pattern(8 * 1024));
+}
+
+// SIGINT twice, as two Ctrl-C presses: the device stops after the block on the line and is
+// reported as interrupted, the program ends with status 1.
+TEST_F(BrevoltUpdateProgram, TwoCtrlCStopAfterTheBlockAndSaySo)
+{
+    write_file(dir / "fw.sim", pattern(64 * 1024));
+    SimProcess sim({"--baud", "115200"});
+    Program p({"flash", sim.device(), "--firmware", dir / "fw.sim", "--project", project});
+    ASSERT_TRUE(p.wait_for("FIRMWARE : Write in Progress..."));
+    p.signal(SIGINT);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    p.signal(SIGINT);
+    const Finished f = p.finish();
+    EXPECT_EQ(f.status, 1) << f.out << f.err;
+    EXPECT_NE(f.out.find("RESULT : INTERRUPTED (stopped during FIRMWARE : Write in Progress...: the firmware section "
+                         "is only partly written)"),
+              std::string::npos)
+        << f.out;
+    EXPECT_NE(f.err.find("stopping after the block on the line"), std::string::npos) << f.err;
+}
+
+// SIGTERM once: the stage ends as the updater would end it, the next does not start.
+TEST_F(BrevoltUpdateProgram, SigtermLetsTheStageEnd)
+{
+    SimProcess sim;
+    Program p({"flash", sim.device(), "--firmware", dir / "fw.sim", "--project", project, "--json"});
+    ASSERT_TRUE(p.wait_for("\"Write in Progress...\""));
+    p.signal(SIGTERM);
+    const Finished f = p.finish();
+    EXPECT_EQ(f.status, 1) << f.out << f.err;
+    EXPECT_NE(f.out.find("\"result\":\"INTERRUPTED\",\"error\":\"stopped after FIRMWARE : OK; nothing after it was "
+                         "started\""),
+              std::string::npos)
+        << f.out;
+}
+
+} // namespace

@@ -1,0 +1,337 @@
+#include "bank_image_builder.h"
+#include "json_line.h"
+#include "sim_process.h"
+#include "temp_dir.h"
+#include "update_run.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::size_t firmware_base = 0x4000;
+constexpr std::size_t project_base = 0x24000;
+
+std::string pattern(std::size_t n, unsigned seed)
+{
+    std::string s(n, '\0');
+    for (std::size_t i = 0; i < n; ++i)
+        s[i] = static_cast<char>((i * 37 + seed) & 0xFF);
+    return s;
+}
+
+std::vector<std::string> lines_of(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+struct Outcome {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+// A project folder with a blank and a non-ASCII letter in its name, its image built, and a
+// firmware file.
+class BrevoltUpdate : public testing::Test {
+protected:
+    TempDir dir;
+    std::string project = dir / "Line 3 \"ü\"";
+    std::string firmware_file = dir / "fw.sim";
+    std::string firmware = pattern(4096 + 77, 3);
+
+    void SetUp() override
+    {
+        fs::create_directories(project + "/bin");
+        write_file(project + "/RPDOs.xml", "<RPDO><row COB-ID=\"0x181\" Dimension=\"8\" Mnemonic=\"Speed\"/>"
+                                           "<row COB-ID=\"0x182\" Dimension=\"2\" Mnemonic=\"\"/></RPDO>");
+        write_file(project + "/TPDOs.xml", "<TPDO><row COB-ID=\"0x201\" Dimension=\"4\" Mnemonic=\"Out\"/></TPDO>");
+        write_file(project + "/ParGen.xml", "<Par_Gen><CANopen_ID>42</CANopen_ID><CANopen_SDO_TO>50000"
+                                            "</CANopen_SDO_TO><Serial_Par>2</Serial_Par></Par_Gen>");
+        BankImageBuilder builder;
+        builder.Build_Bank_Image(project + "/RPDOs.xml", project + "/TPDOs.xml", project + "/ParGen.xml");
+        builder.Write_Bank_File(project + "/bin/bank.bin");
+        write_file(firmware_file, firmware);
+    }
+
+    std::string image() const { return read_file(project + "/bin/bank.bin"); }
+
+    // Runs the program in this process with a tenth of the sequence's pauses; stops counts the
+    // Ctrl-C presses to hand over, one at each of the given looks of the program's loop.
+    Outcome run(std::vector<std::string> args, std::vector<int> stop_at_looks = {})
+    {
+        RunSettings settings;
+        settings.pause = [](std::chrono::milliseconds d) { AutoUpdate::sleep(d / 10); };
+        auto looks = std::make_shared<int>(0);
+        settings.stop_requests = [looks, stop_at_looks] {
+            const int look = (*looks)++;
+            int n = 0;
+            for (int at : stop_at_looks)
+                n += at == look ? 1 : 0;
+            return n;
+        };
+        std::ostringstream out, err;
+        Outcome r;
+        r.status = run_brevolt_update(args, out, err, settings);
+        r.out = out.str();
+        r.err = err.str();
+        return r;
+    }
+
+    std::vector<std::string> flash(const std::vector<std::string>& ports, std::vector<std::string> more = {})
+    {
+        std::vector<std::string> args{"flash"};
+        args.insert(args.end(), ports.begin(), ports.end());
+        args.insert(args.end(), {"--firmware", firmware_file, "--project", project});
+        args.insert(args.end(), more.begin(), more.end());
+        return args;
+    }
+};
+
+// The result object of each device, by its port; every line must parse.
+std::map<std::string, JsonObject> json_results(const std::string& out)
+{
+    std::map<std::string, JsonObject> results;
+    for (const std::string& line : lines_of(out)) {
+        const auto object = parse_json_line(line);
+        EXPECT_TRUE(object) << line;
+        if (!object)
+            continue;
+        for (const char* key : {"device", "stage", "state", "progress", "result", "error"})
+            EXPECT_TRUE(object->count(key)) << key << " missing in " << line;
+        if (std::get<std::string>(object->at("stage")) == "result")
+            results[std::get<std::string>(object->at("device"))] = *object;
+    }
+    return results;
+}
+
+TEST_F(BrevoltUpdate, OneDeviceIsFlashedAndVerified)
+{
+    SimProcess sim;
+    const Outcome r = run(flash({sim.device()}));
+    EXPECT_EQ(r.status, Exit_All_Ok) << r.out << r.err;
+    EXPECT_EQ(r.err, "");
+    const auto lines = lines_of(r.out);
+    const std::string p = sim.device() + ": ";
+    const std::vector<std::string> expected{
+        p + "INIT : Waiting...", p + "FIRMWARE : Waiting...", p + "PROJECT : Waiting...", p + "INIT : OK",
+        p + "FIRMWARE : Write in Progress...", p + "FIRMWARE : Read in Progress...", p + "FIRMWARE : OK",
+        p + "PROJECT : Write in Progress...", p + "PROJECT : Read in Progress...", p + "PROJECT : OK",
+        p + "RESULT : OK"};
+    EXPECT_EQ(lines, expected);
+    const std::string memory = sim.memory();
+    EXPECT_EQ(memory.substr(firmware_base, firmware.size()), firmware);
+    EXPECT_EQ(memory.substr(project_base, image().size()), image());
+}
+
+// Three devices at once, one refusing every write and one silent: each gets its own outcome,
+// the healthy one is not held back, and the status says that not all ended well.
+TEST_F(BrevoltUpdate, ThreeDevicesAtOnceOneFaultyOneSilent)
+{
+    SimProcess good;
+    SimProcess refusing({"--no-ack", "every"});
+    SimProcess silent({"--silent"});
+    const Outcome r = run(flash({good.device(), refusing.device(), silent.device()}, {"--json"}));
+    EXPECT_EQ(r.status, Exit_Device_Failed) << r.out << r.err;
+
+    const auto results = json_results(r.out);
+    ASSERT_EQ(results.size(), 3u) << r.out;
+    EXPECT_EQ(std::get<std::string>(results.at(good.device()).at("result")), "OK");
+    EXPECT_EQ(results.at(good.device()).at("error"), JsonValue(nullptr));
+    EXPECT_EQ(std::get<std::string>(results.at(refusing.device()).at("result")), "FAILED");
+    EXPECT_EQ(std::get<std::string>(results.at(refusing.device()).at("error")), "FIRMWARE : Error");
+    EXPECT_EQ(std::get<std::string>(results.at(silent.device()).at("result")), "FAILED");
+    EXPECT_EQ(std::get<std::string>(results.at(silent.device()).at("error")), "INIT : PROTECTION");
+
+    // Progress reached the script as numbers from 0 to 100.
+    long long highest = -1;
+    for (const std::string& line : lines_of(r.out)) {
+        const auto o = parse_json_line(line);
+        if (o && std::get<std::string>(o->at("device")) == good.device())
+            highest = std::max(highest, std::get<long long>(o->at("progress")));
+    }
+    EXPECT_EQ(highest, 100);
+
+    const std::string memory = good.memory();
+    EXPECT_EQ(memory.substr(firmware_base, firmware.size()), firmware);
+    EXPECT_EQ(memory.substr(project_base, image().size()), image());
+    EXPECT_NE(refusing.memory().substr(firmware_base, firmware.size()), firmware);
+}
+
+TEST_F(BrevoltUpdate, QuietGivesOnlyTheResults)
+{
+    SimProcess a, b;
+    const Outcome r = run(flash({a.device(), b.device()}, {"--quiet", "--no-verify"}));
+    EXPECT_EQ(r.status, Exit_All_Ok);
+    auto lines = lines_of(r.out);
+    std::sort(lines.begin(), lines.end());
+    std::vector<std::string> expected{a.device() + ": RESULT : OK", b.device() + ": RESULT : OK"};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(lines, expected);
+}
+
+TEST_F(BrevoltUpdate, VerifyComparesWithoutWriting)
+{
+    const std::vector<std::string> loaded{"--load", "4000:" + firmware_file, "--load", "24000:" + project + "/bin/bank.bin"};
+    struct Case {
+        const char* name;
+        std::vector<std::string> sim_extra;
+        int status;
+        std::string result_line;
+    };
+    for (const Case& c : {Case{"matching", {}, Exit_All_Ok, "RESULT : OK"},
+                          Case{"firmware_changed", {"--flip", "0x4800"}, Exit_Device_Failed,
+                               "RESULT : FAILED (FIRMWARE : Error After Read)"},
+                          Case{"project_changed", {"--flip", "0x24004"}, Exit_Device_Failed,
+                               "RESULT : FAILED (PROJECT : Error After Read)"}}) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> options = loaded;
+        options.insert(options.end(), c.sim_extra.begin(), c.sim_extra.end());
+        SimProcess sim(options);
+        const Outcome r = run({"verify", sim.device(), "--firmware", firmware_file, "--project", project});
+        EXPECT_EQ(r.status, c.status) << r.out;
+        EXPECT_EQ(lines_of(r.out).back(), sim.device() + ": " + c.result_line);
+        EXPECT_EQ(r.out.find("Write in Progress"), std::string::npos);
+        EXPECT_EQ(sim.log().find(": write #"), std::string::npos) << sim.log();
+    }
+}
+
+// A device updated from a project gives back a project whose image is the original one.
+TEST_F(BrevoltUpdate, ReadConfigGivesBackTheProject)
+{
+    SimProcess sim;
+    ASSERT_EQ(run(flash({sim.device()}, {"--no-firmware"})).status, Exit_All_Ok);
+
+    const std::string back = dir / "From the device ü";
+    const Outcome r = run({"read-config", sim.device(), "--project", back});
+    EXPECT_EQ(r.status, Exit_All_Ok) << r.out << r.err;
+    EXPECT_NE(r.out.find("note: the image holds no mnemonics: the rows have empty ones"), std::string::npos) << r.out;
+    EXPECT_EQ(read_file(back + "/bin/bank.bin"), image());
+
+    BankImageBuilder rebuilt;
+    rebuilt.Build_Bank_Image(back + "/RPDOs.xml", back + "/TPDOs.xml", back + "/ParGen.xml");
+    const auto bytes = rebuilt.image();
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), image());
+    EXPECT_EQ(sim.log().find(": write #", sim.log().rfind("read")), std::string::npos); // read-config wrote nothing
+
+    // The folder exists now: only --force writes into it again.
+    const Outcome again = run({"read-config", sim.device(), "--project", back});
+    EXPECT_EQ(again.status, Exit_Usage);
+    EXPECT_NE(again.err.find("already exists (--force writes into it)"), std::string::npos);
+    EXPECT_EQ(run({"read-config", sim.device(), "--project", back, "--force"}).status, Exit_All_Ok);
+}
+
+TEST_F(BrevoltUpdate, ReadConfigOfADeviceWithoutAnImageFails)
+{
+    SimProcess sim; // erased memory
+    const Outcome r = run({"read-config", sim.device(), "--project", dir / "Nothing"});
+    EXPECT_EQ(r.status, Exit_Device_Failed);
+    EXPECT_NE(r.out.find("RESULT : FAILED (the configuration section holds no image: "), std::string::npos) << r.out;
+    EXPECT_FALSE(fs::exists(dir / "Nothing"));
+}
+
+struct UsageCase {
+    const char* name;
+    std::vector<std::string> args; // FW, PROJ and DIR stand for the fixture's paths
+    std::string message;
+};
+
+class WrongArguments : public BrevoltUpdate, public testing::WithParamInterface<UsageCase> {};
+
+// Wrong arguments and unusable files end with status 2 before the device hears a frame.
+TEST_P(WrongArguments, EndWithStatus2AndSendNothing)
+{
+    SimProcess sim;
+    write_file(dir / "empty.sim", "");
+    write_file(dir / "huge.sim", std::string(128 * 1024 + 1, 'x'));
+    fs::create_directories(dir / "NoImage");
+    std::vector<std::string> args;
+    for (const std::string& a : GetParam().args)
+        args.push_back(a == "PORT" ? sim.device() : a == "FW" ? firmware_file : a == "PROJ" ? project
+                                                  : a.starts_with("DIR/") ? dir / a.substr(4) : a);
+    const Outcome r = run(args);
+    EXPECT_EQ(r.status, Exit_Usage) << r.out << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find(GetParam().message), std::string::npos) << r.err;
+    EXPECT_EQ(sim.log(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, WrongArguments,
+    testing::Values(
+        UsageCase{"NoCommand", {}, "a command is needed"},
+        UsageCase{"UnknownCommand", {"write", "PORT"}, "unknown command 'write'"},
+        UsageCase{"NoPort", {"flash", "--firmware", "FW", "--project", "PROJ"}, "no port given"},
+        UsageCase{"PortTwice", {"flash", "PORT", "PORT", "--firmware", "FW", "--project", "PROJ"}, "named twice"},
+        UsageCase{"UnknownOption", {"flash", "PORT", "--firmware", "FW", "--project", "PROJ", "--fast"},
+                  "unknown option '--fast'"},
+        UsageCase{"NoFirmware", {"flash", "PORT", "--project", "PROJ"}, "--firmware FILE is needed"},
+        UsageCase{"NothingToDo", {"flash", "PORT", "--no-firmware", "--no-project"}, "leave nothing to do"},
+        UsageCase{"FirmwareMissing", {"flash", "PORT", "--firmware", "DIR/none.sim", "--project", "PROJ"},
+                  "/none.sim does not exist"},
+        UsageCase{"FirmwareEmpty", {"flash", "PORT", "--firmware", "DIR/empty.sim", "--project", "PROJ"}, "is empty"},
+        UsageCase{"FirmwareTooLarge", {"flash", "PORT", "--firmware", "DIR/huge.sim", "--project", "PROJ"},
+                  "more than the 131072 of its memory section"},
+        UsageCase{"FirmwareIsADevice", {"flash", "PORT", "--firmware", "/dev/zero", "--project", "PROJ"},
+                  "cannot be read"},
+        UsageCase{"ProjectWithoutImage", {"verify", "PORT", "--no-firmware", "--project", "DIR/NoImage"},
+                  "/NoImage/bin/bank.bin does not exist (build it with"},
+        UsageCase{"ProjectMissing", {"flash", "PORT", "--no-firmware", "--project", "DIR/Gone"}, "does not exist"},
+        UsageCase{"ReadConfigIntoAProject", {"read-config", "PORT", "--project", "PROJ"}, "already exists"},
+        UsageCase{"ReadConfigTwoPorts", {"read-config", "PORT", "/dev/null", "--project", "DIR/New"},
+                  "read-config reads one port"}),
+    [](const testing::TestParamInfo<UsageCase>& info) { return std::string(info.param.name); });
+
+TEST_F(BrevoltUpdate, AnImageOlderThanItsProjectIsSaidClearly)
+{
+    SimProcess sim;
+    fs::last_write_time(project + "/bin/bank.bin", fs::last_write_time(project + "/RPDOs.xml") - std::chrono::hours(1));
+    const Outcome r = run(flash({sim.device()}, {"--no-firmware", "--quiet"}));
+    EXPECT_EQ(r.status, Exit_All_Ok);
+    EXPECT_NE(r.err.find("warning: the project image " + project + "/bin/bank.bin is older than " + project
+                         + "/RPDOs.xml"),
+              std::string::npos)
+        << r.err;
+}
+
+// Ctrl-C: each device ends the stage it is in and starts no other; again: it stops after the
+// block on the line. Either way it counts as interrupted, with where it stopped.
+TEST_F(BrevoltUpdate, CtrlCStopsAfterTheStageAndAgainAfterTheBlock)
+{
+    firmware = pattern(64 * 1024, 9); // long enough to be caught in the middle
+    write_file(firmware_file, firmware);
+    {
+        SimProcess sim;
+        const Outcome r = run(flash({sim.device()}), {10}); // during the firmware stage
+        EXPECT_EQ(r.status, Exit_Device_Failed);
+        EXPECT_NE(r.err.find("each device finishes the stage it is in"), std::string::npos) << r.err;
+        EXPECT_EQ(lines_of(r.out).back(),
+                  sim.device() + ": RESULT : INTERRUPTED (stopped after FIRMWARE : OK; nothing after it was started)")
+            << r.out;
+        EXPECT_EQ(sim.memory().substr(firmware_base, firmware.size()), firmware);
+    }
+    {
+        SimProcess sim;
+        const Outcome r = run(flash({sim.device()}), {10, 11});
+        EXPECT_EQ(r.status, Exit_Device_Failed);
+        EXPECT_EQ(lines_of(r.out).back(),
+                  sim.device()
+                      + ": RESULT : INTERRUPTED (stopped during FIRMWARE : Write in Progress...: the firmware section "
+                        "is only partly written)")
+            << r.out;
+        EXPECT_NE(sim.memory().substr(firmware_base, firmware.size()), firmware);
+    }
+}
+
+} // namespace

@@ -1,0 +1,48 @@
+#include "console_view.h"
+
+#include "auto_update.h"
+#include "console_report.h"
+#include "tarm_ser.h"
+
+namespace {
+constexpr std::chrono::milliseconds tick {100};
+}
+
+void ConsoleView::show_status(const StatusLook& init, const StatusLook& firmware, const StatusLook& project)
+{
+    report_.status(device_, {init.text, firmware.text, project.text});
+}
+
+void ConsoleView::set_progress(int percent)
+{
+    std::uint64_t done = 0, total = 0;
+    double rate = 0;
+    if (sequence && sequence->arm_SER()) {
+        const Tarm_SER& worker = *sequence->arm_SER();
+        const std::uint32_t start = worker.indice_memoria_start.load();
+        done = worker.indice_memoria.load() - start;
+        total = worker.indice_memoria_end.load() - start;
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - transfer_start_;
+        if (running_ && took.count() > 0)
+            rate = static_cast<double>(done) / took.count();
+    }
+    report_.progress(device_, percent, done, total, rate);
+}
+
+void ConsoleView::start_transfer_timer()
+{
+    // Restarted for each transfer; a start while it runs (the project stage starts it before its
+    // file check) keeps the first start.
+    if (!running_)
+        transfer_start_ = std::chrono::steady_clock::now();
+    running_ = true;
+    next_tick_ = std::chrono::steady_clock::now() + tick;
+}
+
+void ConsoleView::process_events()
+{
+    if (running_ && std::chrono::steady_clock::now() >= next_tick_) {
+        next_tick_ += tick;
+        sequence->T_AutoTimer();
+    }
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "auto_update.h"
+
+#include <functional>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+// Exit statuses of brevolt-update.
+inline constexpr int Exit_All_Ok = 0;
+inline constexpr int Exit_Device_Failed = 1; // a device failed or was interrupted
+inline constexpr int Exit_Usage = 2;         // wrong arguments or unusable files; nothing was sent
+
+// How the program meets its surroundings; main sets the real ones, tests their own.
+struct RunSettings {
+    // Standard output is a terminal: live lines instead of plain ones.
+    bool terminal = false;
+    // The sequence's pauses (tests shorten them).
+    AutoUpdate::Pause pause = AutoUpdate::sleep;
+    // How many stop requests (Ctrl-C, SIGTERM) arrived since the last call; polled often.
+    std::function<int()> stop_requests = [] { return 0; };
+};
+
+// The whole program; args are the arguments after its name.
+int run_brevolt_update(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                       const RunSettings& settings);
