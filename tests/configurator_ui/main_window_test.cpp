@@ -73,8 +73,8 @@ TEST(MainWindow, FirstStartRefusesTheStepsAndSavesAnEmptyProject)
     EXPECT_TRUE(fs::is_directory(t.dir / "PROJECTS"));
     EXPECT_EQ(t.main->windowTitle(), banner + " : ");
 
-    for (QPushButton* b : {control<QPushButton>(*t.main, "Btn_Prm_Gen"), control<QPushButton>(*t.main, "Btn_RPDO"), control<QPushButton>(*t.main, "Btn_TPDO"), control<QPushButton>(*t.main, "Btn_CreateBin")})
-        b->click();
+    for (const char* step : {"Btn_Prm_Gen", "Btn_RPDO", "Btn_TPDO", "Btn_CreateBin"})
+        control<QPushButton>(*t.main, step)->click();
     EXPECT_EQ(t.messages.shown(), (std::vector<RecordingMessages::Shown>(
                                       4, {RecordingMessages::Kind::Error, "Error! Project not Valid"})));
 
@@ -236,8 +236,11 @@ TEST_F(MainWindowKeyboard, TabFollowsTheStepsThenTheLinkAboutAndClose)
         press(Qt::Key_Tab);
         reached.push_back(QApplication::focusWidget());
     }
-    EXPECT_EQ(reached, (std::vector<QWidget*>{control<QPushButton>(w, "Btn_New"), control<QPushButton>(w, "Btn_Open"), control<QPushButton>(w, "Btn_Prm_Gen"), control<QPushButton>(w, "Btn_RPDO"), control<QPushButton>(w, "Btn_TPDO"),
-                                              control<QPushButton>(w, "Btn_CreateBin"), control<QLabel>(w, "L_Zantrel"), control<QPushButton>(w, "Btn_Info"), control<QPushButton>(w, "Btn_Close"), control<QPushButton>(w, "Btn_New")}));
+    std::vector<QWidget*> expected;
+    for (const char* name : {"Btn_New", "Btn_Open", "Btn_Prm_Gen", "Btn_RPDO", "Btn_TPDO", "Btn_CreateBin", "L_Zantrel",
+                             "Btn_Info", "Btn_Close", "Btn_New"})
+        expected.push_back(control<QWidget>(w, name));
+    EXPECT_EQ(reached, expected);
 }
 
 TEST_F(MainWindowKeyboard, EnterPressesTheFocusedButtonAndOpensTheFocusedLink)

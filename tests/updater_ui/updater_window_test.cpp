@@ -57,7 +57,7 @@ TEST(UpdaterWindow, AutomaticModeLaysOutTheStatusPanel)
         QString text;
         QPoint at;
         bool bold;
-        QString family;
+        const char* family;
     };
     const Expected labels[] = {
         {"Label4", "INIT :", {16, 16}, false, "Verdana"},     {"LInit", "Waiting...", {56, 16}, true, "Verdana"},
@@ -70,7 +70,7 @@ TEST(UpdaterWindow, AutomaticModeLaysOutTheStatusPanel)
         EXPECT_EQ(label->text(), e.text);
         EXPECT_EQ(label->pos(), e.at) << e.text.toStdString();
         EXPECT_EQ(label->font().bold(), e.bold) << e.text.toStdString();
-        EXPECT_EQ(label->font().family(), e.family) << e.text.toStdString();
+        EXPECT_EQ(label->font().family().toStdString(), e.family) << e.text.toStdString();
         EXPECT_EQ(label->font().pointSize(), 8) << e.text.toStdString();
     }
     EXPECT_EQ(control<QProgressBar>(w, "GPB")->geometry(), QRect(16, 120, 369, 16));
