@@ -1,6 +1,7 @@
 #include "TFAbout.h"
 
 #include "clickable_label.h"
+#include "make_widget.h"
 #include "maker_page.h"
 #include "window_style.h"
 #include "workspace.h"
@@ -11,15 +12,6 @@
 #include <QShowEvent>
 
 namespace {
-
-QLabel* make_label(QWidget* parent, const char* name, const QString& text, int x, int y)
-{
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->move(x, y);
-    label->adjustSize();
-    return label;
-}
 
 // The product's mark: the converter's code on the maker's blue.
 QPixmap product_logo()
@@ -62,19 +54,18 @@ TFAbout::TFAbout(Messages& messages, QWidget* parent)
     Image2->setPixmap(product_logo());
     Image2->setCursor(Qt::PointingHandCursor);
 
-    Label1 = make_label(this, "Label1", "Software Brevolt ", 112, 14);
+    Label1 = make_label(this, "Label1", "Software Brevolt ", {112, 14});
     QFont bold = Label1->font();
     bold.setBold(true);
     bold.setPointSize(10);
-    Label1->setFont(bold);
-    Label1->adjustSize();
-    Label2 = make_label(this, "Label2", "", 112, 38);
-    Label6 = make_label(this, "Label6", "Software Code : ", 112, 60);
-    Label9 = make_label(this, "Label9", "", 230, 60);
-    Label3 = make_label(this, "Label3", "Version :", 112, 78);
-    Label10 = make_label(this, "Label10", "", 230, 78);
-    Label8 = make_label(this, "Label8", "Document Code :", 112, 96);
-    Label12 = make_label(this, "Label12", "", 230, 96);
+    fit_to_font(Label1, bold);
+    Label2 = make_label(this, "Label2", "", {112, 38});
+    Label6 = make_label(this, "Label6", "Software Code : ", {112, 60});
+    Label9 = make_label(this, "Label9", "", {230, 60});
+    Label3 = make_label(this, "Label3", "Version :", {112, 78});
+    Label10 = make_label(this, "Label10", "", {230, 78});
+    Label8 = make_label(this, "Label8", "Document Code :", {112, 96});
+    Label12 = make_label(this, "Label12", "", {230, 96});
 
     Label4 = new ClickableLabel(QString::fromLatin1(maker_web_address), this);
     Label4->setObjectName("Label4");
@@ -88,9 +79,7 @@ TFAbout::TFAbout(Messages& messages, QWidget* parent)
     Label4->adjustSize();
     Label4->move(406 - 16 - Label4->width(), 148 - 12 - Label4->height());
 
-    LbButton1 = new QPushButton("OK", this);
-    LbButton1->setObjectName("LbButton1");
-    LbButton1->setGeometry(16, 112, 81, 23);
+    LbButton1 = make_button(this, "LbButton1", "OK", {16, 112, 81, 23});
 
     connect(Image2, &ClickableLabel::clicked, this, &TFAbout::Label4Click);
     connect(Label4, &ClickableLabel::clicked, this, &TFAbout::Label4Click);

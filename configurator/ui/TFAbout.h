@@ -13,6 +13,15 @@ class TFAbout : public QDialog {
 public:
     explicit TFAbout(Messages& messages, QWidget* parent = nullptr);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void FormShow();
+    void Label4Click();
+
+    Messages& messages_;
+
     ClickableLabel* Image2;
     QLabel* Label1;
     QLabel* Label2;
@@ -24,13 +33,4 @@ public:
     QLabel* Label12;
     ClickableLabel* Label4;
     QPushButton* LbButton1;
-
-protected:
-    void showEvent(QShowEvent* event) override;
-
-private:
-    void FormShow();
-    void Label4Click();
-
-    Messages& messages_;
 };

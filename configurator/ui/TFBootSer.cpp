@@ -1,5 +1,6 @@
 #include "TFBootSer.h"
 
+#include "make_widget.h"
 #include "messages.h"
 #include "port_list.h"
 #include "port_test.h"
@@ -19,38 +20,6 @@
 
 #include <cstring>
 
-namespace {
-
-QLabel* make_label(QWidget* parent, const char* name, const char* text, int x, int y)
-{
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->move(x, y);
-    label->adjustSize();
-    return label;
-}
-
-QPushButton* make_button(QWidget* parent, const char* name, const char* caption, QRect geometry)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setGeometry(geometry);
-    b->setAutoDefault(false);
-    return b;
-}
-
-QCheckBox* make_box(QWidget* parent, const char* name, const char* caption, int x, int y)
-{
-    auto* box = new QCheckBox(caption, parent);
-    box->setObjectName(name);
-    box->move(x, y);
-    box->adjustSize();
-    box->setChecked(true); // set once at start; then each keeps the user's last choice
-    return box;
-}
-
-} // namespace
-
 TFBootSer::TFBootSer(const Workspace& ws, Messages& messages, QWidget* parent, PortFolders folders)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       ws_(ws), messages_(messages), folders_(std::move(folders)), wait_bound_(updater_wait_bound)
@@ -60,10 +29,10 @@ TFBootSer::TFBootSer(const Workspace& ws, Messages& messages, QWidget* parent, P
     apply_tool_font(this);
     setFixedSize(358, 210);
 
-    Label1 = make_label(this, "Label1", "Follow these steps to update the KX73914 from RS232:", 8, 8);
-    Label2 = make_label(this, "Label2", "1 - Turn OFF the Device", 24, 32);
-    Label3 = make_label(this, "Label3", "2 - Insert the Boot Jumper (see the manual)", 24, 56);
-    Label4 = make_label(this, "Label4", "3 - Select the  COM port and press the connect button", 24, 80);
+    Label1 = make_label(this, "Label1", "Follow these steps to update the KX73914 from RS232:", {8, 8});
+    Label2 = make_label(this, "Label2", "1 - Turn OFF the Device", {24, 32});
+    Label3 = make_label(this, "Label3", "2 - Insert the Boot Jumper (see the manual)", {24, 56});
+    Label4 = make_label(this, "Label4", "3 - Select the  COM port and press the connect button", {24, 80});
     CB_Com = new QComboBox(this);
     CB_Com->setObjectName("CB_Com");
     CB_Com->setGeometry(44, 96, 101, 22);
@@ -71,8 +40,8 @@ TFBootSer::TFBootSer(const Workspace& ws, Messages& messages, QWidget* parent, P
     LbButton5->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
     LbButton5->setToolTip("Update COM Port List");
     LbButton1 = make_button(this, "LbButton1", "Connect", {180, 96, 81, 21});
-    Label5 = make_label(this, "Label5", "4 - Turn ON the Device", 24, 128);
-    Label6 = make_label(this, "Label6", "5 - Check the BOOT led. It must blink quickly", 24, 152);
+    Label5 = make_label(this, "Label5", "4 - Turn ON the Device", {24, 128});
+    Label6 = make_label(this, "Label6", "5 - Check the BOOT led. It must blink quickly", {24, 152});
     LbButton3 = make_button(this, "LbButton3", "Cancel", {24, 176, 100, 23});
     LbButton3->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
     LbButton2 = make_button(this, "LbButton2", "Next", {128, 176, 100, 23});
@@ -84,13 +53,20 @@ TFBootSer::TFBootSer(const Workspace& ws, Messages& messages, QWidget* parent, P
     Panel1->setFrameShape(QFrame::NoFrame);
     Panel1->setAutoFillBackground(true);
     Panel1->resize(353, 209);
-    Label7 = make_label(Panel1, "Label7", "Update Device Options", 8, 8);
-    CB_Firm = make_box(Panel1, "CB_Firm", "Firmware", 16, 32);
-    CB_RFirm = make_box(Panel1, "CB_RFirm", "Read Firmware when finish", 64, 56);
-    CB_Proj = make_box(Panel1, "CB_Proj", "Project", 16, 88);
-    CB_RProj = make_box(Panel1, "CB_RProj", "Read Project when finish", 64, 112);
+    Label7 = make_label(Panel1, "Label7", "Update Device Options", {8, 8});
+    CB_Firm = make_box(Panel1, "CB_Firm", "Firmware", {16, 32});
+    CB_RFirm = make_box(Panel1, "CB_RFirm", "Read Firmware when finish", {64, 56});
+    CB_Proj = make_box(Panel1, "CB_Proj", "Project", {16, 88});
+    CB_RProj = make_box(Panel1, "CB_RProj", "Read Project when finish", {64, 112});
     LbButton4 = make_button(Panel1, "LbButton4", "Execute update firmware", {8, 174, 169, 23});
     Panel1->hide();
+
+    for (QCheckBox* box : {CB_Firm, CB_RFirm, CB_Proj, CB_RProj})
+        box->setChecked(true); // set once at start; then each keeps the user's last choice
+    // In a dialog Enter would press the focused button; the wizard's steps are taken by a click
+    // or Space only.
+    for (QPushButton* b : {LbButton5, LbButton1, LbButton3, LbButton2, LbButton4})
+        b->setAutoDefault(false);
 
     connect(LbButton5, &QPushButton::clicked, this, &TFBootSer::LbButton5Click);
     connect(LbButton1, &QPushButton::clicked, this, &TFBootSer::LbButton1Click);

@@ -46,25 +46,6 @@ public:
     bool Com_select = false;
     SerialPort Comm1;
 
-    QLabel* Label1;
-    QLabel* Label2;
-    QLabel* Label3;
-    QLabel* Label4;
-    QComboBox* CB_Com;
-    QPushButton* LbButton5;
-    QPushButton* LbButton1;
-    QLabel* Label5;
-    QLabel* Label6;
-    QPushButton* LbButton3;
-    QPushButton* LbButton2;
-    QFrame* Panel1;
-    QLabel* Label7;
-    QCheckBox* CB_Firm;
-    QCheckBox* CB_RFirm;
-    QCheckBox* CB_Proj;
-    QCheckBox* CB_RProj;
-    QPushButton* LbButton4;
-
     // How long "Execute update firmware" waits for the updater; tests shorten it.
     void set_updater_wait_bound(std::chrono::milliseconds bound) { wait_bound_ = bound; }
     // How the last wait for the updater ended, once there was one.
@@ -96,4 +77,23 @@ private:
     std::optional<ProgramWait> last_wait_;
     // What CB_Com lists, entry by entry.
     std::vector<ListedPort> ports_;
+
+    QLabel* Label1;
+    QLabel* Label2;
+    QLabel* Label3;
+    QLabel* Label4;
+    QComboBox* CB_Com;
+    QPushButton* LbButton5;
+    QPushButton* LbButton1;
+    QLabel* Label5;
+    QLabel* Label6;
+    QPushButton* LbButton3;
+    QPushButton* LbButton2;
+    QFrame* Panel1;
+    QLabel* Label7;
+    QCheckBox* CB_Firm;
+    QCheckBox* CB_RFirm;
+    QCheckBox* CB_Proj;
+    QCheckBox* CB_RProj;
+    QPushButton* LbButton4;
 };

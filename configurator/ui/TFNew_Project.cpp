@@ -1,5 +1,6 @@
 #include "TFNew_Project.h"
 
+#include "make_widget.h"
 #include "messages.h"
 #include "project_store.h"
 #include "window_style.h"
@@ -20,22 +21,14 @@ TFNew_Project::TFNew_Project(Workspace& ws, Messages& messages, QWidget* parent)
     apply_background(this, main_background);
     setFixedSize(331, 136);
 
-    Label1 = new QLabel("Name of the new Project", this);
-    Label1->setObjectName("Label1");
-    Label1->move(24, 24);
-    Label1->adjustSize();
+    Label1 = make_label(this, "Label1", "Name of the new Project", {24, 24});
 
     E_New_Proj = new QLineEdit(this);
     E_New_Proj->setObjectName("E_New_Proj");
     E_New_Proj->setGeometry(24, 48, 281, 21);
 
-    Btn_OK = new QPushButton("OK", this);
-    Btn_OK->setObjectName("Btn_OK");
-    Btn_OK->setGeometry(117, 91, 90, 23);
-
-    Btn_Cancel = new QPushButton("Cancel", this);
-    Btn_Cancel->setObjectName("Btn_Cancel");
-    Btn_Cancel->setGeometry(215, 91, 90, 23);
+    Btn_OK = make_button(this, "Btn_OK", "OK", {117, 91, 90, 23});
+    Btn_Cancel = make_button(this, "Btn_Cancel", "Cancel", {215, 91, 90, 23});
 
     // Enter in the name field runs OK itself; no button may take Enter as its default.
     Btn_OK->setAutoDefault(false);

@@ -14,10 +14,6 @@ class TFNew_Project : public QDialog {
 public:
     TFNew_Project(Workspace& ws, Messages& messages, QWidget* parent = nullptr);
 
-    QLineEdit* E_New_Proj;
-    QPushButton* Btn_OK;
-    QPushButton* Btn_Cancel;
-
 public slots:
     void Btn_OKClick();
 
@@ -30,4 +26,7 @@ private:
     Workspace& ws_;
     Messages& messages_;
     QLabel* Label1;
+    QLineEdit* E_New_Proj;
+    QPushButton* Btn_OK;
+    QPushButton* Btn_Cancel;
 };

@@ -1,5 +1,6 @@
 #include "TFOpenConf.h"
 
+#include "make_widget.h"
 #include "project_store.h"
 #include "window_style.h"
 
@@ -33,10 +34,7 @@ TFOpenConf::TFOpenConf(const Workspace& ws, QWidget* parent)
     apply_background(this, main_background);
     fit_border_to_state();
 
-    Label1 = new QLabel("Select the project to open:", this);
-    Label1->setObjectName("Label1");
-    Label1->move(24, 24);
-    Label1->adjustSize();
+    Label1 = make_label(this, "Label1", "Select the project to open:", {24, 24});
 
     ListBox1 = new QListWidget(this);
     ListBox1->setObjectName("ListBox1");

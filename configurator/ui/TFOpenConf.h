@@ -21,10 +21,6 @@ public:
     // The name handed to the main window on OK.
     std::string Name_Conf;
 
-    QListWidget* ListBox1;
-    QPushButton* Btn_OK;
-    QPushButton* Btn_Cancel;
-
 protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -39,4 +35,7 @@ private:
 
     const Workspace& ws_;
     QLabel* Label1;
+    QListWidget* ListBox1;
+    QPushButton* Btn_OK;
+    QPushButton* Btn_Cancel;
 };

@@ -5,6 +5,7 @@
 #include "TFOpenConf.h"
 #include "bank_image_builder.h"
 #include "clickable_label.h"
+#include "make_widget.h"
 #include "maker_page.h"
 #include "messages.h"
 #include "settings_file.h"
@@ -20,25 +21,14 @@
 
 namespace {
 
-QPushButton* make_button(QWidget* parent, const char* name, const QString& caption, int x, int y, int w, int h)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setGeometry(x, y, w, h);
-    // Enter presses the focused button, as Space does; there is no default button to take it.
-    b->setAutoDefault(true);
-    return b;
-}
-
 void make_grey_bold(QLabel* label)
 {
-    QFont f = label->font();
-    f.setBold(true);
-    label->setFont(f);
     QPalette p = label->palette();
     p.setColor(QPalette::WindowText, QColor(128, 128, 128));
     label->setPalette(p);
-    label->adjustSize();
+    QFont bold = label->font();
+    bold.setBold(true);
+    fit_to_font(label, bold);
 }
 
 } // namespace
@@ -52,26 +42,25 @@ TFVozareraFirmWare::TFVozareraFirmWare(Workspace& ws, Messages& messages, const 
     apply_tool_font(this);
     apply_background(this, main_background);
 
+    const char* const step_names[5] = {"L_Step_1", "L_Step_2", "L_Step_3", "L_Step_4", "L_Step_5"};
     const int step_tops[5] = {47, 91, 135, 179, 223};
     for (int i = 0; i < 5; ++i) {
-        L_Step[i] = new QLabel(QString("Step %1").arg(i + 1), this);
-        L_Step[i]->setObjectName(QString("L_Step_%1").arg(i + 1));
-        L_Step[i]->move(16, step_tops[i]);
+        L_Step[i] = make_label(this, step_names[i], QString("Step %1").arg(i + 1), {16, step_tops[i]});
         make_grey_bold(L_Step[i]);
     }
 
-    Btn_New = make_button(this, "Btn_New", "New project", 80, 36, 145, 26);
-    Btn_Open = make_button(this, "Btn_Open", "Open project", 232, 36, 145, 26);
-    Btn_Info = make_button(this, "Btn_Info", "", 493, 21, 21, 19);
+    Btn_New = make_button(this, "Btn_New", "New project", {80, 36, 145, 26});
+    Btn_Open = make_button(this, "Btn_Open", "Open project", {232, 36, 145, 26});
+    Btn_Info = make_button(this, "Btn_Info", "", {493, 21, 21, 19});
     Btn_Info->setIcon(style()->standardIcon(QStyle::SP_MessageBoxInformation));
     Btn_Info->setIconSize(QSize(13, 13));
     Btn_Info->setToolTip("About");
     Btn_Info->setAccessibleName("About");
-    Btn_Close = make_button(this, "Btn_Close", "X", 520, 21, 21, 19);
-    Btn_Prm_Gen = make_button(this, "Btn_Prm_Gen", "Set Communication", 80, 80, 145, 26);
-    Btn_RPDO = make_button(this, "Btn_RPDO", "Set Translate PDO", 80, 0, 145, 26);
-    Btn_TPDO = make_button(this, "Btn_TPDO", "Set Transmit PDO", 80, 0, 145, 26);
-    Btn_CreateBin = make_button(this, "Btn_CreateBin", "Update Device", 80, 0, 145, 26);
+    Btn_Close = make_button(this, "Btn_Close", "X", {520, 21, 21, 19});
+    Btn_Prm_Gen = make_button(this, "Btn_Prm_Gen", "Set Communication", {80, 80, 145, 26});
+    Btn_RPDO = make_button(this, "Btn_RPDO", "Set Translate PDO", {80, 0, 145, 26});
+    Btn_TPDO = make_button(this, "Btn_TPDO", "Set Transmit PDO", {80, 0, 145, 26});
+    Btn_CreateBin = make_button(this, "Btn_CreateBin", "Update Device", {80, 0, 145, 26});
 
     L_Zantrel = new ClickableLabel(QString::fromLatin1(maker_web_address), this);
     L_Zantrel->setObjectName("L_Zantrel");
@@ -81,8 +70,11 @@ TFVozareraFirmWare::TFVozareraFirmWare(Workspace& ws, Messages& messages, const 
     connect(L_Zantrel, &ClickableLabel::clicked, this, [this] { open_maker_page(messages_); });
 
     for (QPushButton* b :
-         {Btn_New, Btn_Open, Btn_Info, Btn_Close, Btn_Prm_Gen, Btn_RPDO, Btn_TPDO, Btn_CreateBin})
+         {Btn_New, Btn_Open, Btn_Info, Btn_Close, Btn_Prm_Gen, Btn_RPDO, Btn_TPDO, Btn_CreateBin}) {
+        // Enter presses the focused button, as Space does; there is no default button to take it.
+        b->setAutoDefault(true);
         connect(b, &QPushButton::clicked, this, [this, b] { Btn_Click(b); });
+    }
 
     // Tab follows the steps, then the link, the about box and the close button.
     QWidget* const tab_order[] = {Btn_New,       Btn_Open,  Btn_Prm_Gen, Btn_RPDO, Btn_TPDO,

@@ -35,17 +35,6 @@ public:
     };
     void set_dialogs(const Dialogs& dialogs) { dialogs_ = dialogs; }
 
-    QLabel* L_Step[5];
-    QPushButton* Btn_New;
-    QPushButton* Btn_Open;
-    QPushButton* Btn_Info;
-    QPushButton* Btn_Close;
-    QPushButton* Btn_Prm_Gen;
-    QPushButton* Btn_RPDO;
-    QPushButton* Btn_TPDO;
-    QPushButton* Btn_CreateBin;
-    ClickableLabel* L_Zantrel;
-
     void Btn_Click(QPushButton* button);
 
 protected:
@@ -66,4 +55,15 @@ private:
     Dialogs dialogs_;
     BankImageBuilder image_;
     bool shown_once_ = false;
+
+    QLabel* L_Step[5];
+    QPushButton* Btn_New;
+    QPushButton* Btn_Open;
+    QPushButton* Btn_Info;
+    QPushButton* Btn_Close;
+    QPushButton* Btn_Prm_Gen;
+    QPushButton* Btn_RPDO;
+    QPushButton* Btn_TPDO;
+    QPushButton* Btn_CreateBin;
+    ClickableLabel* L_Zantrel;
 };

@@ -1,4 +1,5 @@
 #include "clickable_label.h"
+#include "find_control.h"
 #include "maker_page.h"
 #include "screenshots.h"
 #include "project_store.h"
@@ -34,34 +35,35 @@ TEST(MainWindow, LaysOutTheFiveStepsAsTheUserKnowsThem)
     EXPECT_EQ(w.palette().color(QPalette::Window), QColor(248, 247, 237));
 
     struct Expected {
-        QPushButton* button;
+        const char* name;
         QString caption;
         QRect geometry;
     };
     const Expected buttons[] = {
-        {w.Btn_New, "New project", {80, 36, 145, 26}},
-        {w.Btn_Open, "Open project", {232, 36, 145, 26}},
-        {w.Btn_Close, "X", {520, 21, 21, 19}},
-        {w.Btn_Prm_Gen, "Set Communication", {80, 80, 145, 26}},
-        {w.Btn_RPDO, "Set Translate PDO", {80, 124, 145, 26}},
-        {w.Btn_TPDO, "Set Transmit PDO", {80, 168, 145, 26}},
-        {w.Btn_CreateBin, "Update Device", {80, 212, 145, 26}},
+        {"Btn_New", "New project", {80, 36, 145, 26}},
+        {"Btn_Open", "Open project", {232, 36, 145, 26}},
+        {"Btn_Close", "X", {520, 21, 21, 19}},
+        {"Btn_Prm_Gen", "Set Communication", {80, 80, 145, 26}},
+        {"Btn_RPDO", "Set Translate PDO", {80, 124, 145, 26}},
+        {"Btn_TPDO", "Set Transmit PDO", {80, 168, 145, 26}},
+        {"Btn_CreateBin", "Update Device", {80, 212, 145, 26}},
     };
     for (const auto& e : buttons) {
-        EXPECT_EQ(e.button->text(), e.caption);
-        EXPECT_EQ(e.button->geometry(), e.geometry) << e.caption.toStdString();
-        EXPECT_TRUE(e.button->isVisible());
+        const QPushButton* button = control<QPushButton>(w, e.name);
+        EXPECT_EQ(button->text(), e.caption);
+        EXPECT_EQ(button->geometry(), e.geometry) << e.caption.toStdString();
+        EXPECT_TRUE(button->isVisible());
     }
-    EXPECT_EQ(w.Btn_Info->geometry(), QRect(493, 21, 21, 19));
-    EXPECT_EQ(w.Btn_Info->toolTip(), "About");
+    EXPECT_EQ(control<QPushButton>(w, "Btn_Info")->geometry(), QRect(493, 21, 21, 19));
+    EXPECT_EQ(control<QPushButton>(w, "Btn_Info")->toolTip(), "About");
 
     const int tops[] = {47, 91, 135, 179, 223};
     for (int i = 0; i < 5; ++i) {
-        EXPECT_EQ(w.L_Step[i]->text(), QString("Step %1").arg(i + 1));
-        EXPECT_EQ(w.L_Step[i]->pos(), QPoint(16, tops[i]));
+        EXPECT_EQ(control<QLabel>(w, QString("L_Step_%1").arg(i + 1))->text(), QString("Step %1").arg(i + 1));
+        EXPECT_EQ(control<QLabel>(w, QString("L_Step_%1").arg(i + 1))->pos(), QPoint(16, tops[i]));
     }
-    EXPECT_EQ(w.L_Zantrel->text(), "www.brevolt.example");
-    EXPECT_EQ(w.L_Zantrel->pos(), QPoint(423, 223));
+    EXPECT_EQ(control<QLabel>(w, "L_Zantrel")->text(), "www.brevolt.example");
+    EXPECT_EQ(control<QLabel>(w, "L_Zantrel")->pos(), QPoint(423, 223));
 }
 
 TEST(MainWindow, FirstStartRefusesTheStepsAndSavesAnEmptyProject)
@@ -71,13 +73,13 @@ TEST(MainWindow, FirstStartRefusesTheStepsAndSavesAnEmptyProject)
     EXPECT_TRUE(fs::is_directory(t.dir / "PROJECTS"));
     EXPECT_EQ(t.main->windowTitle(), banner + " : ");
 
-    for (QPushButton* b : {t.main->Btn_Prm_Gen, t.main->Btn_RPDO, t.main->Btn_TPDO, t.main->Btn_CreateBin})
-        b->click();
+    for (const char* step : {"Btn_Prm_Gen", "Btn_RPDO", "Btn_TPDO", "Btn_CreateBin"})
+        control<QPushButton>(*t.main, step)->click();
     EXPECT_EQ(t.messages.shown(), (std::vector<RecordingMessages::Shown>(
                                       4, {RecordingMessages::Kind::Error, "Error! Project not Valid"})));
 
     t.main->show();
-    t.main->Btn_Close->click();
+    control<QPushButton>(*t.main, "Btn_Close")->click();
     EXPECT_FALSE(t.main->isVisible());
     EXPECT_EQ(read_file(t.dir / "Brevolt.xml"),
               "<Conf_Settings><lastproj><projectname></projectname></lastproj>"
@@ -88,10 +90,10 @@ TEST(MainWindow, NewProjectBecomesCurrentAndIsRememberedAcrossRuns)
 {
     ToolFixture t;
     ToolFixture::while_modal(t.new_project.get(), [&] {
-        QTest::keyClicks(t.new_project->E_New_Proj, "Line 4");
-        QTest::keyClick(t.new_project->E_New_Proj, Qt::Key_Return);
+        QTest::keyClicks(control<QLineEdit>(*t.new_project, "E_New_Proj"), "Line 4");
+        QTest::keyClick(control<QLineEdit>(*t.new_project, "E_New_Proj"), Qt::Key_Return);
     });
-    t.main->Btn_New->click();
+    control<QPushButton>(*t.main, "Btn_New")->click();
 
     EXPECT_TRUE(t.messages.shown().empty());
     EXPECT_EQ(t.main->windowTitle(), banner + " : Line 4");
@@ -111,10 +113,10 @@ TEST(MainWindow, CancellingNewProjectDropsTheCurrentProjectButKeepsItsName)
     t.start();
     ASSERT_TRUE(t.ws.has_project());
 
-    ToolFixture::while_modal(t.new_project.get(), [&] { t.new_project->Btn_Cancel->click(); });
-    t.main->Btn_New->click();
+    ToolFixture::while_modal(t.new_project.get(), [&] { control<QPushButton>(*t.new_project, "Btn_Cancel")->click(); });
+    control<QPushButton>(*t.main, "Btn_New")->click();
     EXPECT_EQ(t.main->windowTitle(), banner + " : ");
-    t.main->Btn_TPDO->click();
+    control<QPushButton>(*t.main, "Btn_TPDO")->click();
     EXPECT_EQ(t.messages.texts(), std::vector<std::string>{"Error! Project not Valid"});
 
     t.main->close();
@@ -131,20 +133,20 @@ TEST(MainWindow, OpenProjectMakesTheChosenFolderCurrent)
     fs::create_directories(t.dir / "PROJECTS/Alpha");
     fs::create_directories(t.dir / "PROJECTS/beta");
     ToolFixture::while_modal(t.open_conf.get(), [&] {
-        t.open_conf->ListBox1->setCurrentRow(1);
-        t.open_conf->Btn_OK->click();
+        control<QListWidget>(*t.open_conf, "ListBox1")->setCurrentRow(1);
+        control<QPushButton>(*t.open_conf, "Btn_OK")->click();
     });
-    t.main->Btn_Open->click();
+    control<QPushButton>(*t.main, "Btn_Open")->click();
     EXPECT_EQ(t.ws.Proj_Dir, t.dir / "PROJECTS/beta");
     EXPECT_EQ(t.ws.ParGen_File, t.dir / "PROJECTS/beta/ParGen.xml");
     EXPECT_EQ(t.main->windowTitle(), banner + " : beta");
 
     // Cancel changes nothing.
     ToolFixture::while_modal(t.open_conf.get(), [&] {
-        t.open_conf->ListBox1->setCurrentRow(0);
-        t.open_conf->Btn_Cancel->click();
+        control<QListWidget>(*t.open_conf, "ListBox1")->setCurrentRow(0);
+        control<QPushButton>(*t.open_conf, "Btn_Cancel")->click();
     });
-    t.main->Btn_Open->click();
+    control<QPushButton>(*t.main, "Btn_Open")->click();
     EXPECT_EQ(t.ws.Proj_Name, "beta");
 }
 
@@ -181,13 +183,13 @@ TEST(MainWindow, LinksOpenTheMakersPage)
         return true;
     });
 
-    QTest::mouseClick(t.main->L_Zantrel, Qt::LeftButton);
+    QTest::mouseClick(control<QLabel>(*t.main, "L_Zantrel"), Qt::LeftButton);
     ToolFixture::while_modal(t.about.get(), [&] {
-        QTest::mouseClick(t.about->Label4, Qt::LeftButton);
-        QTest::mouseClick(t.about->Image2, Qt::LeftButton);
-        t.about->LbButton1->click();
+        QTest::mouseClick(control<QLabel>(*t.about, "Label4"), Qt::LeftButton);
+        QTest::mouseClick(control<QLabel>(*t.about, "Image2"), Qt::LeftButton);
+        control<QPushButton>(*t.about, "LbButton1")->click();
     });
-    t.main->Btn_Info->click();
+    control<QPushButton>(*t.main, "Btn_Info")->click();
     set_url_opener_for_tests([](const QUrl&) { return true; });
 
     const QString page = "http://www.brevolt.example/HOME/default.asp?frompg=UP73914";
@@ -199,12 +201,12 @@ TEST(MainWindow, WithoutAWebBrowserTheLinksShowTheAddress)
 {
     ToolFixture t;
     set_url_opener_for_tests([](const QUrl&) { return false; }); // no browser set up
-    QTest::mouseClick(t.main->L_Zantrel, Qt::LeftButton);
+    QTest::mouseClick(control<QLabel>(*t.main, "L_Zantrel"), Qt::LeftButton);
     ToolFixture::while_modal(t.about.get(), [&] {
-        QTest::mouseClick(t.about->Label4, Qt::LeftButton);
-        t.about->LbButton1->click();
+        QTest::mouseClick(control<QLabel>(*t.about, "Label4"), Qt::LeftButton);
+        control<QPushButton>(*t.about, "LbButton1")->click();
     });
-    t.main->Btn_Info->click();
+    control<QPushButton>(*t.main, "Btn_Info")->click();
     set_url_opener_for_tests([](const QUrl&) { return true; });
 
     const RecordingMessages::Shown address{
@@ -223,8 +225,8 @@ protected:
         w.show();
         w.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-        w.Btn_New->setFocus();
-        ASSERT_EQ(QApplication::focusWidget(), w.Btn_New);
+        control<QPushButton>(w, "Btn_New")->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), control<QPushButton>(w, "Btn_New"));
     }
     void TearDown() override { set_url_opener_for_tests([](const QUrl&) { return true; }); }
 
@@ -248,15 +250,18 @@ TEST_F(MainWindowKeyboard, TabFollowsTheStepsThenTheLinkAboutAndClose)
         press(Qt::Key_Tab);
         reached.push_back(QApplication::focusWidget());
     }
-    EXPECT_EQ(reached, (std::vector<QWidget*>{w.Btn_New, w.Btn_Open, w.Btn_Prm_Gen, w.Btn_RPDO, w.Btn_TPDO,
-                                              w.Btn_CreateBin, w.L_Zantrel, w.Btn_Info, w.Btn_Close, w.Btn_New}));
+    std::vector<QWidget*> expected;
+    for (const char* name : {"Btn_New", "Btn_Open", "Btn_Prm_Gen", "Btn_RPDO", "Btn_TPDO", "Btn_CreateBin", "L_Zantrel",
+                             "Btn_Info", "Btn_Close", "Btn_New"})
+        expected.push_back(control<QWidget>(w, name));
+    EXPECT_EQ(reached, expected);
 }
 
 TEST_F(MainWindowKeyboard, EnterPressesTheFocusedButtonAndOpensTheFocusedLink)
 {
-    ASSERT_TRUE(tab_to(w.Btn_Prm_Gen));
+    ASSERT_TRUE(tab_to(control<QPushButton>(w, "Btn_Prm_Gen")));
     press(Qt::Key_Return);
-    ASSERT_TRUE(tab_to(w.Btn_TPDO));
+    ASSERT_TRUE(tab_to(control<QPushButton>(w, "Btn_TPDO")));
     press(Qt::Key_Enter); // the keypad's Enter
     EXPECT_EQ(t.messages.texts(), (std::vector<std::string>(2, "Error! Project not Valid")));
 
@@ -265,12 +270,12 @@ TEST_F(MainWindowKeyboard, EnterPressesTheFocusedButtonAndOpensTheFocusedLink)
         opened.push_back(url.toString());
         return true;
     });
-    ASSERT_TRUE(tab_to(w.L_Zantrel));
+    ASSERT_TRUE(tab_to(control<QLabel>(w, "L_Zantrel")));
     save_screenshot(&w, "main-window-link-focused");
     press(Qt::Key_Return);
     EXPECT_EQ(opened, std::vector<QString>{"http://www.brevolt.example/HOME/default.asp?frompg=UP73914"});
 
-    ASSERT_TRUE(tab_to(w.Btn_Close));
+    ASSERT_TRUE(tab_to(control<QPushButton>(w, "Btn_Close")));
     press(Qt::Key_Return);
     EXPECT_FALSE(w.isVisible());
 }
@@ -278,7 +283,7 @@ TEST_F(MainWindowKeyboard, EnterPressesTheFocusedButtonAndOpensTheFocusedLink)
 TEST_F(MainWindowKeyboard, EnterOnAboutShowsTheAboutBox)
 {
     bool about_shown = false;
-    ASSERT_TRUE(tab_to(w.Btn_Info));
+    ASSERT_TRUE(tab_to(control<QPushButton>(w, "Btn_Info")));
     ToolFixture::while_modal(t.about.get(), [&] { about_shown = t.about->isVisible(); });
     press(Qt::Key_Return);
     EXPECT_TRUE(about_shown);
@@ -291,16 +296,16 @@ TEST(AboutBox, ShowsTheProductTexts)
     save_screenshot(t.about.get(), "about");
     EXPECT_EQ(t.about->windowTitle(), "About...");
     EXPECT_EQ(t.about->size(), QSize(406, 148));
-    EXPECT_EQ(t.about->Label1->text(), "Software Brevolt ");
-    EXPECT_EQ(t.about->Label2->text(), "CANopen / RS232 / RS485 - Coverter");
-    EXPECT_EQ(t.about->Label6->text(), "Software Code : ");
-    EXPECT_EQ(t.about->Label9->text(), "UP73914");
-    EXPECT_EQ(t.about->Label3->text(), "Version :");
-    EXPECT_EQ(t.about->Label10->text(), "1.001");
-    EXPECT_EQ(t.about->Label8->text(), "Document Code :");
-    EXPECT_EQ(t.about->Label12->text(), "DC73914");
-    EXPECT_EQ(t.about->Label4->text(), "www.brevolt.example");
-    EXPECT_EQ(t.about->LbButton1->text(), "OK");
+    EXPECT_EQ(control<QLabel>(*t.about, "Label1")->text(), "Software Brevolt ");
+    EXPECT_EQ(control<QLabel>(*t.about, "Label2")->text(), "CANopen / RS232 / RS485 - Coverter");
+    EXPECT_EQ(control<QLabel>(*t.about, "Label6")->text(), "Software Code : ");
+    EXPECT_EQ(control<QLabel>(*t.about, "Label9")->text(), "UP73914");
+    EXPECT_EQ(control<QLabel>(*t.about, "Label3")->text(), "Version :");
+    EXPECT_EQ(control<QLabel>(*t.about, "Label10")->text(), "1.001");
+    EXPECT_EQ(control<QLabel>(*t.about, "Label8")->text(), "Document Code :");
+    EXPECT_EQ(control<QLabel>(*t.about, "Label12")->text(), "DC73914");
+    EXPECT_EQ(control<QLabel>(*t.about, "Label4")->text(), "www.brevolt.example");
+    EXPECT_EQ(control<QPushButton>(*t.about, "LbButton1")->text(), "OK");
 }
 
 } // namespace
@@ -317,11 +322,11 @@ TEST(MainWindowSteps, EachStepShowsItsEditorForTheCurrentProject)
     for (QDialog* d : std::initializer_list<QDialog*>{t.par_gen.get(), t.rpdo.get(), t.tpdo.get()})
         QObject::connect(d, &QDialog::finished, d, [&shown, d](int) { shown.push_back(d->windowTitle().toStdString()); });
     ToolFixture::while_modal(t.par_gen.get(), [] {});
-    t.main->Btn_Prm_Gen->click();
+    control<QPushButton>(*t.main, "Btn_Prm_Gen")->click();
     ToolFixture::while_modal(t.rpdo.get(), [] {});
-    t.main->Btn_RPDO->click();
+    control<QPushButton>(*t.main, "Btn_RPDO")->click();
     ToolFixture::while_modal(t.tpdo.get(), [] {});
-    t.main->Btn_TPDO->click();
+    control<QPushButton>(*t.main, "Btn_TPDO")->click();
     EXPECT_EQ(shown, (std::vector<std::string>{"Set Communication", "Receive PDOs", "Transmit PDOs"}));
     EXPECT_TRUE(t.messages.shown().empty());
 }
@@ -330,7 +335,7 @@ TEST(MainWindowSteps, UpdateDeviceWritesTheImageOfTheProject)
 {
     ToolFixture t;
     ASSERT_EQ(create_project(t.ws, "P"), "");
-    t.main->Btn_CreateBin->click();
+    control<QPushButton>(*t.main, "Btn_CreateBin")->click();
     EXPECT_TRUE(t.messages.shown().empty());
     EXPECT_EQ(read_file(t.dir / "PROJECTS/P/bin/bank.bin"),
               std::string("\x0c\0\0\0\x0c\0\0\0\x0c\0\0\0", 12));
@@ -342,7 +347,7 @@ TEST(MainWindowSteps, UpdateDeviceStopsAtAnUnreadableFileOrAnUnwritableImage)
     ASSERT_EQ(create_project(t.ws, "P"), "");
     write_file(t.dir / "PROJECTS/P/bin/bank.bin", "previous");
     write_file(t.dir / "PROJECTS/P/RPDOs.xml", "<RPDO><row COB-ID=\"0x181\"/></RPDO>");
-    t.main->Btn_CreateBin->click();
+    control<QPushButton>(*t.main, "Btn_CreateBin")->click();
     ASSERT_EQ(t.messages.shown().size(), 1u);
     EXPECT_EQ(t.messages.shown()[0].kind, RecordingMessages::Kind::Error);
     EXPECT_NE(t.messages.shown()[0].text.find("RPDOs.xml"), std::string::npos) << t.messages.shown()[0].text;
@@ -351,7 +356,7 @@ TEST(MainWindowSteps, UpdateDeviceStopsAtAnUnreadableFileOrAnUnwritableImage)
     t.messages.clear();
     fs::remove(t.dir / "PROJECTS/P/RPDOs.xml");
     fs::remove_all(t.dir / "PROJECTS/P/bin");
-    t.main->Btn_CreateBin->click();
+    control<QPushButton>(*t.main, "Btn_CreateBin")->click();
     EXPECT_EQ(t.messages.texts(),
               std::vector<std::string>{"Error! Cannot write file " + (t.dir / "PROJECTS/P/bin/bank.bin")});
 }

@@ -1,3 +1,4 @@
+#include "find_control.h"
 #include "screenshots.h"
 #include "tool_fixture.h"
 
@@ -24,23 +25,23 @@ TEST(NewProjectDialog, RefusedNamesKeepTheDialogOpenWithTheTypedText)
     save_screenshot(&d, "new-project");
     EXPECT_EQ(d.windowTitle(), "Create New Project");
     EXPECT_EQ(d.size(), QSize(331, 136));
-    EXPECT_EQ(d.E_New_Proj->geometry().topLeft(), QPoint(24, 48));
-    EXPECT_EQ(d.Btn_OK->geometry(), QRect(117, 91, 90, 23));
-    EXPECT_EQ(d.Btn_Cancel->geometry(), QRect(215, 91, 90, 23));
+    EXPECT_EQ(control<QLineEdit>(d, "E_New_Proj")->geometry().topLeft(), QPoint(24, 48));
+    EXPECT_EQ(control<QPushButton>(d, "Btn_OK")->geometry(), QRect(117, 91, 90, 23));
+    EXPECT_EQ(control<QPushButton>(d, "Btn_Cancel")->geometry(), QRect(215, 91, 90, 23));
 
-    QTest::keyClick(d.E_New_Proj, Qt::Key_Return); // Enter on an empty field
-    QTest::keyClicks(d.E_New_Proj, "Taken");
-    d.Btn_OK->click();
+    QTest::keyClick(control<QLineEdit>(d, "E_New_Proj"), Qt::Key_Return); // Enter on an empty field
+    QTest::keyClicks(control<QLineEdit>(d, "E_New_Proj"), "Taken");
+    control<QPushButton>(d, "Btn_OK")->click();
     EXPECT_TRUE(d.isVisible());
-    EXPECT_EQ(d.E_New_Proj->text(), "Taken");
+    EXPECT_EQ(control<QLineEdit>(d, "E_New_Proj")->text(), "Taken");
     EXPECT_EQ(t.messages.texts(), (std::vector<std::string>{
                                       "Error! Name Project is not valid",
                                       "Error! Name project is not valid because directory already exists"}));
     EXPECT_FALSE(t.ws.has_project());
 
     // Corrected, it goes through.
-    d.E_New_Proj->setText("Fresh");
-    d.Btn_OK->click();
+    control<QLineEdit>(d, "E_New_Proj")->setText("Fresh");
+    control<QPushButton>(d, "Btn_OK")->click();
     EXPECT_FALSE(d.isVisible());
     EXPECT_EQ(d.result(), QDialog::Accepted);
     EXPECT_EQ(t.ws.Proj_Name, "Fresh");
@@ -71,8 +72,8 @@ TEST_P(NewProjectNames, AreRefusedWhenTypedAndEnteredAndNothingIsCreated)
     write_file(t.dir / "PROJECTS/file", "");
     TFNew_Project& d = *t.new_project;
     d.show();
-    QTest::keyClicks(d.E_New_Proj, GetParam().typed);
-    QTest::keyClick(d.E_New_Proj, Qt::Key_Return);
+    QTest::keyClicks(control<QLineEdit>(d, "E_New_Proj"), GetParam().typed);
+    QTest::keyClick(control<QLineEdit>(d, "E_New_Proj"), Qt::Key_Return);
     EXPECT_EQ(t.messages.texts(), std::vector<std::string>{GetParam().message});
     EXPECT_TRUE(d.isVisible());
     EXPECT_FALSE(t.ws.has_project());
@@ -94,12 +95,12 @@ TEST(NewProjectDialog, MinimisingAndRestoringKeepsTheTypedName)
     ToolFixture t;
     ToolFixture::while_modal(t.new_project.get(), [&] {
         TFNew_Project& d = *t.new_project;
-        QTest::keyClicks(d.E_New_Proj, "Line 5");
+        QTest::keyClicks(control<QLineEdit>(d, "E_New_Proj"), "Line 5");
         minimise_and_restore(d);
-        EXPECT_EQ(d.E_New_Proj->text(), "Line 5");
-        QTest::keyClick(d.E_New_Proj, Qt::Key_Return);
+        EXPECT_EQ(control<QLineEdit>(d, "E_New_Proj")->text(), "Line 5");
+        QTest::keyClick(control<QLineEdit>(d, "E_New_Proj"), Qt::Key_Return);
     });
-    t.main->Btn_New->click();
+    control<QPushButton>(*t.main, "Btn_New")->click();
     EXPECT_EQ(t.ws.Proj_Name, "Line 5");
     EXPECT_TRUE(t.messages.shown().empty());
 }
@@ -109,10 +110,10 @@ TEST(NewProjectDialog, StartsEmptyOnEveryShowing)
     ToolFixture t;
     TFNew_Project& d = *t.new_project;
     d.show();
-    d.E_New_Proj->setText("left over");
+    control<QLineEdit>(d, "E_New_Proj")->setText("left over");
     d.reject();
     d.show();
-    EXPECT_EQ(d.E_New_Proj->text(), "");
+    EXPECT_EQ(control<QLineEdit>(d, "E_New_Proj")->text(), "");
 }
 
 struct Preselection {
@@ -139,12 +140,12 @@ TEST_P(OpenDialogPreselection, ListsProjectFoldersAndPreselects)
     TFOpenConf& d = *t.open_conf;
     d.show();
     EXPECT_EQ(d.SL, c.listed);
-    ASSERT_EQ(d.ListBox1->count(), static_cast<int>(c.listed.size()));
+    ASSERT_EQ(control<QListWidget>(d, "ListBox1")->count(), static_cast<int>(c.listed.size()));
     EXPECT_EQ(d.Name_Conf, c.selected);
     if (!c.selected.empty()) {
-        EXPECT_EQ(d.ListBox1->currentItem()->text().toStdString(), c.selected);
+        EXPECT_EQ(control<QListWidget>(d, "ListBox1")->currentItem()->text().toStdString(), c.selected);
     }
-    EXPECT_EQ(d.Btn_OK->isEnabled(), !c.listed.empty());
+    EXPECT_EQ(control<QPushButton>(d, "Btn_OK")->isEnabled(), !c.listed.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -165,12 +166,12 @@ TEST(OpenDialog, MinimisingAndRestoringKeepsTheUsersPick)
     t.ws.open_project("Alpha");
     ToolFixture::while_modal(t.open_conf.get(), [&] {
         TFOpenConf& d = *t.open_conf;
-        QTest::keyClick(d.ListBox1, Qt::Key_Down);
+        QTest::keyClick(control<QListWidget>(d, "ListBox1"), Qt::Key_Down);
         minimise_and_restore(d);
-        EXPECT_EQ(d.ListBox1->currentItem()->text(), "beta");
-        QTest::mouseClick(d.Btn_OK, Qt::LeftButton);
+        EXPECT_EQ(control<QListWidget>(d, "ListBox1")->currentItem()->text(), "beta");
+        QTest::mouseClick(control<QPushButton>(d, "Btn_OK"), Qt::LeftButton);
     });
-    t.main->Btn_Open->click();
+    control<QPushButton>(*t.main, "Btn_Open")->click();
     EXPECT_EQ(t.ws.Proj_Name, "beta");
 }
 
@@ -184,11 +185,11 @@ TEST(OpenDialog, SelectionChangesTheNameHandedOverAndTheLayoutFollowsTheWindow)
     save_screenshot(&d, "open-project");
     EXPECT_EQ(d.windowTitle(), "Open Project");
     EXPECT_EQ(d.size(), QSize(377, 351));
-    EXPECT_EQ(d.ListBox1->geometry(), QRect(24, 43, 329, 249));
-    EXPECT_EQ(d.Btn_OK->geometry(), QRect(165, 307, 90, 23));
-    EXPECT_EQ(d.Btn_Cancel->geometry(), QRect(263, 307, 90, 23));
+    EXPECT_EQ(control<QListWidget>(d, "ListBox1")->geometry(), QRect(24, 43, 329, 249));
+    EXPECT_EQ(control<QPushButton>(d, "Btn_OK")->geometry(), QRect(165, 307, 90, 23));
+    EXPECT_EQ(control<QPushButton>(d, "Btn_Cancel")->geometry(), QRect(263, 307, 90, 23));
 
-    QTest::keyClick(d.ListBox1, Qt::Key_Down);
+    QTest::keyClick(control<QListWidget>(d, "ListBox1"), Qt::Key_Down);
     EXPECT_EQ(d.Name_Conf, "beta");
 
     // A single border: the border does not resize the window; maximising does.
@@ -197,9 +198,9 @@ TEST(OpenDialog, SelectionChangesTheNameHandedOverAndTheLayoutFollowsTheWindow)
     d.setWindowState(Qt::WindowMaximized);
     d.resize(577, 451); // the size a window manager gives the maximised window
     EXPECT_EQ(d.size(), QSize(577, 451));
-    EXPECT_EQ(d.ListBox1->geometry(), QRect(24, 43, 529, 349));
-    EXPECT_EQ(d.Btn_OK->geometry(), QRect(365, 407, 90, 23));
-    EXPECT_EQ(d.Btn_Cancel->geometry(), QRect(463, 407, 90, 23));
+    EXPECT_EQ(control<QListWidget>(d, "ListBox1")->geometry(), QRect(24, 43, 529, 349));
+    EXPECT_EQ(control<QPushButton>(d, "Btn_OK")->geometry(), QRect(365, 407, 90, 23));
+    EXPECT_EQ(control<QPushButton>(d, "Btn_Cancel")->geometry(), QRect(463, 407, 90, 23));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "find_control.h"
 #include "recording_messages.h"
 #include "temp_dir.h"
 #include "workspace.h"
@@ -20,14 +21,5 @@ protected:
         ws.Proj_Name = "Line3";
         ws.Proj_Dir = dir.path();
         ws.Set_Files();
-    }
-
-    template <typename T>
-    static T* control(QWidget& window, const char* name)
-    {
-        T* found = window.findChild<T*>(name);
-        if (!found)
-            ADD_FAILURE() << "no control " << name;
-        return found;
     }
 };

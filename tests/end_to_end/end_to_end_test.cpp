@@ -4,6 +4,7 @@
 #include "TFOpenConf.h"
 #include "TFVozareraFirmWare.h"
 #include "comm_params.h"
+#include "find_control.h"
 #include "par_gen_file.h"
 #include "pdo_file.h"
 #include "project_store.h"
@@ -164,14 +165,14 @@ TEST(EndToEnd, FromProjectToDevice)
 
     std::string updater_output;
     QTimer::singleShot(0, &wizard, [&] {
-        wizard.LbButton1->click(); // Connect
-        wizard.LbButton2->click(); // Next
+        control<QPushButton>(wizard, "LbButton1")->click(); // Connect
+        control<QPushButton>(wizard, "LbButton2")->click(); // Next
         UpdaterWatch watch;
-        wizard.LbButton4->click(); // Execute update firmware: waits for the updater
+        control<QPushButton>(wizard, "LbButton4")->click(); // Execute update firmware: waits for the updater
         updater_output = watch.finish();
         wizard.reject();
     });
-    main.Btn_CreateBin->click(); // Update Device
+    control<QPushButton>(main, "Btn_CreateBin")->click(); // Update Device
 
     EXPECT_TRUE(messages.shown().empty()) << messages.texts().front();
     EXPECT_EQ(wizard.last_updater_wait(), ProgramWait::Ended);

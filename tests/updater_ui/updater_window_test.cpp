@@ -1,5 +1,6 @@
 #include "TFUpdate.h"
 #include "auto_update.h"
+#include "find_control.h"
 #include "screenshots.h"
 #include "sim_process.h"
 #include "status_lines.h"
@@ -30,46 +31,52 @@ TEST(UpdaterWindow, WithoutArgumentsShowsTheEmptyServicePanel)
     save_screenshot(&w, "updater-manual");
     EXPECT_EQ(w.windowTitle(), "UP73914 Serial Update");
     EXPECT_EQ(w.size(), QSize(442, 237));
-    EXPECT_TRUE(w.Panel_Button->isVisible());
-    EXPECT_FALSE(w.Panel_Auto->isVisible());
-    EXPECT_EQ(w.Panel_Button->y(), 8);
-    EXPECT_EQ(w.Panel_Button->palette().color(QPalette::Window), QColor(Qt::yellow));
-    EXPECT_FALSE(w.CB_ComPort->isVisible());
-    EXPECT_EQ(w.CB_ComPort->currentText(), "Com1");
-    EXPECT_FALSE(w.T_Avvio_Auto->isActive());
+    EXPECT_TRUE(control<QFrame>(w, "Panel_Button")->isVisible());
+    EXPECT_FALSE(control<QFrame>(w, "Panel_Auto")->isVisible());
+    EXPECT_EQ(control<QFrame>(w, "Panel_Button")->y(), 8);
+    EXPECT_EQ(control<QFrame>(w, "Panel_Button")->palette().color(QPalette::Window), QColor(Qt::yellow));
+    EXPECT_FALSE(control<QComboBox>(w, "CB_ComPort")->isVisible());
+    EXPECT_EQ(control<QComboBox>(w, "CB_ComPort")->currentText(), "Com1");
+    EXPECT_FALSE(control<QTimer>(w, "T_Avvio_Auto")->isActive());
     EXPECT_EQ(w.sequence()->arm_SER(), nullptr); // no worker
 }
 
 TEST(UpdaterWindow, AutomaticModeLaysOutTheStatusPanel)
 {
     TFUpdate w(read_update_options({"/dev/null-port", "FW", "NO", "NO", "NO", "f", "p/"}));
-    w.T_Avvio_Auto->stop(); // only the layout is looked at here
+    control<QTimer>(w, "T_Avvio_Auto")->stop(); // only the layout is looked at here
     w.show();
     EXPECT_EQ(w.size(), QSize(402, 162));
-    EXPECT_TRUE(w.Panel_Auto->isVisible());
-    EXPECT_FALSE(w.Panel_Button->isVisible());
+    EXPECT_TRUE(control<QFrame>(w, "Panel_Auto")->isVisible());
+    EXPECT_FALSE(control<QFrame>(w, "Panel_Button")->isVisible());
 
+    // The status lines are in Verdana 8 points, the values bold; the version keeps the
+    // window's Tahoma.
     struct Expected {
-        QLabel* label;
+        const char* name;
         QString text;
         QPoint at;
         bool bold;
+        const char* family;
     };
     const Expected labels[] = {
-        {w.Label4, "INIT :", {16, 16}, false},     {w.LInit, "Waiting...", {56, 16}, true},
-        {w.Label6, "FIRMWARE :", {16, 48}, false}, {w.LFirm, "Waiting...", {96, 48}, true},
-        {w.Label8, "PROJECT :", {16, 80}, false},  {w.LProj, "Waiting...", {88, 80}, true},
-        {w.StaticText1, "Ver. 1.100", {336, 8}, false},
+        {"Label4", "INIT :", {16, 16}, false, "Verdana"},     {"LInit", "Waiting...", {56, 16}, true, "Verdana"},
+        {"Label6", "FIRMWARE :", {16, 48}, false, "Verdana"}, {"LFirm", "Waiting...", {96, 48}, true, "Verdana"},
+        {"Label8", "PROJECT :", {16, 80}, false, "Verdana"},  {"LProj", "Waiting...", {88, 80}, true, "Verdana"},
+        {"StaticText1", "Ver. 1.100", {336, 8}, false, "Tahoma"},
     };
     for (const auto& e : labels) {
-        EXPECT_EQ(e.label->text(), e.text);
-        EXPECT_EQ(e.label->pos(), e.at) << e.text.toStdString();
-        EXPECT_EQ(e.label->font().bold(), e.bold) << e.text.toStdString();
+        const QLabel* label = control<QLabel>(w, e.name);
+        EXPECT_EQ(label->text(), e.text);
+        EXPECT_EQ(label->pos(), e.at) << e.text.toStdString();
+        EXPECT_EQ(label->font().bold(), e.bold) << e.text.toStdString();
+        EXPECT_EQ(label->font().family().toStdString(), e.family) << e.text.toStdString();
+        EXPECT_EQ(label->font().pointSize(), 8) << e.text.toStdString();
     }
-    EXPECT_EQ(w.GPB->geometry(), QRect(16, 120, 369, 16));
-    EXPECT_EQ(w.GPB->value(), 0);
-    EXPECT_EQ(w.T_Avvio_Auto->interval(), 300);
-    EXPECT_EQ(w.T_Auto->interval(), 100);
+    EXPECT_EQ(control<QProgressBar>(w, "GPB")->geometry(), QRect(16, 120, 369, 16));
+    EXPECT_EQ(control<QProgressBar>(w, "GPB")->value(), 0);
+    EXPECT_EQ(control<QTimer>(w, "T_Avvio_Auto")->interval(), 300);
+    EXPECT_EQ(control<QTimer>(w, "T_Auto")->interval(), 100);
 }
 
 TEST(UpdaterWindow, UpdateRunsFromTheStartTimerAndLeavesItsResultOnTheLabels)
@@ -89,14 +96,14 @@ TEST(UpdaterWindow, UpdateRunsFromTheStartTimerAndLeavesItsResultOnTheLabels)
                &lines);
     QSignalSpy done(&w, &TFUpdate::finished);
     w.show();
-    EXPECT_TRUE(w.T_Avvio_Auto->isActive());
+    EXPECT_TRUE(control<QTimer>(w, "T_Avvio_Auto")->isActive());
     ASSERT_TRUE(done.wait(60000));
     save_screenshot(&w, "updater");
 
-    EXPECT_FALSE(w.T_Avvio_Auto->isActive());
+    EXPECT_FALSE(control<QTimer>(w, "T_Avvio_Auto")->isActive());
     EXPECT_TRUE(w.isVisible()); // the window stays until the user closes it
-    EXPECT_EQ(w.CB_ComPort->currentText().toStdString(), sim.device());
-    for (QLabel* l : {w.LInit, w.LFirm, w.LProj}) {
+    EXPECT_EQ(control<QComboBox>(w, "CB_ComPort")->currentText().toStdString(), sim.device());
+    for (QLabel* l : {control<QLabel>(w, "LInit"), control<QLabel>(w, "LFirm"), control<QLabel>(w, "LProj")}) {
         EXPECT_EQ(l->text(), "OK");
         EXPECT_EQ(text_colour(l), QColor(0, 255, 0));
     }
@@ -111,10 +118,10 @@ TEST(UpdaterWindow, MissingDeviceIsShownInRed)
     QSignalSpy done(&w, &TFUpdate::finished);
     w.show();
     ASSERT_TRUE(done.wait(30000));
-    EXPECT_EQ(w.LInit->text(), "Device Not Found");
-    EXPECT_EQ(text_colour(w.LInit), QColor(255, 0, 0));
-    EXPECT_EQ(w.LFirm->text(), "Waiting...");
-    EXPECT_EQ(text_colour(w.LFirm), QColor(0, 0, 0));
+    EXPECT_EQ(control<QLabel>(w, "LInit")->text(), "Device Not Found");
+    EXPECT_EQ(text_colour(control<QLabel>(w, "LInit")), QColor(255, 0, 0));
+    EXPECT_EQ(control<QLabel>(w, "LFirm")->text(), "Waiting...");
+    EXPECT_EQ(text_colour(control<QLabel>(w, "LFirm")), QColor(0, 0, 0));
     EXPECT_EQ(out.str(), "INIT : Waiting...\nFIRMWARE : Waiting...\nPROJECT : Waiting...\n"
                          "INIT : Device Not Found\nRESULT : FAILED\n");
 }

@@ -1,4 +1,5 @@
 #include "TFBootSer.h"
+#include "find_control.h"
 #include "pty_pair.h"
 #include "recording_messages.h"
 #include "screenshots.h"
@@ -61,11 +62,18 @@ protected:
         fs::create_symlink(ptys.back()->path(), dir / ("dev/" + name));
     }
 
+    // The wizard's controls, by name.
+    QPushButton* button(const char* name) const { return control<QPushButton>(*wizard, name); }
+    QLabel* label(const char* name) const { return control<QLabel>(*wizard, name); }
+    QCheckBox* box(const char* name) const { return control<QCheckBox>(*wizard, name); }
+    QComboBox* combo(const char* name) const { return control<QComboBox>(*wizard, name); }
+    QFrame* frame(const char* name) const { return control<QFrame>(*wizard, name); }
+
     std::vector<std::string> listed() const
     {
         std::vector<std::string> names;
-        for (int i = 0; i < wizard->CB_Com->count(); ++i)
-            names.push_back(wizard->CB_Com->itemText(i).toStdString());
+        for (int i = 0; i < combo("CB_Com")->count(); ++i)
+            names.push_back(combo("CB_Com")->itemText(i).toStdString());
         return names;
     }
 
@@ -81,16 +89,16 @@ protected:
     // Connect, Next: the options view, the port released.
     void to_options()
     {
-        wizard->LbButton1->click();
-        wizard->LbButton2->click();
-        ASSERT_TRUE(wizard->Panel1->isVisible());
+        button("LbButton1")->click();
+        button("LbButton2")->click();
+        ASSERT_TRUE(frame("Panel1")->isVisible());
     }
 
     std::vector<std::string> steps_view() const
     {
-        return {wizard->Label1->text().toStdString(), wizard->Label2->text().toStdString(),
-                wizard->Label3->text().toStdString(), wizard->Label4->text().toStdString(),
-                wizard->Label5->text().toStdString(), wizard->Label6->text().toStdString()};
+        return {label("Label1")->text().toStdString(), label("Label2")->text().toStdString(),
+                label("Label3")->text().toStdString(), label("Label4")->text().toStdString(),
+                label("Label5")->text().toStdString(), label("Label6")->text().toStdString()};
     }
 
     TempDir dir;
@@ -112,13 +120,13 @@ TEST_F(Wizard, StepsViewGuidesTheUserIntoBootMode)
                                 "2 - Insert the Boot Jumper (see the manual)",
                                 "3 - Select the  COM port and press the connect button", "4 - Turn ON the Device",
                                 "5 - Check the BOOT led. It must blink quickly"}));
-    EXPECT_EQ(wizard->CB_Com->geometry(), QRect(44, 96, 101, 22));
-    EXPECT_EQ(wizard->LbButton5->geometry(), QRect(151, 96, 23, 22));
-    EXPECT_EQ(wizard->LbButton5->toolTip(), "Update COM Port List");
-    EXPECT_EQ(wizard->LbButton1->text(), "Connect");
-    EXPECT_EQ(wizard->LbButton3->text(), "Cancel");
-    EXPECT_EQ(wizard->LbButton2->text(), "Next");
-    EXPECT_FALSE(wizard->Panel1->isVisible());
+    EXPECT_EQ(combo("CB_Com")->geometry(), QRect(44, 96, 101, 22));
+    EXPECT_EQ(button("LbButton5")->geometry(), QRect(151, 96, 23, 22));
+    EXPECT_EQ(button("LbButton5")->toolTip(), "Update COM Port List");
+    EXPECT_EQ(button("LbButton1")->text(), "Connect");
+    EXPECT_EQ(button("LbButton3")->text(), "Cancel");
+    EXPECT_EQ(button("LbButton2")->text(), "Next");
+    EXPECT_FALSE(frame("Panel1")->isVisible());
     EXPECT_EQ(listed(), std::vector<std::string>{"ttyUSB0"});
 }
 
@@ -126,10 +134,10 @@ TEST_F(Wizard, WithoutAPortConnectAndNextRefuse)
 {
     wizard->show();
     EXPECT_TRUE(listed().empty());
-    wizard->LbButton1->click();
-    wizard->LbButton2->click();
+    button("LbButton1")->click();
+    button("LbButton2")->click();
     EXPECT_EQ(messages.texts(), (std::vector<std::string>{"Error!! Com Port cannot be open.", "Select one port."}));
-    EXPECT_FALSE(wizard->Panel1->isVisible());
+    EXPECT_FALSE(frame("Panel1")->isVisible());
 }
 
 TEST_F(Wizard, APortHeldByAnotherProgramIsListedButFailsTheTest)
@@ -140,7 +148,7 @@ TEST_F(Wizard, APortHeldByAnotherProgramIsListedButFailsTheTest)
     other.open();
     wizard->show();
     EXPECT_EQ(listed(), std::vector<std::string>{"ttyUSB0"});
-    wizard->LbButton1->click();
+    button("LbButton1")->click();
     EXPECT_FALSE(wizard->Com_select);
     EXPECT_EQ(messages.texts(), std::vector<std::string>{"Error!! Com Port cannot be open."});
 }
@@ -151,11 +159,11 @@ TEST_F(Wizard, RefreshListsPortsAgainAndSelectsTheFirst)
     add_port("ttyUSB10");
     wizard->show();
     EXPECT_EQ(listed(), (std::vector<std::string>{"ttyUSB2", "ttyUSB10"}));
-    wizard->CB_Com->setCurrentIndex(1);
+    combo("CB_Com")->setCurrentIndex(1);
     add_port("ttyS0");
-    wizard->LbButton5->click();
+    button("LbButton5")->click();
     EXPECT_EQ(listed(), (std::vector<std::string>{"ttyS0", "ttyUSB2", "ttyUSB10"}));
-    EXPECT_EQ(wizard->CB_Com->currentText(), "ttyS0");
+    EXPECT_EQ(combo("CB_Com")->currentText(), "ttyS0");
 }
 
 TEST_F(Wizard, ASimulatedConverterIsListedByItsNameAfterTheKernelsPortsAndReachesTheUpdater)
@@ -169,13 +177,13 @@ TEST_F(Wizard, ASimulatedConverterIsListedByItsNameAfterTheKernelsPortsAndReache
     install_updater("0");
     wizard->show();
     EXPECT_EQ(listed(), (std::vector<std::string>{"ttyUSB0", "kx73914-sim"})); // a device that is gone is not listed
-    wizard->CB_Com->setCurrentIndex(1);
-    wizard->CB_Com->showPopup();
-    save_screenshot_with_popup(wizard.get(), wizard->CB_Com->view()->window(), "wizard-simulated");
-    wizard->CB_Com->hidePopup();
+    combo("CB_Com")->setCurrentIndex(1);
+    combo("CB_Com")->showPopup();
+    save_screenshot_with_popup(wizard.get(), combo("CB_Com")->view()->window(), "wizard-simulated");
+    combo("CB_Com")->hidePopup();
     to_options();
     EXPECT_TRUE(messages.shown().empty());
-    wizard->LbButton4->click();
+    button("LbButton4")->click();
     const std::string args = read_file(ws.App_Dir + "/args.txt");
     EXPECT_EQ(args.substr(0, args.find('\n')), dir / "kx73914");
 }
@@ -184,54 +192,54 @@ TEST_F(Wizard, NextAfterConnectShowsTheOptionsAndReleasesThePort)
 {
     add_port("ttyUSB0");
     wizard->show();
-    wizard->LbButton1->click();
+    button("LbButton1")->click();
     ASSERT_TRUE(wizard->Com_select);
     EXPECT_TRUE(wizard->Comm1.is_open());
 
-    wizard->LbButton2->click();
+    button("LbButton2")->click();
     save_screenshot(wizard.get(), "wizard-options");
     EXPECT_TRUE(messages.shown().empty());
-    EXPECT_TRUE(wizard->Panel1->isVisible());
-    EXPECT_EQ(wizard->Panel1->pos(), QPoint(0, 0));
-    EXPECT_FALSE(wizard->Label1->isVisible());
-    EXPECT_FALSE(wizard->LbButton5->isVisible());
+    EXPECT_TRUE(frame("Panel1")->isVisible());
+    EXPECT_EQ(frame("Panel1")->pos(), QPoint(0, 0));
+    EXPECT_FALSE(label("Label1")->isVisible());
+    EXPECT_FALSE(button("LbButton5")->isVisible());
     EXPECT_FALSE(wizard->Comm1.is_open());
     SerialPort updater;
     updater.set_device_name(dir / "dev/ttyUSB0");
     EXPECT_NO_THROW(updater.open());
 
-    EXPECT_EQ(wizard->Label7->text(), "Update Device Options");
+    EXPECT_EQ(label("Label7")->text(), "Update Device Options");
     struct Box {
         QCheckBox* box;
         const char* caption;
         QPoint at;
     };
-    for (const Box& b : {Box{wizard->CB_Firm, "Firmware", {16, 32}}, Box{wizard->CB_RFirm, "Read Firmware when finish", {64, 56}},
-                         Box{wizard->CB_Proj, "Project", {16, 88}}, Box{wizard->CB_RProj, "Read Project when finish", {64, 112}}}) {
+    for (const Box& b : {Box{box("CB_Firm"), "Firmware", {16, 32}}, Box{box("CB_RFirm"), "Read Firmware when finish", {64, 56}},
+                         Box{box("CB_Proj"), "Project", {16, 88}}, Box{box("CB_RProj"), "Read Project when finish", {64, 112}}}) {
         EXPECT_EQ(b.box->text(), b.caption);
         EXPECT_EQ(b.box->pos(), b.at);
         EXPECT_TRUE(b.box->isChecked());
     }
-    EXPECT_EQ(wizard->LbButton4->text(), "Execute update firmware");
-    EXPECT_EQ(wizard->LbButton4->geometry(), QRect(8, 174, 169, 23));
+    EXPECT_EQ(button("LbButton4")->text(), "Execute update firmware");
+    EXPECT_EQ(button("LbButton4")->geometry(), QRect(8, 174, 169, 23));
 }
 
 TEST_F(Wizard, ShowingAgainReturnsToTheStepsAndKeepsTheBoxes)
 {
     add_port("ttyUSB0");
     wizard->show();
-    wizard->LbButton1->click();
-    wizard->LbButton2->click();
-    wizard->CB_RFirm->setChecked(false);
+    button("LbButton1")->click();
+    button("LbButton2")->click();
+    box("CB_RFirm")->setChecked(false);
     wizard->reject();
 
     wizard->show();
     EXPECT_FALSE(wizard->Com_select);
-    EXPECT_FALSE(wizard->Panel1->isVisible());
-    EXPECT_TRUE(wizard->Label1->isVisible());
-    EXPECT_FALSE(wizard->CB_RFirm->isChecked());
-    EXPECT_TRUE(wizard->CB_Firm->isChecked());
-    wizard->LbButton2->click();
+    EXPECT_FALSE(frame("Panel1")->isVisible());
+    EXPECT_TRUE(label("Label1")->isVisible());
+    EXPECT_FALSE(box("CB_RFirm")->isChecked());
+    EXPECT_TRUE(box("CB_Firm")->isChecked());
+    button("LbButton2")->click();
     EXPECT_EQ(messages.texts(), std::vector<std::string>{"Select one port."});
 }
 
@@ -239,9 +247,9 @@ TEST_F(Wizard, ClosingTheWindowReleasesAConnectedPort)
 {
     add_port("ttyUSB0");
     wizard->show();
-    wizard->LbButton1->click();
+    button("LbButton1")->click();
     ASSERT_TRUE(wizard->Comm1.is_open());
-    wizard->LbButton3->click(); // Cancel
+    button("LbButton3")->click(); // Cancel
     EXPECT_FALSE(wizard->isVisible());
     EXPECT_FALSE(wizard->Comm1.is_open());
 }
@@ -252,18 +260,18 @@ TEST_F(Wizard, ExecuteStartsTheUpdaterWithTheChosenPortAndBoxes)
     add_port("ttyUSB1");
     install_updater("0");
     wizard->show();
-    wizard->LbButton1->click();
-    wizard->LbButton2->click();
-    wizard->CB_RFirm->setChecked(false);
-    wizard->CB_Proj->setChecked(false);
+    button("LbButton1")->click();
+    button("LbButton2")->click();
+    box("CB_RFirm")->setChecked(false);
+    box("CB_Proj")->setChecked(false);
     // The entry selected when Execute is pressed goes on the command line.
-    wizard->CB_Com->setCurrentIndex(1);
+    combo("CB_Com")->setCurrentIndex(1);
 
-    wizard->LbButton4->click();
+    button("LbButton4")->click();
     EXPECT_EQ(wizard->last_updater_wait(), ProgramWait::Ended);
     EXPECT_EQ(read_file(ws.App_Dir + "/args.txt"),
               dir / "dev/ttyUSB1\nFW\nNO\nNO\nPR\n" + ws.Master_Dir + "/sim73914.sim\n" + ws.Proj_Dir + "/bin/\n");
-    EXPECT_TRUE(wizard->Panel1->isVisible()); // the options stay; execute again or close
+    EXPECT_TRUE(frame("Panel1")->isVisible()); // the options stay; execute again or close
     EXPECT_TRUE(messages.shown().empty());
 }
 
@@ -274,13 +282,13 @@ TEST_F(Wizard, AnUpdaterStillRunningAtTheBoundIsLeftToRunAndSaidToHoldThePort)
     wizard->set_updater_wait_bound(200ms);
     wizard->show();
     to_options();
-    wizard->LbButton4->click();
+    button("LbButton4")->click();
     EXPECT_EQ(wizard->last_updater_wait(), ProgramWait::GaveUp);
     EXPECT_EQ(messages.shown(), (std::vector<RecordingMessages::Shown>{
                                     {RecordingMessages::Kind::Error,
                                      "The tool has stopped waiting, but Ser_73914_Update is still running. It holds "
                                      "the serial port until its window is closed: close it before the next update."}}));
-    EXPECT_TRUE(wizard->Panel1->isVisible());
+    EXPECT_TRUE(frame("Panel1")->isVisible());
 }
 
 TEST_F(Wizard, AnUpdaterThatCannotStartIsReportedWithItsReason)
@@ -289,16 +297,16 @@ TEST_F(Wizard, AnUpdaterThatCannotStartIsReportedWithItsReason)
     wizard->show();
     to_options();
     const std::string updater = ws.App_Dir + "/Ser_73914_Update";
-    wizard->LbButton4->click(); // missing
+    button("LbButton4")->click(); // missing
     write_file(updater, "#!/bin/sh\n");
     fs::permissions(updater, fs::perms::owner_read | fs::perms::owner_write);
-    wizard->LbButton4->click(); // not executable
+    button("LbButton4")->click(); // not executable
     EXPECT_EQ(wizard->last_updater_wait(), ProgramWait::NotStarted);
     EXPECT_EQ(messages.shown(), (std::vector<RecordingMessages::Shown>{
                                     {RecordingMessages::Kind::Error,
                                      "Error! Cannot start " + updater + ": No such file or directory"},
                                     {RecordingMessages::Kind::Error, "Error! Cannot start " + updater + ": Permission denied"}}));
-    EXPECT_TRUE(wizard->Panel1->isVisible());
+    EXPECT_TRUE(frame("Panel1")->isVisible());
 }
 
 TEST_F(Wizard, APathWithADoubleQuoteIsRefusedAndNothingStarts)
@@ -309,10 +317,10 @@ TEST_F(Wizard, APathWithADoubleQuoteIsRefusedAndNothingStarts)
     to_options();
     // Quotes would end the quoted paths early: "a\"b" would reach the updater as .../ab/bin/.
     ws.Proj_Dir = ws.Projects_Dir + "/a\"b";
-    wizard->LbButton4->click();
+    button("LbButton4")->click();
     ws.Proj_Dir = dir / "app/PROJECTS/Line 4";
     ws.Master_Dir = dir / "my \"suite\"/MASTER";
-    wizard->LbButton4->click();
+    button("LbButton4")->click();
     EXPECT_EQ(messages.texts(),
               (std::vector<std::string>{"Error! The updater cannot be given the path " + ws.Projects_Dir
                                             + "/a\"b because it holds a \" character. Rename the folder and try again.",
@@ -326,17 +334,17 @@ TEST_F(Wizard, MinimisingAndRestoringKeepsTheViewAndTheConnection)
 {
     add_port("ttyUSB0");
     wizard->show();
-    wizard->LbButton1->click();
+    button("LbButton1")->click();
     ASSERT_TRUE(wizard->Com_select);
     minimise_and_restore(*wizard);
     EXPECT_TRUE(wizard->Com_select);
     EXPECT_TRUE(wizard->Comm1.is_open());
-    wizard->LbButton2->click();
+    button("LbButton2")->click();
     EXPECT_TRUE(messages.shown().empty()); // not "Select one port."
-    ASSERT_TRUE(wizard->Panel1->isVisible());
+    ASSERT_TRUE(frame("Panel1")->isVisible());
     minimise_and_restore(*wizard);
-    EXPECT_TRUE(wizard->Panel1->isVisible());
-    EXPECT_FALSE(wizard->Label1->isVisible());
+    EXPECT_TRUE(frame("Panel1")->isVisible());
+    EXPECT_FALSE(label("Label1")->isVisible());
 }
 
 // Counts the paint events a widget receives.
@@ -362,26 +370,26 @@ TEST_F(Wizard, DuringTheWaitTheToolTakesNoInputButKeepsPainting)
     wizard->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(wizard.get()));
     to_options();
-    PaintCounter counter(wizard->Label7);
+    PaintCounter counter(label("Label7"));
 
     bool during_wait = false;
     int paints_at_change = -1;
     QTimer::singleShot(200ms, wizard.get(), [&] {
         during_wait = true;
         // The user, impatient: untick a box, press Execute again, Escape, the close box.
-        QTest::mouseClick(wizard->CB_Firm, Qt::LeftButton);
-        QTest::keyClick(wizard->CB_Proj, Qt::Key_Space);
-        QTest::mouseClick(wizard->LbButton4, Qt::LeftButton);
+        QTest::mouseClick(box("CB_Firm"), Qt::LeftButton);
+        QTest::keyClick(box("CB_Proj"), Qt::Key_Space);
+        QTest::mouseClick(button("LbButton4"), Qt::LeftButton);
         QTest::keyClick(wizard.get(), Qt::Key_Escape);
         wizard->windowHandle()->close();
         // Something on the window changes: the screen must show it during the wait.
         paints_at_change = counter.paints;
-        wizard->Label7->setText("Update Device Options ");
+        label("Label7")->setText("Update Device Options ");
     });
     int paints_later = -1;
     QTimer::singleShot(600ms, wizard.get(), [&] { paints_later = counter.paints; });
 
-    wizard->LbButton4->click();
+    button("LbButton4")->click();
     EXPECT_EQ(wizard->last_updater_wait(), ProgramWait::Ended);
     ASSERT_TRUE(during_wait) << "no event was handled during the wait";
     EXPECT_GT(paints_later, paints_at_change) << "the window was not painted during the wait";
@@ -389,14 +397,14 @@ TEST_F(Wizard, DuringTheWaitTheToolTakesNoInputButKeepsPainting)
     // None of the input reached the tool, not even afterwards.
     QCoreApplication::processEvents();
     EXPECT_TRUE(wizard->isVisible());
-    EXPECT_TRUE(wizard->CB_Firm->isChecked());
-    EXPECT_TRUE(wizard->CB_Proj->isChecked());
+    EXPECT_TRUE(box("CB_Firm")->isChecked());
+    EXPECT_TRUE(box("CB_Proj")->isChecked());
     EXPECT_EQ(read_file(ws.App_Dir + "/runs.txt"), "run\n");
     EXPECT_TRUE(messages.shown().empty());
 
     // After the wait the window takes input again.
-    QTest::mouseClick(wizard->CB_Firm, Qt::LeftButton);
-    EXPECT_FALSE(wizard->CB_Firm->isChecked());
+    QTest::mouseClick(box("CB_Firm"), Qt::LeftButton);
+    EXPECT_FALSE(box("CB_Firm")->isChecked());
 }
 
 } // namespace

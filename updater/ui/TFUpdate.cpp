@@ -1,35 +1,17 @@
 #include "TFUpdate.h"
 
 #include "auto_update.h"
+#include "make_widget.h"
+#include "window_style.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QFrame>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QProgressBar>
-#include <QScreen>
 #include <QTimer>
 
 namespace {
-
-QFont verdana(bool bold)
-{
-    QFont f("Verdana");
-    f.setPointSize(8);
-    f.setBold(bold);
-    return f;
-}
-
-QLabel* make_label(QWidget* parent, const char* name, const char* text, int x, int y, bool bold)
-{
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setFont(verdana(bold));
-    label->move(x, y);
-    label->adjustSize();
-    return label;
-}
 
 void colour_label(QLabel* label, const StatusLook& look)
 {
@@ -55,22 +37,27 @@ TFUpdate::TFUpdate(const UpdateOptions& options, StatusLines* status_lines, QWid
     Panel_Auto = new QFrame(this);
     Panel_Auto->setObjectName("Panel_Auto");
     Panel_Auto->setFrameShape(QFrame::NoFrame);
-    Label4 = make_label(Panel_Auto, "Label4", "INIT :", 16, 16, false);
-    LInit = make_label(Panel_Auto, "LInit", "Waiting...", 56, 16, true);
-    Label6 = make_label(Panel_Auto, "Label6", "FIRMWARE :", 16, 48, false);
-    LFirm = make_label(Panel_Auto, "LFirm", "Waiting...", 96, 48, true);
-    Label8 = make_label(Panel_Auto, "Label8", "PROJECT :", 16, 80, false);
-    LProj = make_label(Panel_Auto, "LProj", "Waiting...", 88, 80, true);
+    Label4 = make_label(Panel_Auto, "Label4", "INIT :", {16, 16});
+    LInit = make_label(Panel_Auto, "LInit", "Waiting...", {56, 16});
+    Label6 = make_label(Panel_Auto, "Label6", "FIRMWARE :", {16, 48});
+    LFirm = make_label(Panel_Auto, "LFirm", "Waiting...", {96, 48});
+    Label8 = make_label(Panel_Auto, "Label8", "PROJECT :", {16, 80});
+    LProj = make_label(Panel_Auto, "LProj", "Waiting...", {88, 80});
+    // The status lines are in the tool's font, their values bold; the version keeps the
+    // window's font.
+    QFont bold = tool_font();
+    bold.setBold(true);
+    for (QLabel* caption : {Label4, Label6, Label8})
+        fit_to_font(caption, tool_font());
+    for (QLabel* value : {LInit, LFirm, LProj})
+        fit_to_font(value, bold);
     GPB = new QProgressBar(Panel_Auto);
     GPB->setObjectName("GPB");
     GPB->setGeometry(16, 120, 369, 16);
     GPB->setRange(0, 100);
     GPB->setValue(0);
     GPB->setTextVisible(false);
-    StaticText1 = new QLabel("Ver. 1.100", Panel_Auto);
-    StaticText1->setObjectName("StaticText1");
-    StaticText1->move(336, 8);
-    StaticText1->adjustSize();
+    StaticText1 = make_label(Panel_Auto, "StaticText1", "Ver. 1.100", {336, 8});
 
     Panel_Button = new QFrame(this);
     Panel_Button->setObjectName("Panel_Button");
@@ -124,11 +111,7 @@ void TFUpdate::showEvent(QShowEvent* event)
     if (centred_)
         return;
     centred_ = true;
-    if (const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    centre_on_screen(this);
 }
 
 void TFUpdate::T_Avvio_AutoTimer()

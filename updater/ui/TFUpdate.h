@@ -28,20 +28,6 @@ public:
     AutoUpdate* sequence() const { return sequence_.get(); }
     bool sequence_finished() const { return finished_; }
 
-    QFrame* Panel_Auto;
-    QLabel* Label4;
-    QLabel* LInit;
-    QLabel* Label6;
-    QLabel* LFirm;
-    QLabel* Label8;
-    QLabel* LProj;
-    QProgressBar* GPB;
-    QLabel* StaticText1;
-    QFrame* Panel_Button;
-    QComboBox* CB_ComPort;
-    QTimer* T_Avvio_Auto;
-    QTimer* T_Auto;
-
     // SequenceView
     void show_status(const StatusLook& init, const StatusLook& firmware, const StatusLook& project) override;
     void set_progress(int percent) override;
@@ -67,4 +53,18 @@ private:
     std::unique_ptr<AutoUpdate> sequence_;
     bool finished_ = false;
     bool centred_ = false;
+
+    QFrame* Panel_Auto;
+    QLabel* Label4;
+    QLabel* LInit;
+    QLabel* Label6;
+    QLabel* LFirm;
+    QLabel* Label8;
+    QLabel* LProj;
+    QProgressBar* GPB;
+    QLabel* StaticText1;
+    QFrame* Panel_Button;
+    QComboBox* CB_ComPort;
+    QTimer* T_Avvio_Auto;
+    QTimer* T_Auto;
 };

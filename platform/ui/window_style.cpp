@@ -1,16 +1,24 @@
 #include "window_style.h"
 
-#include <QFont>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QPalette>
 #include <QScreen>
 #include <QWidget>
 
-void apply_tool_font(QWidget* window)
+QFont tool_font()
 {
     QFont font("Verdana");
     font.setPointSize(8);
-    window->setFont(font);
+    return font;
+}
+
+void apply_tool_font(QWidget* window) { window->setFont(tool_font()); }
+
+void fit_to_font(QLabel* label, const QFont& font)
+{
+    label->setFont(font);
+    label->adjustSize();
 }
 
 void apply_background(QWidget* window, const QColor& colour)
