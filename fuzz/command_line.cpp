@@ -1,7 +1,7 @@
 // The command-line splitter: never crashes, drops every quote, and an argument list joined
 // with quotes splits back into the same list.
-#include "command_line.h"
-#include "fuzz_support.h"
+#include "platform/command_line.h"
+#include "fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -1,7 +1,7 @@
 // The link's frames: a data frame built from any block decodes back to that block with a good
 // checksum, and the answer decoder takes any bytes without reading or writing out of bounds.
-#include "frames.h"
-#include "fuzz_support.h"
+#include "updater/link/frames.h"
+#include "fuzz/fuzz_support.h"
 
 #include <algorithm>
 #include <cstring>

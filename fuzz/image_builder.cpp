@@ -1,9 +1,9 @@
 // The image builder: the input is cut at NUL bytes into RPDOs.xml, TPDOs.xml and ParGen.xml
 // (fewer parts: the later files do not exist). Every image it builds decodes, with the entries
 // and counts the files give.
-#include "bank_image_builder.h"
-#include "bank_image_format.h"
-#include "fuzz_support.h"
+#include "configurator/image/bank_image_builder.h"
+#include "project/bank_image_format.h"
+#include "fuzz/fuzz_support.h"
 
 #include <cstdio>
 

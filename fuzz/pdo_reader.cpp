@@ -1,7 +1,7 @@
 // The PDO file reader: any file gives rows and perhaps an error, and the rows it gives, written
 // and read again, are the same.
-#include "fuzz_support.h"
-#include "pdo_file.h"
+#include "fuzz/fuzz_support.h"
+#include "project/pdo_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -1,4 +1,4 @@
-#include "port_list.h"
+#include "platform/port_list.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,8 +1,8 @@
-#include "xml_document.h"
+#include "platform/xml_document.h"
 
-#include "atomic_file.h"
-#include "message_text.h"
-#include "regular_file.h"
+#include "platform/atomic_file.h"
+#include "platform/message_text.h"
+#include "platform/regular_file.h"
 
 #include <pugixml.hpp>
 

@@ -1,4 +1,4 @@
-#include "bank_image_format.h"
+#include "project/bank_image_format.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
-#include "bank_image_unpack.h"
+#include "project/bank_image_unpack.h"
 
-#include "par_gen_file.h"
-#include "pdo_file.h"
+#include "project/par_gen_file.h"
+#include "project/pdo_file.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "bank_image_format.h"
-#include "comm_params.h"
-#include "pdo_table.h"
+#include "project/bank_image_format.h"
+#include "project/comm_params.h"
+#include "project/pdo_table.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "comm_params.h"
+#include "project/comm_params.h"
 
-#include "int_text.h"
+#include "platform/int_text.h"
 
 std::optional<std::string> Controllo_Dati(const CommParams& params)
 {

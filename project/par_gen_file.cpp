@@ -1,8 +1,8 @@
-#include "par_gen_file.h"
+#include "project/par_gen_file.h"
 
-#include "int_text.h"
-#include "regular_file.h"
-#include "xml_document.h"
+#include "platform/int_text.h"
+#include "platform/regular_file.h"
+#include "platform/xml_document.h"
 
 
 namespace {

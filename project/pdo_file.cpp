@@ -1,7 +1,7 @@
-#include "pdo_file.h"
+#include "project/pdo_file.h"
 
-#include "regular_file.h"
-#include "xml_document.h"
+#include "platform/regular_file.h"
+#include "platform/xml_document.h"
 
 std::string_view pdo_root_name(PdoDirection direction)
 {

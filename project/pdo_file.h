@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pdo_table.h"
+#include "project/pdo_table.h"
 
 #include <cstddef>
 #include <optional>

@@ -1,6 +1,6 @@
-#include "pdo_table.h"
+#include "project/pdo_table.h"
 
-#include "int_text.h"
+#include "platform/int_text.h"
 
 #include <algorithm>
 

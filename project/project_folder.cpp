@@ -1,6 +1,6 @@
-#include "project_folder.h"
+#include "project/project_folder.h"
 
-#include "atomic_file.h"
+#include "platform/atomic_file.h"
 
 #include <filesystem>
 #include <ostream>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bank_image_unpack.h"
+#include "project/bank_image_unpack.h"
 
 #include <cstdint>
 #include <iosfwd>

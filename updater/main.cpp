@@ -1,10 +1,10 @@
-#include "TFUpdate.h"
-#include "qt_messages.h"
-#include "status_lines.h"
-#include "stop_signals.h"
-#include "update_options.h"
-#include "version.h"
-#include "window_picture.h"
+#include "updater/ui/TFUpdate.h"
+#include "platform/ui/qt_messages.h"
+#include "updater/sequence/status_lines.h"
+#include "platform/ui/stop_signals.h"
+#include "updater/sequence/update_options.h"
+#include "platform/version.h"
+#include "updater/ui/window_picture.h"
 
 #include <QApplication>
 

@@ -1,12 +1,12 @@
-#include "image_commands.h"
+#include "configurator/cli/image_commands.h"
 
-#include "bank_image_builder.h"
-#include "bank_image_format.h"
-#include "bank_image_unpack.h"
-#include "project_folder.h"
-#include "image_report.h"
+#include "configurator/image/bank_image_builder.h"
+#include "project/bank_image_format.h"
+#include "project/bank_image_unpack.h"
+#include "project/project_folder.h"
+#include "configurator/cli/image_report.h"
 
-#include "regular_file.h"
+#include "platform/regular_file.h"
 
 #include <filesystem>
 #include <optional>

@@ -1,6 +1,6 @@
-#include "image_report.h"
+#include "configurator/cli/image_report.h"
 
-#include "comm_params.h"
+#include "project/comm_params.h"
 
 #include <cstdio>
 #include <ostream>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bank_image_format.h"
+#include "project/bank_image_format.h"
 
 #include <iosfwd>
 #include <string>

@@ -1,5 +1,5 @@
-#include "image_commands.h"
-#include "version.h"
+#include "configurator/cli/image_commands.h"
+#include "platform/version.h"
 
 #include <exception>
 #include <iostream>

@@ -1,15 +1,15 @@
-#include "bank_image_builder.h"
+#include "configurator/image/bank_image_builder.h"
 
-#include "atomic_file.h"
-#include "bank_image_format.h"
-#include "comm_params.h"
-#include "int_text.h"
-#include "message_text.h"
-#include "par_gen_file.h"
-#include "pdo_file.h"
-#include "regular_file.h"
-#include "workspace.h"
-#include "xml_document.h"
+#include "platform/atomic_file.h"
+#include "project/bank_image_format.h"
+#include "project/comm_params.h"
+#include "platform/int_text.h"
+#include "platform/message_text.h"
+#include "project/par_gen_file.h"
+#include "project/pdo_file.h"
+#include "platform/regular_file.h"
+#include "configurator/workspace/workspace.h"
+#include "platform/xml_document.h"
 
 #include <array>
 #include <stdexcept>

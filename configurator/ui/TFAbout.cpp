@@ -1,10 +1,10 @@
-#include "TFAbout.h"
+#include "configurator/ui/TFAbout.h"
 
-#include "clickable_label.h"
-#include "make_widget.h"
-#include "maker_page.h"
-#include "window_style.h"
-#include "workspace.h"
+#include "configurator/ui/clickable_label.h"
+#include "platform/ui/make_widget.h"
+#include "configurator/ui/maker_page.h"
+#include "platform/ui/window_style.h"
+#include "configurator/workspace/workspace.h"
 
 #include <QPainter>
 #include <QPixmap>

@@ -1,14 +1,14 @@
-#include "TFBootSer.h"
+#include "configurator/ui/TFBootSer.h"
 
-#include "make_widget.h"
-#include "messages.h"
-#include "port_list.h"
-#include "port_test.h"
-#include "start_program.h"
-#include "updater_command.h"
-#include "user_input_hold.h"
-#include "window_style.h"
-#include "workspace.h"
+#include "platform/ui/make_widget.h"
+#include "platform/messages.h"
+#include "platform/port_list.h"
+#include "configurator/wizard/port_test.h"
+#include "configurator/wizard/start_program.h"
+#include "configurator/wizard/updater_command.h"
+#include "configurator/ui/user_input_hold.h"
+#include "platform/ui/window_style.h"
+#include "configurator/workspace/workspace.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "port_list.h"
-#include "process.h"
-#include "serial_port.h"
+#include "platform/port_list.h"
+#include "platform/process.h"
+#include "platform/serial/serial_port.h"
 
 #include <QDialog>
 

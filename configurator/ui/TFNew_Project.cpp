@@ -1,9 +1,9 @@
-#include "TFNew_Project.h"
+#include "configurator/ui/TFNew_Project.h"
 
-#include "make_widget.h"
-#include "messages.h"
-#include "project_store.h"
-#include "window_style.h"
+#include "platform/ui/make_widget.h"
+#include "platform/messages.h"
+#include "configurator/workspace/project_store.h"
+#include "platform/ui/window_style.h"
 
 #include <QLabel>
 #include <QLineEdit>

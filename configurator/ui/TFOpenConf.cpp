@@ -1,8 +1,8 @@
-#include "TFOpenConf.h"
+#include "configurator/ui/TFOpenConf.h"
 
-#include "make_widget.h"
-#include "project_store.h"
-#include "window_style.h"
+#include "platform/ui/make_widget.h"
+#include "configurator/workspace/project_store.h"
+#include "platform/ui/window_style.h"
 
 #include <QLabel>
 #include <QListWidget>

@@ -1,10 +1,10 @@
-#include "TFParGen.h"
+#include "configurator/ui/TFParGen.h"
 
-#include "messages.h"
-#include "par_gen_file.h"
-#include "window_style.h"
-#include "workspace.h"
-#include "xml_document.h"
+#include "platform/messages.h"
+#include "project/par_gen_file.h"
+#include "platform/ui/window_style.h"
+#include "configurator/workspace/workspace.h"
+#include "platform/xml_document.h"
 
 #include <QCheckBox>
 #include <QComboBox>

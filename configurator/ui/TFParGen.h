@@ -1,6 +1,6 @@
 #pragma once
 
-#include "comm_params.h"
+#include "project/comm_params.h"
 
 #include <QDialog>
 

@@ -1,6 +1,6 @@
-#include "TFRPdoMB.h"
+#include "configurator/ui/TFRPdoMB.h"
 
-#include "messages.h"
+#include "platform/messages.h"
 
 #include <QPushButton>
 #include <QShowEvent>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pdo_table_dialog.h"
+#include "configurator/ui/pdo_table_dialog.h"
 
 // "Receive PDOs": the receive table, RPDOs.xml. Its check stops at the first bad cell.
 class TFRPdoMB : public PdoTableDialog {

@@ -1,6 +1,6 @@
-#include "TFTPdoMB.h"
+#include "configurator/ui/TFTPdoMB.h"
 
-#include "messages.h"
+#include "platform/messages.h"
 
 #include <QPushButton>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pdo_table_dialog.h"
+#include "configurator/ui/pdo_table_dialog.h"
 
 // "Transmit PDOs": the transmit table, TPDOs.xml. Its check names the row of every bad cell.
 class TFTPdoMB : public PdoTableDialog {

@@ -1,16 +1,16 @@
-#include "TFVozareraFirmWare.h"
+#include "configurator/ui/TFVozareraFirmWare.h"
 
-#include "TFAbout.h"
-#include "TFNew_Project.h"
-#include "TFOpenConf.h"
-#include "bank_image_builder.h"
-#include "clickable_label.h"
-#include "make_widget.h"
-#include "maker_page.h"
-#include "messages.h"
-#include "settings_file.h"
-#include "window_style.h"
-#include "workspace.h"
+#include "configurator/ui/TFAbout.h"
+#include "configurator/ui/TFNew_Project.h"
+#include "configurator/ui/TFOpenConf.h"
+#include "configurator/image/bank_image_builder.h"
+#include "configurator/ui/clickable_label.h"
+#include "platform/ui/make_widget.h"
+#include "configurator/ui/maker_page.h"
+#include "platform/messages.h"
+#include "configurator/workspace/settings_file.h"
+#include "platform/ui/window_style.h"
+#include "configurator/workspace/workspace.h"
 
 #include <QCloseEvent>
 #include <QLabel>

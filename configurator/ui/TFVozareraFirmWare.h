@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bank_image_builder.h"
+#include "configurator/image/bank_image_builder.h"
 
 #include <QWidget>
 

@@ -1,4 +1,4 @@
-#include "clickable_label.h"
+#include "configurator/ui/clickable_label.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

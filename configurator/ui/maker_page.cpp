@@ -1,7 +1,7 @@
-#include "maker_page.h"
+#include "configurator/ui/maker_page.h"
 
-#include "messages.h"
-#include "workspace.h"
+#include "platform/messages.h"
+#include "configurator/workspace/workspace.h"
 
 #include <QDesktopServices>
 #include <QUrl>

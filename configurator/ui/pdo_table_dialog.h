@@ -1,7 +1,7 @@
 #pragma once
 
-#include "pdo_file.h"
-#include "pdo_table.h"
+#include "project/pdo_file.h"
+#include "project/pdo_table.h"
 
 #include <QDialog>
 

@@ -1,4 +1,4 @@
-#include "user_input_hold.h"
+#include "configurator/ui/user_input_hold.h"
 
 #include <QApplication>
 #include <QEvent>

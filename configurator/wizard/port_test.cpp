@@ -1,6 +1,6 @@
-#include "port_test.h"
+#include "configurator/wizard/port_test.h"
 
-#include "serial_port.h"
+#include "platform/serial/serial_port.h"
 
 #include <system_error>
 

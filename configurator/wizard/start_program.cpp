@@ -1,6 +1,6 @@
-#include "start_program.h"
+#include "configurator/wizard/start_program.h"
 
-#include "command_line.h"
+#include "platform/command_line.h"
 
 ProgramWait Start_Program(const std::string& NomeSW, const std::string& Parameter, bool tipo,
                           std::chrono::milliseconds bound, const std::function<void()>& between_steps,

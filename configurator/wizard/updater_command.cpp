@@ -1,4 +1,4 @@
-#include "updater_command.h"
+#include "configurator/wizard/updater_command.h"
 
 std::string updater_parameters(const std::string& port_device, const UpdateChoices& choices,
                                const std::string& Master_Dir, const std::string& Proj_Dir)

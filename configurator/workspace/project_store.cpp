@@ -1,4 +1,4 @@
-#include "project_store.h"
+#include "configurator/workspace/project_store.h"
 
 #include <algorithm>
 #include <filesystem>

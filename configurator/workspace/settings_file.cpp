@@ -1,7 +1,7 @@
-#include "settings_file.h"
+#include "configurator/workspace/settings_file.h"
 
-#include "regular_file.h"
-#include "xml_document.h"
+#include "platform/regular_file.h"
+#include "platform/xml_document.h"
 
 #include <optional>
 

@@ -1,7 +1,7 @@
-#include "workspace.h"
+#include "configurator/workspace/workspace.h"
 
-#include "project_store.h"
-#include "settings_file.h"
+#include "configurator/workspace/project_store.h"
+#include "configurator/workspace/settings_file.h"
 
 #include <filesystem>
 #include <system_error>

@@ -1,4 +1,4 @@
-#include "make_widget.h"
+#include "platform/ui/make_widget.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "qt_messages.h"
+#include "platform/ui/qt_messages.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,4 +1,4 @@
-#include "stop_signals.h"
+#include "platform/ui/stop_signals.h"
 
 #include <QSocketNotifier>
 

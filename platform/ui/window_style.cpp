@@ -1,4 +1,4 @@
-#include "window_style.h"
+#include "platform/ui/window_style.h"
 
 #include <QGuiApplication>
 #include <QLabel>

@@ -4,9 +4,9 @@
 // A written block is its 273-character data frame and an 8-character acknowledgement; a read
 // block is a 15-character command and a 258-character answer; 10 bits a character.
 
-#include "sim_process.h"
-#include "tarm_ser.h"
-#include "temp_dir.h"
+#include "tests/support/sim_process.h"
+#include "updater/transfer/tarm_ser.h"
+#include "tests/support/temp_dir.h"
 
 #include <chrono>
 #include <cstdio>

@@ -6,11 +6,11 @@
 // between a long and a short firmware divided by the blocks between them, so the fixed pauses
 // of the sequence fall out.
 
-#include "auto_update.h"
-#include "sequence_view.h"
-#include "sim_process.h"
-#include "temp_dir.h"
-#include "update_run.h"
+#include "updater/sequence/auto_update.h"
+#include "updater/sequence/sequence_view.h"
+#include "tests/support/sim_process.h"
+#include "tests/support/temp_dir.h"
+#include "updater/cli/update_run.h"
 
 #include <chrono>
 #include <cstdio>

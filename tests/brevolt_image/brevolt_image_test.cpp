@@ -1,5 +1,5 @@
-#include "blocking_guard.h"
-#include "temp_dir.h"
+#include "tests/support/blocking_guard.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "bank_image_builder.h"
-#include "json_line.h"
-#include "sim_process.h"
-#include "temp_dir.h"
-#include "update_run.h"
+#include "configurator/image/bank_image_builder.h"
+#include "tests/brevolt_update/json_line.h"
+#include "tests/support/sim_process.h"
+#include "tests/support/temp_dir.h"
+#include "updater/cli/update_run.h"
 
 #include <gtest/gtest.h>
 

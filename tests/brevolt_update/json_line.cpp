@@ -1,4 +1,4 @@
-#include "json_line.h"
+#include "tests/brevolt_update/json_line.h"
 
 #include <cctype>
 

@@ -1,10 +1,10 @@
-#include "clickable_label.h"
-#include "find_control.h"
-#include "maker_page.h"
-#include "screenshots.h"
-#include "project_store.h"
-#include "settings_file.h"
-#include "tool_fixture.h"
+#include "configurator/ui/clickable_label.h"
+#include "tests/support/find_control.h"
+#include "configurator/ui/maker_page.h"
+#include "tests/support/screenshots.h"
+#include "configurator/workspace/project_store.h"
+#include "configurator/workspace/settings_file.h"
+#include "tests/configurator_ui/tool_fixture.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,6 +1,6 @@
-#include "find_control.h"
-#include "screenshots.h"
-#include "tool_fixture.h"
+#include "tests/support/find_control.h"
+#include "tests/support/screenshots.h"
+#include "tests/configurator_ui/tool_fixture.h"
 
 #include <QLineEdit>
 #include <QListWidget>

@@ -1,15 +1,15 @@
 #pragma once
 
-#include "TFAbout.h"
-#include "TFNew_Project.h"
-#include "TFOpenConf.h"
-#include "TFParGen.h"
-#include "TFRPdoMB.h"
-#include "TFTPdoMB.h"
-#include "TFVozareraFirmWare.h"
-#include "recording_messages.h"
-#include "temp_dir.h"
-#include "workspace.h"
+#include "configurator/ui/TFAbout.h"
+#include "configurator/ui/TFNew_Project.h"
+#include "configurator/ui/TFOpenConf.h"
+#include "configurator/ui/TFParGen.h"
+#include "configurator/ui/TFRPdoMB.h"
+#include "configurator/ui/TFTPdoMB.h"
+#include "configurator/ui/TFVozareraFirmWare.h"
+#include "tests/support/recording_messages.h"
+#include "tests/support/temp_dir.h"
+#include "configurator/workspace/workspace.h"
 
 #include <QDialog>
 #include <QTimer>

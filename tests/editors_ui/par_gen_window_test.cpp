@@ -1,5 +1,5 @@
-#include "TFParGen.h"
-#include "project_fixture.h"
+#include "configurator/ui/TFParGen.h"
+#include "tests/editors_ui/project_fixture.h"
 
 #include <QCheckBox>
 #include <QComboBox>

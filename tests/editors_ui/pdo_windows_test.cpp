@@ -1,6 +1,6 @@
-#include "TFRPdoMB.h"
-#include "TFTPdoMB.h"
-#include "project_fixture.h"
+#include "configurator/ui/TFRPdoMB.h"
+#include "configurator/ui/TFTPdoMB.h"
+#include "tests/editors_ui/project_fixture.h"
 
 #include <QApplication>
 #include <QFrame>

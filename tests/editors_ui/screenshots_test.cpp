@@ -1,8 +1,8 @@
-#include "TFParGen.h"
-#include "TFRPdoMB.h"
-#include "TFTPdoMB.h"
-#include "project_fixture.h"
-#include "screenshots.h"
+#include "configurator/ui/TFParGen.h"
+#include "configurator/ui/TFRPdoMB.h"
+#include "configurator/ui/TFTPdoMB.h"
+#include "tests/editors_ui/project_fixture.h"
+#include "tests/support/screenshots.h"
 
 #include <QPixmap>
 

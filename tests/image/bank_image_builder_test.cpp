@@ -1,9 +1,9 @@
-#include "bank_image_builder.h"
-#include "par_gen_file.h"
-#include "pdo_file.h"
-#include "blocking_guard.h"
-#include "temp_dir.h"
-#include "workspace.h"
+#include "configurator/image/bank_image_builder.h"
+#include "project/par_gen_file.h"
+#include "project/pdo_file.h"
+#include "tests/support/blocking_guard.h"
+#include "tests/support/temp_dir.h"
+#include "configurator/workspace/workspace.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "regular_file.h"
+#include "platform/regular_file.h"
 
-#include "blocking_guard.h"
-#include "temp_dir.h"
+#include "tests/support/blocking_guard.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "bank_image_builder.h"
-#include "bank_image_unpack.h"
-#include "par_gen_file.h"
-#include "pdo_file.h"
-#include "temp_dir.h"
+#include "configurator/image/bank_image_builder.h"
+#include "project/bank_image_unpack.h"
+#include "project/par_gen_file.h"
+#include "project/pdo_file.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "comm_params.h"
+#include "project/comm_params.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The demonstration's sample project (scripts/demo-project) is what the editors write for it,
 // byte for byte, so the demonstration shows the tool's own files.
 
-#include "par_gen_file.h"
-#include "pdo_file.h"
-#include "temp_dir.h"
+#include "project/par_gen_file.h"
+#include "project/pdo_file.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "par_gen_file.h"
-#include "temp_dir.h"
-#include "xml_document.h"
+#include "project/par_gen_file.h"
+#include "tests/support/temp_dir.h"
+#include "platform/xml_document.h"
 
 #include <gtest/gtest.h>
 

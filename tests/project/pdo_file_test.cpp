@@ -1,5 +1,5 @@
-#include "pdo_file.h"
-#include "temp_dir.h"
+#include "project/pdo_file.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "pdo_table.h"
+#include "project/pdo_table.h"
 
 #include <gtest/gtest.h>
 

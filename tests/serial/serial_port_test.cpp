@@ -1,7 +1,7 @@
-#include "serial_port.h"
+#include "platform/serial/serial_port.h"
 
-#include "pty_pair.h"
-#include "temp_dir.h"
+#include "tests/support/pty_pair.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "boot_device.h"
+#include "tools/kx73914-sim/boot_device.h"
 
 #include <gtest/gtest.h>
 

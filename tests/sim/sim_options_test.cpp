@@ -1,4 +1,4 @@
-#include "sim_options.h"
+#include "tools/kx73914-sim/sim_options.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // kx73914-sim as a program: its terminal, link, dump, signals, and clients that come and go.
 
-#include "serial_port.h"
-#include "sim_process.h"
-#include "temp_dir.h"
+#include "platform/serial/serial_port.h"
+#include "tests/support/sim_process.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "blocking_guard.h"
+#include "tests/support/blocking_guard.h"
 
 #include <chrono>
 #include <future>

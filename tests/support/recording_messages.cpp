@@ -1,4 +1,4 @@
-#include "recording_messages.h"
+#include "tests/support/recording_messages.h"
 
 void RecordingMessages::error(const std::string& text) { shown_.push_back({Kind::Error, text}); }
 

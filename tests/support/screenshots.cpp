@@ -1,4 +1,4 @@
-#include "screenshots.h"
+#include "tests/support/screenshots.h"
 
 #include <QDir>
 #include <QPainter>

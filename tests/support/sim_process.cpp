@@ -1,6 +1,6 @@
-#include "sim_process.h"
+#include "tests/support/sim_process.h"
 
-#include "child_process.h"
+#include "tests/support/child_process.h"
 
 #include <cerrno>
 #include <chrono>

@@ -1,9 +1,9 @@
-#include "auto_update.h"
-#include "fake_view.h"
-#include "sim_process.h"
-#include "status_lines.h"
-#include "tarm_ser.h"
-#include "temp_dir.h"
+#include "updater/sequence/auto_update.h"
+#include "tests/updater_auto/fake_view.h"
+#include "tests/support/sim_process.h"
+#include "updater/sequence/status_lines.h"
+#include "updater/transfer/tarm_ser.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 

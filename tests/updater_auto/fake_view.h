@@ -1,7 +1,7 @@
 #pragma once
 
-#include "auto_update.h"
-#include "sequence_view.h"
+#include "updater/sequence/auto_update.h"
+#include "updater/sequence/sequence_view.h"
 
 #include <array>
 #include <chrono>

@@ -1,9 +1,9 @@
-#include "auto_update.h"
-#include "blocking_guard.h"
-#include "fake_view.h"
-#include "sim_process.h"
-#include "temp_dir.h"
-#include "update_options.h"
+#include "updater/sequence/auto_update.h"
+#include "tests/support/blocking_guard.h"
+#include "tests/updater_auto/fake_view.h"
+#include "tests/support/sim_process.h"
+#include "tests/support/temp_dir.h"
+#include "updater/sequence/update_options.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "boot_link.h"
+#include "updater/link/boot_link.h"
 
-#include "scripted_line.h"
+#include "tests/updater_link/scripted_line.h"
 
 #include <gtest/gtest.h>
 

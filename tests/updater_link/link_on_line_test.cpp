@@ -1,11 +1,11 @@
 // The link over a real serial port: a pseudo-terminal played by the test, and kx73914-sim.
 
-#include "boot_link.h"
-#include "serial_link_port.h"
-#include "serial_port.h"
+#include "updater/link/boot_link.h"
+#include "updater/link/serial_link_port.h"
+#include "platform/serial/serial_port.h"
 
-#include "pty_pair.h"
-#include "sim_process.h"
+#include "tests/support/pty_pair.h"
+#include "tests/support/sim_process.h"
 
 #include <gtest/gtest.h>
 

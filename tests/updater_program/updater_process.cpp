@@ -1,6 +1,6 @@
-#include "updater_process.h"
+#include "tests/updater_program/updater_process.h"
 
-#include "child_process.h"
+#include "tests/support/child_process.h"
 
 #include <cerrno>
 #include <csignal>

@@ -1,6 +1,6 @@
-#include "sim_process.h"
-#include "temp_dir.h"
-#include "updater_process.h"
+#include "tests/support/sim_process.h"
+#include "tests/support/temp_dir.h"
+#include "tests/updater_program/updater_process.h"
 
 #include <QColor>
 #include <QImage>

@@ -1,6 +1,6 @@
-#include "blocking_guard.h"
-#include "compare_files.h"
-#include "temp_dir.h"
+#include "tests/support/blocking_guard.h"
+#include "updater/sequence/compare_files.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 

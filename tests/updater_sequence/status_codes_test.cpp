@@ -1,4 +1,4 @@
-#include "status_codes.h"
+#include "updater/sequence/status_codes.h"
 
 #include <gtest/gtest.h>
 

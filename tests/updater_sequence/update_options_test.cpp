@@ -1,5 +1,5 @@
-#include "command_line.h"
-#include "update_options.h"
+#include "platform/command_line.h"
+#include "updater/sequence/update_options.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Read and write transfers of Tarm_SER against kx73914-sim.
 
-#include "worker_fixture.h"
+#include "tests/updater_transfer/worker_fixture.h"
 
 #include <cstdio>
 

@@ -1,8 +1,8 @@
 // The worker's marker read, reset, port handling and life cycle, against kx73914-sim.
 
-#include "worker_fixture.h"
+#include "tests/updater_transfer/worker_fixture.h"
 
-#include "serial_port.h"
+#include "platform/serial/serial_port.h"
 
 #include <chrono>
 #include <ctime>

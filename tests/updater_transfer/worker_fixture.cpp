@@ -1,4 +1,4 @@
-#include "worker_fixture.h"
+#include "tests/updater_transfer/worker_fixture.h"
 
 #include <chrono>
 #include <filesystem>

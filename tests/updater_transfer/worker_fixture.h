@@ -1,9 +1,9 @@
 #pragma once
 
-#include "tarm_ser.h"
+#include "updater/transfer/tarm_ser.h"
 
-#include "sim_process.h"
-#include "temp_dir.h"
+#include "tests/support/sim_process.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 

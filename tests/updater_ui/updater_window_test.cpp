@@ -1,10 +1,10 @@
-#include "TFUpdate.h"
-#include "auto_update.h"
-#include "find_control.h"
-#include "screenshots.h"
-#include "sim_process.h"
-#include "status_lines.h"
-#include "temp_dir.h"
+#include "updater/ui/TFUpdate.h"
+#include "updater/sequence/auto_update.h"
+#include "tests/support/find_control.h"
+#include "tests/support/screenshots.h"
+#include "tests/support/sim_process.h"
+#include "updater/sequence/status_lines.h"
+#include "tests/support/temp_dir.h"
 
 #include <QComboBox>
 #include <QFrame>

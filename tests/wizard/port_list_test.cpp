@@ -1,7 +1,7 @@
-#include "port_list.h"
-#include "pty_pair.h"
-#include "serial_port.h"
-#include "temp_dir.h"
+#include "platform/port_list.h"
+#include "tests/support/pty_pair.h"
+#include "platform/serial/serial_port.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 

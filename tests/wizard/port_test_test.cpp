@@ -1,6 +1,6 @@
-#include "port_test.h"
-#include "pty_pair.h"
-#include "serial_port.h"
+#include "configurator/wizard/port_test.h"
+#include "tests/support/pty_pair.h"
+#include "platform/serial/serial_port.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "start_program.h"
-#include "temp_dir.h"
+#include "configurator/wizard/start_program.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 

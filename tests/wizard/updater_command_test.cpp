@@ -1,5 +1,5 @@
-#include "command_line.h"
-#include "updater_command.h"
+#include "platform/command_line.h"
+#include "configurator/wizard/updater_command.h"
 
 #include <gtest/gtest.h>
 

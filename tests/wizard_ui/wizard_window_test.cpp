@@ -1,10 +1,10 @@
-#include "TFBootSer.h"
-#include "find_control.h"
-#include "pty_pair.h"
-#include "recording_messages.h"
-#include "screenshots.h"
-#include "temp_dir.h"
-#include "workspace.h"
+#include "configurator/ui/TFBootSer.h"
+#include "tests/support/find_control.h"
+#include "tests/support/pty_pair.h"
+#include "tests/support/recording_messages.h"
+#include "tests/support/screenshots.h"
+#include "tests/support/temp_dir.h"
+#include "configurator/workspace/workspace.h"
 
 #include <QCheckBox>
 #include <QComboBox>

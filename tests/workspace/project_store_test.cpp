@@ -1,5 +1,5 @@
-#include "project_store.h"
-#include "temp_dir.h"
+#include "configurator/workspace/project_store.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 

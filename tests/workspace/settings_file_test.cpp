@@ -1,6 +1,6 @@
-#include "blocking_guard.h"
-#include "settings_file.h"
-#include "temp_dir.h"
+#include "tests/support/blocking_guard.h"
+#include "configurator/workspace/settings_file.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "settings_file.h"
-#include "temp_dir.h"
-#include "workspace.h"
+#include "configurator/workspace/settings_file.h"
+#include "tests/support/temp_dir.h"
+#include "configurator/workspace/workspace.h"
 
 #include <gtest/gtest.h>
 

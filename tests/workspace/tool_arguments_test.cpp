@@ -1,4 +1,4 @@
-#include "tool_arguments.h"
+#include "configurator/workspace/tool_arguments.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sim_options.h"
+#include "tools/kx73914-sim/sim_options.h"
 
 #include <cstdint>
 #include <string>

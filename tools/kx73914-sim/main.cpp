@@ -1,11 +1,11 @@
 // kx73914-sim: a simulated KX73914 in boot mode on a pseudo-terminal.
 
-#include "boot_device.h"
-#include "pty_server.h"
-#include "sim_options.h"
+#include "tools/kx73914-sim/boot_device.h"
+#include "tools/kx73914-sim/pty_server.h"
+#include "tools/kx73914-sim/sim_options.h"
 
-#include "atomic_file.h"
-#include "version.h"
+#include "platform/atomic_file.h"
+#include "platform/version.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "pty_server.h"
+#include "tools/kx73914-sim/pty_server.h"
 
 #include <algorithm>
 #include <cerrno>

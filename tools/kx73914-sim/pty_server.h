@@ -1,6 +1,6 @@
 #pragma once
 
-#include "boot_device.h"
+#include "tools/kx73914-sim/boot_device.h"
 
 #include <chrono>
 #include <cstddef>

@@ -1,7 +1,7 @@
-#include "cli_options.h"
+#include "updater/cli/cli_options.h"
 
-#include "memory_map.h"
-#include "regular_file.h"
+#include "updater/transfer/memory_map.h"
+#include "platform/regular_file.h"
 
 #include <algorithm>
 #include <filesystem>

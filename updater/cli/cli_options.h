@@ -1,6 +1,6 @@
 #pragma once
 
-#include "update_options.h"
+#include "updater/sequence/update_options.h"
 
 #include <optional>
 #include <string>

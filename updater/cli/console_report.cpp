@@ -1,4 +1,4 @@
-#include "console_report.h"
+#include "updater/cli/console_report.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,8 +1,8 @@
-#include "console_view.h"
+#include "updater/cli/console_view.h"
 
-#include "auto_update.h"
-#include "console_report.h"
-#include "tarm_ser.h"
+#include "updater/sequence/auto_update.h"
+#include "updater/cli/console_report.h"
+#include "updater/transfer/tarm_ser.h"
 
 namespace {
 constexpr std::chrono::milliseconds tick {100};

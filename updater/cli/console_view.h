@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sequence_view.h"
+#include "updater/sequence/sequence_view.h"
 
 #include <chrono>
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include "update_run.h"
+#include "updater/cli/update_run.h"
 
 #include <cerrno>
 #include <csignal>

@@ -1,15 +1,15 @@
-#include "read_config.h"
+#include "updater/cli/read_config.h"
 
-#include "bank_image_format.h"
-#include "bank_image_unpack.h"
-#include "cli_options.h"
-#include "console_report.h"
-#include "memory_map.h"
-#include "project_folder.h"
-#include "regular_file.h"
-#include "status_codes.h"
-#include "tarm_ser.h"
-#include "update_run.h"
+#include "project/bank_image_format.h"
+#include "project/bank_image_unpack.h"
+#include "updater/cli/cli_options.h"
+#include "updater/cli/console_report.h"
+#include "updater/transfer/memory_map.h"
+#include "project/project_folder.h"
+#include "platform/regular_file.h"
+#include "updater/sequence/status_codes.h"
+#include "updater/transfer/tarm_ser.h"
+#include "updater/cli/update_run.h"
 
 #include <cstdlib>
 #include <filesystem>

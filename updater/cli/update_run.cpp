@@ -1,11 +1,11 @@
-#include "update_run.h"
+#include "updater/cli/update_run.h"
 
-#include "cli_options.h"
-#include "console_report.h"
-#include "console_view.h"
-#include "read_config.h"
-#include "status_codes.h"
-#include "version.h"
+#include "updater/cli/cli_options.h"
+#include "updater/cli/console_report.h"
+#include "updater/cli/console_view.h"
+#include "updater/cli/read_config.h"
+#include "updater/sequence/status_codes.h"
+#include "platform/version.h"
 
 #include <atomic>
 #include <chrono>

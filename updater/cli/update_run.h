@@ -1,6 +1,6 @@
 #pragma once
 
-#include "auto_update.h"
+#include "updater/sequence/auto_update.h"
 
 #include <functional>
 #include <iosfwd>

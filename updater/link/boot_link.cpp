@@ -1,6 +1,6 @@
-#include "boot_link.h"
+#include "updater/link/boot_link.h"
 
-#include "link_port.h"
+#include "updater/link/link_port.h"
 
 #include <algorithm>
 #include <exception>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "frames.h"
+#include "updater/link/frames.h"
 
 #include <array>
 #include <chrono>

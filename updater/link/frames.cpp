@@ -1,4 +1,4 @@
-#include "frames.h"
+#include "updater/link/frames.h"
 
 namespace {
 

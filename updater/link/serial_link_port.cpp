@@ -1,6 +1,6 @@
-#include "serial_link_port.h"
+#include "updater/link/serial_link_port.h"
 
-#include "serial_port.h"
+#include "platform/serial/serial_port.h"
 
 void SerialLinkPort::purge_input() { port_.purge_input(); }
 void SerialLinkPort::purge_output() { port_.purge_output(); }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "link_port.h"
+#include "updater/link/link_port.h"
 
 class SerialPort;
 

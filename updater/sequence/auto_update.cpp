@@ -1,13 +1,13 @@
-#include "auto_update.h"
+#include "updater/sequence/auto_update.h"
 
-#include "compare_files.h"
-#include "memory_map.h"
-#include "readback_names.h"
-#include "regular_file.h"
-#include "sequence_view.h"
-#include "status_codes.h"
-#include "status_lines.h"
-#include "tarm_ser.h"
+#include "updater/sequence/compare_files.h"
+#include "updater/transfer/memory_map.h"
+#include "updater/sequence/readback_names.h"
+#include "platform/regular_file.h"
+#include "updater/sequence/sequence_view.h"
+#include "updater/sequence/status_codes.h"
+#include "updater/sequence/status_lines.h"
+#include "updater/transfer/tarm_ser.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "status_codes.h"
-#include "update_options.h"
+#include "updater/sequence/status_codes.h"
+#include "updater/sequence/update_options.h"
 
 #include <atomic>
 #include <chrono>

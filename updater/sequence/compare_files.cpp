@@ -1,6 +1,6 @@
-#include "compare_files.h"
+#include "updater/sequence/compare_files.h"
 
-#include "regular_file.h"
+#include "platform/regular_file.h"
 
 #include <algorithm>
 #include <cstdio>

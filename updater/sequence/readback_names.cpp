@@ -1,4 +1,4 @@
-#include "readback_names.h"
+#include "updater/sequence/readback_names.h"
 
 #include <ctime>
 

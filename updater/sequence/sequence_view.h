@@ -1,6 +1,6 @@
 #pragma once
 
-#include "status_codes.h"
+#include "updater/sequence/status_codes.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "status_lines.h"
+#include "updater/sequence/status_lines.h"
 
 void StatusLines::line(const char* caption, const std::string& text, std::string& last)
 {

@@ -1,4 +1,4 @@
-#include "update_options.h"
+#include "updater/sequence/update_options.h"
 
 #include <cstring>
 

@@ -1,9 +1,9 @@
-#include "tarm_ser.h"
+#include "updater/transfer/tarm_ser.h"
 
-#include "boot_link.h"
-#include "memory_map.h"
-#include "serial_link_port.h"
-#include "serial_port.h"
+#include "updater/link/boot_link.h"
+#include "updater/transfer/memory_map.h"
+#include "updater/link/serial_link_port.h"
+#include "platform/serial/serial_port.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "sequence_view.h"
-#include "update_options.h"
+#include "updater/sequence/sequence_view.h"
+#include "updater/sequence/update_options.h"
 
 #include <QWidget>
 

@@ -1,6 +1,6 @@
-#include "window_picture.h"
+#include "updater/ui/window_picture.h"
 
-#include "TFUpdate.h"
+#include "updater/ui/TFUpdate.h"
 
 #include <QPixmap>
 
