@@ -6,12 +6,12 @@
 #include "configurator/ui/TFRPdoMB.h"
 #include "configurator/ui/TFTPdoMB.h"
 #include "configurator/ui/TFVozareraFirmWare.h"
+#include "configurator/workspace/tool_arguments.h"
+#include "configurator/workspace/workspace.h"
 #include "platform/app_dir.h"
 #include "platform/ui/qt_messages.h"
 #include "platform/ui/stop_signals.h"
-#include "configurator/workspace/tool_arguments.h"
 #include "platform/version.h"
-#include "configurator/workspace/workspace.h"
 
 #include <QApplication>
 
@@ -69,8 +69,8 @@ int main(int argc, char** argv)
     QtMessages messages;
 
     // The main window first: its creation runs the start-up. Then every dialog, once.
-    TFVozareraFirmWare FVozareraFirmWare(ws, messages,
-                                         arguments.program_folder.empty() ? executable_dir() : arguments.program_folder);
+    TFVozareraFirmWare FVozareraFirmWare(
+        ws, messages, arguments.program_folder.empty() ? executable_dir() : arguments.program_folder);
     messages.set_parent(&FVozareraFirmWare);
     TFNew_Project FNew_Project(ws, messages, &FVozareraFirmWare);
     TFOpenConf FOpenConf(ws, &FVozareraFirmWare);
@@ -84,8 +84,7 @@ int main(int argc, char** argv)
         ports.extra = parse_extra_ports(extra);
     TFBootSer FBootSer(ws, messages, &FVozareraFirmWare, ports);
 
-    FVozareraFirmWare.set_dialogs(
-        {&FNew_Project, &FOpenConf, &FAbout, &FParGen, &FRPdoMB, &FTPdoMB, &FBootSer});
+    FVozareraFirmWare.set_dialogs({&FNew_Project, &FOpenConf, &FAbout, &FParGen, &FRPdoMB, &FTPdoMB, &FBootSer});
     FVozareraFirmWare.show();
     return QApplication::exec();
 }

@@ -2,8 +2,8 @@
 // (fewer parts: the later files do not exist). Every image it builds decodes, with the entries
 // and counts the files give.
 #include "configurator/image/bank_image_builder.h"
-#include "project/bank_image_format.h"
 #include "fuzz/fuzz_support.h"
+#include "project/bank_image_format.h"
 
 #include <cstdio>
 

@@ -1,7 +1,7 @@
 // The image decoder: any bytes are decoded or refused as damaged, and what it accepts is
 // consistent with its own header.
-#include "project/bank_image_format.h"
 #include "fuzz/fuzz_support.h"
+#include "project/bank_image_format.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -1,7 +1,7 @@
 // The integer text rule: never crashes, and a value it gives reads back the same from its
 // decimal form.
-#include "fuzz/fuzz_support.h"
 #include "platform/int_text.h"
+#include "fuzz/fuzz_support.h"
 
 #include <string>
 

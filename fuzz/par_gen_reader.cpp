@@ -1,8 +1,8 @@
 // The ParGen.xml reader: any file gives parameters or an XmlError, and what it gives, written
 // and read again, is the same.
 #include "fuzz/fuzz_support.h"
-#include "project/par_gen_file.h"
 #include "platform/xml_document.h"
+#include "project/par_gen_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

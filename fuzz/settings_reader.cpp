@@ -1,7 +1,7 @@
 // The settings reader: any file gives settings, and what it gives, written and read again,
 // is the same.
-#include "fuzz/fuzz_support.h"
 #include "configurator/workspace/settings_file.h"
+#include "fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -1,7 +1,7 @@
 // The simulator's frame parser: any bytes from the line, in any pieces, give replies and never
 // a crash; a write never reaches past the memory.
-#include "tools/kx73914-sim/boot_device.h"
 #include "fuzz/fuzz_support.h"
+#include "tools/kx73914-sim/boot_device.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -1,7 +1,7 @@
 // The updater's options: arguments cut at NUL bytes; never crashes, and the mode follows the
 // writes asked.
-#include "fuzz/fuzz_support.h"
 #include "updater/sequence/update_options.h"
+#include "fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -8,8 +8,8 @@
 // How a started program's wait ended.
 enum class ProgramWait {
     NotStarted, // the program could not be started
-    Ended,      // it ended within the bound
-    GaveUp,     // it still ran when the bound passed; it goes on by itself
+    Ended, // it ended within the bound
+    GaveUp, // it still ran when the bound passed; it goes on by itself
 };
 
 // Starts program with these arguments, without a shell, in the current folder, and waits for

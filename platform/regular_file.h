@@ -15,7 +15,7 @@ struct FileCheck {
         Regular, // a regular file, or a link that leads to one
         Missing, // nothing at all stands at the path
         Unusable // anything else: a folder, a FIFO, a device, a dangling link, a link loop, a
-                 // path that cannot be looked at
+        // path that cannot be looked at
     };
     Kind kind = Kind::Missing;
     std::string why; // for Unusable: what is wrong, in words
@@ -30,10 +30,7 @@ FileCheck check_regular_file(const std::string& path);
 // A regular file that cannot be read; what() is "PATH: why".
 class FileReadError : public std::runtime_error {
 public:
-    FileReadError(const std::string& path, const std::string& why)
-        : std::runtime_error(path + ": " + why), why_(why)
-    {
-    }
+    FileReadError(const std::string& path, const std::string& why) : std::runtime_error(path + ": " + why), why_(why) {}
     // What is wrong, without the path.
     const std::string& why() const { return why_; }
 

@@ -10,8 +10,8 @@
 
 namespace {
 
-constexpr unsigned load_options = pugi::parse_default | pugi::parse_declaration | pugi::parse_comments
-                                  | pugi::parse_pi | pugi::parse_doctype;
+constexpr unsigned load_options
+    = pugi::parse_default | pugi::parse_declaration | pugi::parse_comments | pugi::parse_pi | pugi::parse_doctype;
 
 pugi::xml_node wrap(pugi::xml_node_struct* n) { return pugi::xml_node(n); }
 
@@ -51,8 +51,7 @@ std::string XmlNode::text() const
         throw XmlError("the node is not an element");
     const pugi::xml_node n = wrap(node_);
     const pugi::xml_node only = n.first_child();
-    if (!only || only.next_sibling()
-        || (only.type() != pugi::node_pcdata && only.type() != pugi::node_cdata))
+    if (!only || only.next_sibling() || (only.type() != pugi::node_pcdata && only.type() != pugi::node_cdata))
         throw XmlError("element " + quoted_value(n.name()) + " does not hold a single text node");
     return only.value();
 }

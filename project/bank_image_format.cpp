@@ -7,7 +7,7 @@ namespace {
 std::uint32_t u32_at(std::span<const std::uint8_t> b, std::size_t at)
 {
     return std::uint32_t{b[at]} | std::uint32_t{b[at + 1]} << 8 | std::uint32_t{b[at + 2]} << 16
-           | std::uint32_t{b[at + 3]} << 24;
+        | std::uint32_t{b[at + 3]} << 24;
 }
 
 std::uint16_t u16_at(std::span<const std::uint8_t> b, std::size_t at)

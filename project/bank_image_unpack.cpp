@@ -24,7 +24,7 @@ std::vector<PdoEntry> rows(const std::vector<BankEntry>& entries)
     return result;
 }
 
-template <std::size_t N>
+template<std::size_t N>
 int list_index(std::uint8_t value, const std::array<std::string_view, N>& /*items*/, const char* name,
                std::vector<std::string>& notes)
 {
@@ -46,7 +46,7 @@ bool box(std::uint8_t value, const char* name, std::vector<std::string>& notes)
 std::uint32_t u32_at(std::span<const std::uint8_t> b, std::size_t at)
 {
     return std::uint32_t{b[at]} | std::uint32_t{b[at + 1]} << 8 | std::uint32_t{b[at + 2]} << 16
-           | std::uint32_t{b[at + 3]} << 24;
+        | std::uint32_t{b[at + 3]} << 24;
 }
 
 } // namespace

@@ -18,14 +18,14 @@ inline constexpr std::array<std::string_view, 3> Serial_Par_Items{"NONE", "EVEN"
 // The value each parameter takes when no usable one is given. The image builder stores these
 // same numbers for a parameter the file does not give.
 inline constexpr std::int32_t Default_CANopen_ID = 10;
-inline constexpr std::int32_t Default_CANopen_Baud = 7;  // 1000K
+inline constexpr std::int32_t Default_CANopen_Baud = 7; // 1000K
 inline constexpr std::int32_t Default_CANopen_Set_Ope = 0;
 inline constexpr std::int32_t Default_CANopen_Set_Ope_Net = 0;
 inline constexpr std::int32_t Default_CANopen_Delay = 0;
 inline constexpr std::int32_t Default_CANopen_SDO_TO = 10000;
 inline constexpr std::int32_t Default_Serial_Serial = 0; // RS232
-inline constexpr std::int32_t Default_Serial_Baud = 7;   // 115200
-inline constexpr std::int32_t Default_Serial_Par = 0;    // NONE
+inline constexpr std::int32_t Default_Serial_Baud = 7; // 115200
+inline constexpr std::int32_t Default_Serial_Par = 0; // NONE
 
 // The converter's communication parameters as the dialog holds them: the three edits keep
 // the text exactly as typed (it becomes a number only when checked or compiled), the lists

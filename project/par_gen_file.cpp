@@ -4,7 +4,6 @@
 #include "platform/regular_file.h"
 #include "platform/xml_document.h"
 
-
 namespace {
 
 std::string edit_text(const XmlNode& root, std::string_view name, const std::string& fallback)

@@ -3,18 +3,13 @@
 #include "platform/regular_file.h"
 #include "platform/xml_document.h"
 
-std::string_view pdo_root_name(PdoDirection direction)
-{
-    return direction == PdoDirection::Receive ? "RPDO" : "TPDO";
-}
+std::string_view pdo_root_name(PdoDirection direction) { return direction == PdoDirection::Receive ? "RPDO" : "TPDO"; }
 
-std::string required_attribute(const XmlNode& row, std::string_view name, const std::string& path,
-                               std::size_t entry)
+std::string required_attribute(const XmlNode& row, std::string_view name, const std::string& path, std::size_t entry)
 {
     auto value = row.attribute(name);
     if (!value)
-        throw PdoFileError(path + ": entry " + std::to_string(entry) + " has no " + std::string(name)
-                           + " attribute");
+        throw PdoFileError(path + ": entry " + std::to_string(entry) + " has no " + std::string(name) + " attribute");
     return std::move(*value);
 }
 

@@ -33,8 +33,7 @@ public:
 
 // The named attribute of the entry-th child (counting from 1) of a PDO file's root. Raises
 // PdoFileError naming the file, the entry and the attribute when it is absent.
-std::string required_attribute(const XmlNode& row, std::string_view name, const std::string& path,
-                               std::size_t entry);
+std::string required_attribute(const XmlNode& row, std::string_view name, const std::string& path, std::size_t entry);
 
 // What a PDO file gives the grid. When reading stops at an error, rows holds what was read
 // before it (the last row may hold only its first cells) and error the message to show.

@@ -32,6 +32,6 @@ void write_project_folder(const std::string& dir, const UnpackedProject& project
                           std::ostream& out)
 {
     write_project_folder(
-        dir, project,
-        std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(image.data()), image.size()), out);
+        dir, project, std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(image.data()), image.size()),
+        out);
 }

@@ -1,9 +1,9 @@
-#include "updater/ui/TFUpdate.h"
 #include "platform/ui/qt_messages.h"
-#include "updater/sequence/status_lines.h"
 #include "platform/ui/stop_signals.h"
-#include "updater/sequence/update_options.h"
 #include "platform/version.h"
+#include "updater/sequence/status_lines.h"
+#include "updater/sequence/update_options.h"
+#include "updater/ui/TFUpdate.h"
 #include "updater/ui/window_picture.h"
 
 #include <QApplication>

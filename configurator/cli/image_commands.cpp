@@ -1,10 +1,10 @@
 #include "configurator/cli/image_commands.h"
 
+#include "configurator/cli/image_report.h"
 #include "configurator/image/bank_image_builder.h"
 #include "project/bank_image_format.h"
 #include "project/bank_image_unpack.h"
 #include "project/project_folder.h"
-#include "configurator/cli/image_report.h"
 
 #include "platform/regular_file.h"
 
@@ -153,8 +153,7 @@ int show(const std::string& path, std::ostream& out, std::ostream& err)
     return Exit_Ok;
 }
 
-int unpack(const std::string& path, const std::string& project_dir, bool force, std::ostream& out,
-           std::ostream& err)
+int unpack(const std::string& path, const std::string& project_dir, bool force, std::ostream& out, std::ostream& err)
 {
     std::error_code ec;
     if (!force && std::filesystem::symlink_status(project_dir, ec).type() != std::filesystem::file_type::not_found)

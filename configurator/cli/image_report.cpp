@@ -15,8 +15,7 @@ std::string hex_cob_id(std::uint16_t value)
     return text;
 }
 
-template <std::size_t N>
-std::string item(const std::array<std::string_view, N>& items, std::uint8_t index)
+template<std::size_t N> std::string item(const std::array<std::string_view, N>& items, std::uint8_t index)
 {
     if (index < N)
         return std::string(items[index]);

@@ -1,15 +1,15 @@
 #include "configurator/image/bank_image_builder.h"
 
+#include "configurator/workspace/workspace.h"
 #include "platform/atomic_file.h"
-#include "project/bank_image_format.h"
-#include "project/comm_params.h"
 #include "platform/int_text.h"
 #include "platform/message_text.h"
+#include "platform/regular_file.h"
+#include "platform/xml_document.h"
+#include "project/bank_image_format.h"
+#include "project/comm_params.h"
 #include "project/par_gen_file.h"
 #include "project/pdo_file.h"
-#include "platform/regular_file.h"
-#include "configurator/workspace/workspace.h"
-#include "platform/xml_document.h"
 
 #include <array>
 #include <stdexcept>
@@ -85,8 +85,7 @@ void load(XmlDocument& doc, const std::string& path)
     }
 }
 
-std::int32_t integer_attribute(const XmlNode& row, std::string_view name, const std::string& path,
-                               std::size_t entry)
+std::int32_t integer_attribute(const XmlNode& row, std::string_view name, const std::string& path, std::size_t entry)
 {
     std::string text;
     try {

@@ -33,8 +33,7 @@ public:
     // a missing file gives no entries (PDO files) or no parameter block (ParGen.xml); a
     // parameter that is absent or not an integer text takes its default. Raises
     // BankBuildError; the image held before is then kept unchanged.
-    void Build_Bank_Image(const std::string& rpdos_file, const std::string& tpdos_file,
-                          const std::string& pargen_file);
+    void Build_Bank_Image(const std::string& rpdos_file, const std::string& tpdos_file, const std::string& pargen_file);
 
     // Writes the image to the project's bin/bank.bin; raises std::invalid_argument when no
     // project is current.

@@ -1,10 +1,10 @@
 #include "configurator/ui/TFAbout.h"
 
 #include "configurator/ui/clickable_label.h"
-#include "platform/ui/make_widget.h"
 #include "configurator/ui/maker_page.h"
-#include "platform/ui/window_style.h"
 #include "configurator/workspace/workspace.h"
+#include "platform/ui/make_widget.h"
+#include "platform/ui/window_style.h"
 
 #include <QPainter>
 #include <QPixmap>
@@ -38,8 +38,9 @@ QPixmap product_logo()
 } // namespace
 
 TFAbout::TFAbout(Messages& messages, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
-                          | Qt::MSWindowsFixedSizeDialogHint),
+    : QDialog(parent,
+              Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
+                  | Qt::MSWindowsFixedSizeDialogHint),
       messages_(messages)
 {
     setObjectName("FAbout");

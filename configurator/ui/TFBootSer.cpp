@@ -1,14 +1,14 @@
 #include "configurator/ui/TFBootSer.h"
 
-#include "platform/ui/make_widget.h"
-#include "platform/messages.h"
-#include "platform/port_list.h"
+#include "configurator/ui/user_input_hold.h"
 #include "configurator/wizard/port_test.h"
 #include "configurator/wizard/start_program.h"
 #include "configurator/wizard/updater_command.h"
-#include "configurator/ui/user_input_hold.h"
-#include "platform/ui/window_style.h"
 #include "configurator/workspace/workspace.h"
+#include "platform/messages.h"
+#include "platform/port_list.h"
+#include "platform/ui/make_widget.h"
+#include "platform/ui/window_style.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -172,8 +172,8 @@ void TFBootSer::LbButton4Click()
     {
         // Until the updater ends the tool takes no input, but keeps its windows painted.
         UserInputHold hold(this);
-        last_wait_ = Start_Program(program, parameters, false, wait_bound_, [&hold] { hold.handle_pending_events(); },
-                                   &start_error);
+        last_wait_ = Start_Program(
+            program, parameters, false, wait_bound_, [&hold] { hold.handle_pending_events(); }, &start_error);
     }
     if (*last_wait_ == ProgramWait::NotStarted) {
         messages_.error("Error! Cannot start " + program + ": " + std::strerror(start_error));

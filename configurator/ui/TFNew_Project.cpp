@@ -1,8 +1,8 @@
 #include "configurator/ui/TFNew_Project.h"
 
-#include "platform/ui/make_widget.h"
-#include "platform/messages.h"
 #include "configurator/workspace/project_store.h"
+#include "platform/messages.h"
+#include "platform/ui/make_widget.h"
 #include "platform/ui/window_style.h"
 
 #include <QLabel>
@@ -11,8 +11,9 @@
 #include <QShowEvent>
 
 TFNew_Project::TFNew_Project(Workspace& ws, Messages& messages, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
-                          | Qt::MSWindowsFixedSizeDialogHint),
+    : QDialog(parent,
+              Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
+                  | Qt::MSWindowsFixedSizeDialogHint),
       ws_(ws), messages_(messages)
 {
     setObjectName("FNew_Project");

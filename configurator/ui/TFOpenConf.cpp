@@ -1,7 +1,7 @@
 #include "configurator/ui/TFOpenConf.h"
 
-#include "platform/ui/make_widget.h"
 #include "configurator/workspace/project_store.h"
+#include "platform/ui/make_widget.h"
 #include "platform/ui/window_style.h"
 
 #include <QLabel>
@@ -24,8 +24,9 @@ constexpr int list_bottom_gap = client_height - (43 + 249);
 } // namespace
 
 TFOpenConf::TFOpenConf(const Workspace& ws, QWidget* parent)
-    : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
-                          | Qt::WindowCloseButtonHint),
+    : QDialog(parent,
+              Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
+                  | Qt::WindowCloseButtonHint),
       ws_(ws)
 {
     setObjectName("FOpenConf");

@@ -1,10 +1,10 @@
 #include "configurator/ui/TFParGen.h"
 
-#include "platform/messages.h"
-#include "project/par_gen_file.h"
-#include "platform/ui/window_style.h"
 #include "configurator/workspace/workspace.h"
+#include "platform/messages.h"
+#include "platform/ui/window_style.h"
 #include "platform/xml_document.h"
+#include "project/par_gen_file.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -21,12 +21,12 @@ namespace {
 
 constexpr int Client_Width = 312;
 constexpr int Margin = 8;
-constexpr int Button_Gap = 17;     // from the " Serial " box to the buttons
-constexpr int Bottom_Height = 62;  // from the " Serial " box to the bottom of the window
+constexpr int Button_Gap = 17; // from the " Serial " box to the buttons
+constexpr int Bottom_Height = 62; // from the " Serial " box to the bottom of the window
 constexpr int Edit_Width = 56;
 constexpr int List_Width = 100;
 
-template <std::size_t N>
+template<std::size_t N>
 QComboBox* fixed_list(const char* name, const std::array<std::string_view, N>& items, QWidget* parent)
 {
     auto* list = new QComboBox(parent);
@@ -58,8 +58,9 @@ QLabel* row_label(const char* caption, QWidget* parent)
 } // namespace
 
 TFParGen::TFParGen(const Workspace& ws, Messages& messages, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
-                          | Qt::MSWindowsFixedSizeDialogHint),
+    : QDialog(parent,
+              Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
+                  | Qt::MSWindowsFixedSizeDialogHint),
       ws_(ws), messages_(messages)
 {
     FormCreate();

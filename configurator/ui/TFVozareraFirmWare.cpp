@@ -1,16 +1,16 @@
 #include "configurator/ui/TFVozareraFirmWare.h"
 
+#include "configurator/image/bank_image_builder.h"
 #include "configurator/ui/TFAbout.h"
 #include "configurator/ui/TFNew_Project.h"
 #include "configurator/ui/TFOpenConf.h"
-#include "configurator/image/bank_image_builder.h"
 #include "configurator/ui/clickable_label.h"
-#include "platform/ui/make_widget.h"
 #include "configurator/ui/maker_page.h"
-#include "platform/messages.h"
 #include "configurator/workspace/settings_file.h"
-#include "platform/ui/window_style.h"
 #include "configurator/workspace/workspace.h"
+#include "platform/messages.h"
+#include "platform/ui/make_widget.h"
+#include "platform/ui/window_style.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -34,8 +34,9 @@ void make_grey_bold(QLabel* label)
 } // namespace
 
 TFVozareraFirmWare::TFVozareraFirmWare(Workspace& ws, Messages& messages, const std::string& app_dir, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
-                          | Qt::MSWindowsFixedSizeDialogHint),
+    : QWidget(parent,
+              Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
+                  | Qt::MSWindowsFixedSizeDialogHint),
       ws_(ws), messages_(messages)
 {
     setObjectName("FVozareraFirmWare");
@@ -69,16 +70,15 @@ TFVozareraFirmWare::TFVozareraFirmWare(Workspace& ws, Messages& messages, const 
     L_Zantrel->setFocusPolicy(Qt::StrongFocus); // the keyboard reaches the link too
     connect(L_Zantrel, &ClickableLabel::clicked, this, [this] { open_maker_page(messages_); });
 
-    for (QPushButton* b :
-         {Btn_New, Btn_Open, Btn_Info, Btn_Close, Btn_Prm_Gen, Btn_RPDO, Btn_TPDO, Btn_CreateBin}) {
+    for (QPushButton* b : {Btn_New, Btn_Open, Btn_Info, Btn_Close, Btn_Prm_Gen, Btn_RPDO, Btn_TPDO, Btn_CreateBin}) {
         // Enter presses the focused button, as Space does; there is no default button to take it.
         b->setAutoDefault(true);
         connect(b, &QPushButton::clicked, this, [this, b] { Btn_Click(b); });
     }
 
     // Tab follows the steps, then the link, the about box and the close button.
-    QWidget* const tab_order[] = {Btn_New,       Btn_Open,  Btn_Prm_Gen, Btn_RPDO, Btn_TPDO,
-                                  Btn_CreateBin, L_Zantrel, Btn_Info,    Btn_Close};
+    QWidget* const tab_order[]
+        = {Btn_New, Btn_Open, Btn_Prm_Gen, Btn_RPDO, Btn_TPDO, Btn_CreateBin, L_Zantrel, Btn_Info, Btn_Close};
     for (std::size_t i = 1; i < std::size(tab_order); ++i)
         setTabOrder(tab_order[i - 1], tab_order[i]);
 

@@ -23,8 +23,7 @@ void ClickableLabel::keyPressEvent(QKeyEvent* event)
             return;
         }
         break;
-    default:
-        break;
+    default: break;
     }
     QLabel::keyPressEvent(event);
 }

@@ -1,7 +1,7 @@
 #include "configurator/ui/maker_page.h"
 
-#include "platform/messages.h"
 #include "configurator/workspace/workspace.h"
+#include "platform/messages.h"
 
 #include <QDesktopServices>
 #include <QUrl>

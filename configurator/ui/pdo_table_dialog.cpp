@@ -1,8 +1,8 @@
 #include "configurator/ui/pdo_table_dialog.h"
 
+#include "configurator/workspace/workspace.h"
 #include "platform/messages.h"
 #include "platform/ui/window_style.h"
-#include "configurator/workspace/workspace.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

@@ -13,7 +13,7 @@ char fold_ascii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 
 bool equal_ignoring_ascii_case(const std::string& a, const std::string& b)
 {
     return a.size() == b.size()
-           && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return fold_ascii(x) == fold_ascii(y); });
+        && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return fold_ascii(x) == fold_ascii(y); });
 }
 
 bool less_ignoring_ascii_case(const std::string& a, const std::string& b)

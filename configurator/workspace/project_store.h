@@ -12,8 +12,8 @@ std::string create_project(Workspace& ws, const std::string& name);
 
 inline constexpr const char* empty_project_name_message = "Error! Name Project is not valid";
 inline constexpr const char* invalid_project_name_message = "Error! Name project is not valid";
-inline constexpr const char* existing_project_message =
-    "Error! Name project is not valid because directory already exists";
+inline constexpr const char* existing_project_message
+    = "Error! Name project is not valid because directory already exists";
 
 // Why a project name cannot be used, whatever the folder holds: the message to show, or ""
 // when the name itself is acceptable. Empty or blank names get the empty-name message.

@@ -11,7 +11,7 @@ struct ToolArguments {
     enum class Action { run, help, version, wrong };
     Action action = Action::run;
     std::string program_folder; // empty: the program's own folder
-    std::string error;          // for Action::wrong
+    std::string error; // for Action::wrong
 };
 
 // Reads the arguments, the program's path and Qt's own options already removed.

@@ -116,7 +116,7 @@ void SerialPort::open()
 
 void SerialPort::apply_settings()
 {
-    termios tio {};
+    termios tio{};
     if (tcgetattr(fd_, &tio) != 0)
         fail(errno, device_name_);
     cfmakeraw(&tio);
@@ -233,7 +233,7 @@ int SerialPort::write(const std::uint8_t* buffer, int n)
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock::now());
         if (left.count() <= 0)
             return -1;
-        pollfd p {fd_, POLLOUT, 0};
+        pollfd p{fd_, POLLOUT, 0};
         if (poll(&p, 1, static_cast<int>(left.count())) < 0 && errno != EINTR)
             fail(errno, device_name_);
     }

@@ -16,9 +16,9 @@ void QtMessages::error(const std::string& text)
 
 bool QtMessages::confirm(const std::string& text)
 {
-    return QMessageBox::question(parent_, "Confirm", QString::fromStdString(text),
-                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
-           == QMessageBox::Yes;
+    return QMessageBox::question(parent_, "Confirm", QString::fromStdString(text), QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::No)
+        == QMessageBox::Yes;
 }
 
 void QtMessages::plain(const std::string& text)

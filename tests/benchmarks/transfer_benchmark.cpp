@@ -5,8 +5,8 @@
 // block is a 15-character command and a 258-character answer; 10 bits a character.
 
 #include "tests/support/sim_process.h"
-#include "updater/transfer/tarm_ser.h"
 #include "tests/support/temp_dir.h"
+#include "updater/transfer/tarm_ser.h"
 
 #include <chrono>
 #include <cstdio>
@@ -48,7 +48,8 @@ double ms_since(Clock::time_point start)
 int frames_logged(const std::string& log, const std::string& kind)
 {
     int n = 0;
-    for (std::size_t at = log.find(": " + kind + " #"); at != std::string::npos; at = log.find(": " + kind + " #", at + 1))
+    for (std::size_t at = log.find(": " + kind + " #"); at != std::string::npos;
+         at = log.find(": " + kind + " #", at + 1))
         ++n;
     return n;
 }
@@ -105,15 +106,14 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: transfer_benchmark [BLOCKS (1 to 1024, default 64)]\n");
         return 2;
     }
-    const std::vector<Line> lines {
+    const std::vector<Line> lines{
         {"instant line", {}},
         {"115200 bit/s", {"--baud", "115200"}},
         {"115200 bit/s, USB 16 ms", {"--baud", "115200", "--usb-latency", "16"}},
     };
-    std::printf("%d blocks each way; wire time per block at 115200 bit/s: write %.1f ms, read %.1f ms\n\n",
-                blocks, write_wire_ms, read_wire_ms);
-    std::printf("%-26s %9s %7s %7s %9s %7s %7s\n", "line", "write ms", "ratio", "frames", "read ms", "ratio",
-                "frames");
+    std::printf("%d blocks each way; wire time per block at 115200 bit/s: write %.1f ms, read %.1f ms\n\n", blocks,
+                write_wire_ms, read_wire_ms);
+    std::printf("%-26s %9s %7s %7s %9s %7s %7s\n", "line", "write ms", "ratio", "frames", "read ms", "ratio", "frames");
     int failures = 0;
     for (const Line& line : lines) {
         Result r;

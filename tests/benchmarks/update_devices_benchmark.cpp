@@ -6,16 +6,16 @@
 // between a long and a short firmware divided by the blocks between them, so the fixed pauses
 // of the sequence fall out.
 
-#include "updater/sequence/auto_update.h"
-#include "updater/sequence/sequence_view.h"
 #include "tests/support/sim_process.h"
 #include "tests/support/temp_dir.h"
 #include "updater/cli/update_run.h"
+#include "updater/sequence/auto_update.h"
+#include "updater/sequence/sequence_view.h"
 
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>

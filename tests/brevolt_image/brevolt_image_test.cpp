@@ -80,8 +80,9 @@ TEST_F(BrevoltImage, BuildWritesTheSameImageAsTheToolAndCreatesBin)
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, bank + ": 30 bytes\n");
     EXPECT_EQ(run.err, "");
-    EXPECT_EQ(read_file(bank), bytes_of({12, 0, 0, 0, 15, 0, 0, 0, 18, 0, 0, 0, 0x81, 0x01, 0x08, 0x01, 0x02, 0x02,
-                                         0x0A, 0x07, 0x00, 0x00, 0x00, 0x50, 0xC3, 0x00, 0x07, 0x01, 0x01, 0x01}));
+    EXPECT_EQ(read_file(bank),
+              bytes_of({12,   0,    0,    0,    15,   0,    0,    0,    18,   0,    0,    0,    0x81, 0x01, 0x08,
+                        0x01, 0x02, 0x02, 0x0A, 0x07, 0x00, 0x00, 0x00, 0x50, 0xC3, 0x00, 0x07, 0x01, 0x01, 0x01}));
 }
 
 TEST_F(BrevoltImage, BuildOfAProjectWithoutFilesGivesTheBareHeader)
@@ -118,7 +119,8 @@ INSTANTIATE_TEST_SUITE_P(
     Files, BuildErrors,
     testing::Values(BuildErrorCase{"UnreadableXml", "ParGen.xml", "<Par_Gen>"},
                     BuildErrorCase{"MissingAttribute", "RPDOs.xml", "<RPDO><row COB-ID=\"1\"/></RPDO>"},
-                    BuildErrorCase{"InvalidNumber", "TPDOs.xml", "<TPDO><row COB-ID=\"0x1G\" Dimension=\"1\"/></TPDO>"}),
+                    BuildErrorCase{"InvalidNumber", "TPDOs.xml",
+                                   "<TPDO><row COB-ID=\"0x1G\" Dimension=\"1\"/></TPDO>"}),
     [](const testing::TestParamInfo<BuildErrorCase>& info) { return std::string(info.param.name); });
 
 TEST_F(BrevoltImage, BuildErrorLeavesNoBinFolderBehind)
@@ -148,37 +150,41 @@ TEST_F(BrevoltImage, MissingProjectFolderIsAnError)
 
 TEST_F(BrevoltImage, ShowPrintsEntriesAndParametersInWords)
 {
-    put("RPDOs.xml", "<RPDO><row COB-ID=\"0x181\" Dimension=\"8\" Mnemonic=\"\"/><row COB-ID=\"2047\" Dimension=\"1\" "
-                     "Mnemonic=\"\"/></RPDO>");
+    put("RPDOs.xml",
+        "<RPDO><row COB-ID=\"0x181\" Dimension=\"8\" Mnemonic=\"\"/><row COB-ID=\"2047\" Dimension=\"1\" "
+        "Mnemonic=\"\"/></RPDO>");
     put("TPDOs.xml", "<TPDO><row COB-ID=\"1\" Dimension=\"2\" Mnemonic=\"\"/></TPDO>");
-    put("ParGen.xml", "<Par_Gen><CANopen_ID>0x7F</CANopen_ID><CANopen_Baud>3</CANopen_Baud>"
-                      "<CANopen_Set_Ope>1</CANopen_Set_Ope><CANopen_Delay>5</CANopen_Delay>"
-                      "<Serial_Serial>1</Serial_Serial><Serial_Baud>4</Serial_Baud><Serial_Par>2</Serial_Par></Par_Gen>");
+    put("ParGen.xml",
+        "<Par_Gen><CANopen_ID>0x7F</CANopen_ID><CANopen_Baud>3</CANopen_Baud>"
+        "<CANopen_Set_Ope>1</CANopen_Set_Ope><CANopen_Delay>5</CANopen_Delay>"
+        "<Serial_Serial>1</Serial_Serial><Serial_Baud>4</Serial_Baud><Serial_Par>2</Serial_Par></Par_Gen>");
     ASSERT_EQ(brevolt_image({"build", project}).status, 0);
 
     const ProgramRun run = brevolt_image({"show", bank});
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out, bank + ": 33 bytes\n"
-                              "RPDO_Offset: 12\n"
-                              "TPDO_Offset: 18\n"
-                              "Param_Offset: 21\n"
-                              "Receive PDOs: 2\n"
-                              "  1: COB-ID 0x181, Dimension 8\n"
-                              "  2: COB-ID 0x7FF, Dimension 1\n"
-                              "Transmit PDOs: 1\n"
-                              "  1: COB-ID 0x001, Dimension 2\n"
-                              "Parameters:\n"
-                              "  ID Device: 127\n"
-                              "  CAN bit rate: 125K\n"
-                              "  Set Operational State at Start-Up: yes\n"
-                              "  Network State at Start-Up: no\n"
-                              "  Delay: 5 s\n"
-                              "  SDO Timeout: 10000 (1/10 ms)\n"
-                              "  Serial: RS485\n"
-                              "  Serial bit rate: 19200\n"
-                              "  Parity: ODD\n"
-                              "  Receive PDO count: 2\n"
-                              "  Transmit PDO count: 1\n");
+    EXPECT_EQ(run.out,
+              bank
+                  + ": 33 bytes\n"
+                    "RPDO_Offset: 12\n"
+                    "TPDO_Offset: 18\n"
+                    "Param_Offset: 21\n"
+                    "Receive PDOs: 2\n"
+                    "  1: COB-ID 0x181, Dimension 8\n"
+                    "  2: COB-ID 0x7FF, Dimension 1\n"
+                    "Transmit PDOs: 1\n"
+                    "  1: COB-ID 0x001, Dimension 2\n"
+                    "Parameters:\n"
+                    "  ID Device: 127\n"
+                    "  CAN bit rate: 125K\n"
+                    "  Set Operational State at Start-Up: yes\n"
+                    "  Network State at Start-Up: no\n"
+                    "  Delay: 5 s\n"
+                    "  SDO Timeout: 10000 (1/10 ms)\n"
+                    "  Serial: RS485\n"
+                    "  Serial bit rate: 19200\n"
+                    "  Parity: ODD\n"
+                    "  Receive PDO count: 2\n"
+                    "  Transmit PDO count: 1\n");
 }
 
 TEST_F(BrevoltImage, ShowNamesValuesOutsideTheListsAndAnImageWithoutParameters)
@@ -220,7 +226,7 @@ struct ShowFileCase {
     const char* name;
     friend void PrintTo(const ShowFileCase& c, std::ostream* os) { *os << c.name; }
     std::string (*make)(const TempDir& dir); // the path to show
-    std::string message;                     // after "brevolt-image: PATH: "
+    std::string message; // after "brevolt-image: PATH: "
 };
 
 class ShowFiles : public testing::TestWithParam<ShowFileCase> {};
@@ -245,30 +251,29 @@ TEST_P(ShowFiles, RefusesWhatIsNotAnImageWithStatus1)
 
 INSTANTIATE_TEST_SUITE_P(
     Files, ShowFiles,
-    testing::Values(
-        ShowFileCase{"Fifo",
-                     [](const TempDir& d) {
-                         make_fifo(d / "p");
-                         return d / "p";
-                     },
-                     "cannot read the file: not a regular file but a FIFO"},
-        ShowFileCase{"EndlessDevice", [](const TempDir&) { return std::string("/dev/zero"); },
-                     "cannot read the file: not a regular file but a device"},
-        ShowFileCase{"ReadError", [](const TempDir&) { return std::string("/proc/self/mem"); },
-                     "cannot read the file: Input/output error"},
-        ShowFileCase{"HugeSparseFile",
-                     [](const TempDir& d) {
-                         write_file(d / "big.bin", "");
-                         std::filesystem::resize_file(d / "big.bin", std::uintmax_t{3} << 30);
-                         return d / "big.bin";
-                     },
-                     "not an image: larger than 16777216 bytes, more than any project gives"},
-        ShowFileCase{"DanglingLink",
-                     [](const TempDir& d) {
-                         std::filesystem::create_symlink("gone", d / "l");
-                         return d / "l";
-                     },
-                     "cannot read the file: a link that leads nowhere"}),
+    testing::Values(ShowFileCase{"Fifo",
+                                 [](const TempDir& d) {
+                                     make_fifo(d / "p");
+                                     return d / "p";
+                                 },
+                                 "cannot read the file: not a regular file but a FIFO"},
+                    ShowFileCase{"EndlessDevice", [](const TempDir&) { return std::string("/dev/zero"); },
+                                 "cannot read the file: not a regular file but a device"},
+                    ShowFileCase{"ReadError", [](const TempDir&) { return std::string("/proc/self/mem"); },
+                                 "cannot read the file: Input/output error"},
+                    ShowFileCase{"HugeSparseFile",
+                                 [](const TempDir& d) {
+                                     write_file(d / "big.bin", "");
+                                     std::filesystem::resize_file(d / "big.bin", std::uintmax_t{3} << 30);
+                                     return d / "big.bin";
+                                 },
+                                 "not an image: larger than 16777216 bytes, more than any project gives"},
+                    ShowFileCase{"DanglingLink",
+                                 [](const TempDir& d) {
+                                     std::filesystem::create_symlink("gone", d / "l");
+                                     return d / "l";
+                                 },
+                                 "cannot read the file: a link that leads nowhere"}),
     [](const testing::TestParamInfo<ShowFileCase>& info) { return std::string(info.param.name); });
 
 struct UnusableProjectFile {
@@ -300,18 +305,19 @@ TEST_P(BuildUnusableFiles, StopTheBuildNamingTheFile)
 
 INSTANTIATE_TEST_SUITE_P(
     Files, BuildUnusableFiles,
-    testing::Values(
-        UnusableProjectFile{"FifoReceive", "RPDOs.xml", [](const std::string& p) { make_fifo(p); }},
-        UnusableProjectFile{"FifoParameters", "ParGen.xml", [](const std::string& p) { make_fifo(p); }},
-        UnusableProjectFile{"DanglingLink", "RPDOs.xml",
-                            [](const std::string& p) { std::filesystem::create_symlink("elsewhere/RPDOs.xml", p); }},
-        UnusableProjectFile{"LinkLoop", "RPDOs.xml", [](const std::string& p) { std::filesystem::create_symlink(p, p); }}),
+    testing::Values(UnusableProjectFile{"FifoReceive", "RPDOs.xml", [](const std::string& p) { make_fifo(p); }},
+                    UnusableProjectFile{"FifoParameters", "ParGen.xml", [](const std::string& p) { make_fifo(p); }},
+                    UnusableProjectFile{
+                        "DanglingLink", "RPDOs.xml",
+                        [](const std::string& p) { std::filesystem::create_symlink("elsewhere/RPDOs.xml", p); }},
+                    UnusableProjectFile{"LinkLoop", "RPDOs.xml",
+                                        [](const std::string& p) { std::filesystem::create_symlink(p, p); }}),
     [](const testing::TestParamInfo<UnusableProjectFile>& info) { return std::string(info.param.name); });
 
 TEST_F(BrevoltImage, AHostileValueReachesTheTerminalCutAndEscaped)
 {
-    put("RPDOs.xml", "<RPDO><row COB-ID=\"\x1b]0;owned\x07\x1b[2J" + std::string(50u << 20, '1')
-                         + "\" Dimension=\"1\"/></RPDO>");
+    put("RPDOs.xml",
+        "<RPDO><row COB-ID=\"\x1b]0;owned\x07\x1b[2J" + std::string(50u << 20, '1') + "\" Dimension=\"1\"/></RPDO>");
     const ProgramRun run = brevolt_image({"build", project});
     EXPECT_EQ(run.status, 1);
     EXPECT_LT(run.err.size(), 300u);
@@ -349,11 +355,13 @@ INSTANTIATE_TEST_SUITE_P(Arguments, WrongArguments,
 // A project unpacked from an image builds the same image again, and the tool can open it.
 TEST_F(BrevoltImage, UnpackGivesAProjectThatBuildsTheSameImage)
 {
-    put("RPDOs.xml", "<RPDO><row COB-ID=\"0x181\" Dimension=\"8\" Mnemonic=\"Speed\"/>"
-                     "<row COB-ID=\"386\" Dimension=\"1\" Mnemonic=\"\"/></RPDO>");
+    put("RPDOs.xml",
+        "<RPDO><row COB-ID=\"0x181\" Dimension=\"8\" Mnemonic=\"Speed\"/>"
+        "<row COB-ID=\"386\" Dimension=\"1\" Mnemonic=\"\"/></RPDO>");
     put("TPDOs.xml", "<TPDO><row COB-ID=\"$201\" Dimension=\"2\" Mnemonic=\"Out\"/></TPDO>");
-    put("ParGen.xml", "<Par_Gen><CANopen_ID>33</CANopen_ID><CANopen_Set_Ope>1</CANopen_Set_Ope>"
-                      "<CANopen_SDO_TO>50000</CANopen_SDO_TO><Serial_Par>2</Serial_Par></Par_Gen>");
+    put("ParGen.xml",
+        "<Par_Gen><CANopen_ID>33</CANopen_ID><CANopen_Set_Ope>1</CANopen_Set_Ope>"
+        "<CANopen_SDO_TO>50000</CANopen_SDO_TO><Serial_Par>2</Serial_Par></Par_Gen>");
     ASSERT_EQ(brevolt_image({"build", project}).status, 0);
 
     const std::string copy = dir / "Unpacked project ü";

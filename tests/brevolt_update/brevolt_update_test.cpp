@@ -54,11 +54,13 @@ protected:
     void SetUp() override
     {
         fs::create_directories(project + "/bin");
-        write_file(project + "/RPDOs.xml", "<RPDO><row COB-ID=\"0x181\" Dimension=\"8\" Mnemonic=\"Speed\"/>"
-                                           "<row COB-ID=\"0x182\" Dimension=\"2\" Mnemonic=\"\"/></RPDO>");
+        write_file(project + "/RPDOs.xml",
+                   "<RPDO><row COB-ID=\"0x181\" Dimension=\"8\" Mnemonic=\"Speed\"/>"
+                   "<row COB-ID=\"0x182\" Dimension=\"2\" Mnemonic=\"\"/></RPDO>");
         write_file(project + "/TPDOs.xml", "<TPDO><row COB-ID=\"0x201\" Dimension=\"4\" Mnemonic=\"Out\"/></TPDO>");
-        write_file(project + "/ParGen.xml", "<Par_Gen><CANopen_ID>42</CANopen_ID><CANopen_SDO_TO>50000"
-                                            "</CANopen_SDO_TO><Serial_Par>2</Serial_Par></Par_Gen>");
+        write_file(project + "/ParGen.xml",
+                   "<Par_Gen><CANopen_ID>42</CANopen_ID><CANopen_SDO_TO>50000"
+                   "</CANopen_SDO_TO><Serial_Par>2</Serial_Par></Par_Gen>");
         BankImageBuilder builder;
         builder.Build_Bank_Image(project + "/RPDOs.xml", project + "/TPDOs.xml", project + "/ParGen.xml");
         builder.Write_Bank_File(project + "/bin/bank.bin");
@@ -124,11 +126,17 @@ TEST_F(BrevoltUpdate, OneDeviceIsFlashedAndVerified)
     EXPECT_EQ(r.err, "");
     const auto lines = lines_of(r.out);
     const std::string p = sim.device() + ": ";
-    const std::vector<std::string> expected{
-        p + "INIT : Waiting...", p + "FIRMWARE : Waiting...", p + "PROJECT : Waiting...", p + "INIT : OK",
-        p + "FIRMWARE : Write in Progress...", p + "FIRMWARE : Read in Progress...", p + "FIRMWARE : OK",
-        p + "PROJECT : Write in Progress...", p + "PROJECT : Read in Progress...", p + "PROJECT : OK",
-        p + "RESULT : OK"};
+    const std::vector<std::string> expected{p + "INIT : Waiting...",
+                                            p + "FIRMWARE : Waiting...",
+                                            p + "PROJECT : Waiting...",
+                                            p + "INIT : OK",
+                                            p + "FIRMWARE : Write in Progress...",
+                                            p + "FIRMWARE : Read in Progress...",
+                                            p + "FIRMWARE : OK",
+                                            p + "PROJECT : Write in Progress...",
+                                            p + "PROJECT : Read in Progress...",
+                                            p + "PROJECT : OK",
+                                            p + "RESULT : OK"};
     EXPECT_EQ(lines, expected);
     const std::string memory = sim.memory();
     EXPECT_EQ(memory.substr(firmware_base, firmware.size()), firmware);
@@ -183,7 +191,8 @@ TEST_F(BrevoltUpdate, QuietGivesOnlyTheResults)
 
 TEST_F(BrevoltUpdate, VerifyComparesWithoutWriting)
 {
-    const std::vector<std::string> loaded{"--load", "4000:" + firmware_file, "--load", "24000:" + project + "/bin/bank.bin"};
+    const std::vector<std::string> loaded{"--load", "4000:" + firmware_file, "--load",
+                                          "24000:" + project + "/bin/bank.bin"};
     struct Case {
         const char* name;
         std::vector<std::string> sim_extra;
@@ -191,9 +200,13 @@ TEST_F(BrevoltUpdate, VerifyComparesWithoutWriting)
         std::string result_line;
     };
     for (const Case& c : {Case{"matching", {}, Exit_All_Ok, "RESULT : OK"},
-                          Case{"firmware_changed", {"--flip", "0x4800"}, Exit_Device_Failed,
+                          Case{"firmware_changed",
+                               {"--flip", "0x4800"},
+                               Exit_Device_Failed,
                                "RESULT : FAILED (FIRMWARE : Error After Read)"},
-                          Case{"project_changed", {"--flip", "0x24004"}, Exit_Device_Failed,
+                          Case{"project_changed",
+                               {"--flip", "0x24004"},
+                               Exit_Device_Failed,
                                "RESULT : FAILED (PROJECT : Error After Read)"}}) {
         SCOPED_TRACE(c.name);
         std::vector<std::string> options = loaded;
@@ -258,8 +271,11 @@ TEST_P(WrongArguments, EndWithStatus2AndSendNothing)
     fs::create_directories(dir / "NoImage");
     std::vector<std::string> args;
     for (const std::string& a : GetParam().args)
-        args.push_back(a == "PORT" ? sim.device() : a == "FW" ? firmware_file : a == "PROJ" ? project
-                                                  : a.starts_with("DIR/") ? dir / a.substr(4) : a);
+        args.push_back(a == "PORT"                 ? sim.device()
+                           : a == "FW"             ? firmware_file
+                           : a == "PROJ"           ? project
+                           : a.starts_with("DIR/") ? dir / a.substr(4)
+                                                   : a);
     const Outcome r = run(args);
     EXPECT_EQ(r.status, Exit_Usage) << r.out << r.err;
     EXPECT_EQ(r.out, "");
@@ -274,22 +290,27 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"UnknownCommand", {"write", "PORT"}, "unknown command 'write'"},
         UsageCase{"NoPort", {"flash", "--firmware", "FW", "--project", "PROJ"}, "no port given"},
         UsageCase{"PortTwice", {"flash", "PORT", "PORT", "--firmware", "FW", "--project", "PROJ"}, "named twice"},
-        UsageCase{"UnknownOption", {"flash", "PORT", "--firmware", "FW", "--project", "PROJ", "--fast"},
+        UsageCase{"UnknownOption",
+                  {"flash", "PORT", "--firmware", "FW", "--project", "PROJ", "--fast"},
                   "unknown option '--fast'"},
         UsageCase{"NoFirmware", {"flash", "PORT", "--project", "PROJ"}, "--firmware FILE is needed"},
         UsageCase{"NothingToDo", {"flash", "PORT", "--no-firmware", "--no-project"}, "leave nothing to do"},
-        UsageCase{"FirmwareMissing", {"flash", "PORT", "--firmware", "DIR/none.sim", "--project", "PROJ"},
+        UsageCase{"FirmwareMissing",
+                  {"flash", "PORT", "--firmware", "DIR/none.sim", "--project", "PROJ"},
                   "/none.sim does not exist"},
         UsageCase{"FirmwareEmpty", {"flash", "PORT", "--firmware", "DIR/empty.sim", "--project", "PROJ"}, "is empty"},
-        UsageCase{"FirmwareTooLarge", {"flash", "PORT", "--firmware", "DIR/huge.sim", "--project", "PROJ"},
+        UsageCase{"FirmwareTooLarge",
+                  {"flash", "PORT", "--firmware", "DIR/huge.sim", "--project", "PROJ"},
                   "more than the 131072 of its memory section"},
-        UsageCase{"FirmwareIsADevice", {"flash", "PORT", "--firmware", "/dev/zero", "--project", "PROJ"},
-                  "cannot be read"},
-        UsageCase{"ProjectWithoutImage", {"verify", "PORT", "--no-firmware", "--project", "DIR/NoImage"},
+        UsageCase{
+            "FirmwareIsADevice", {"flash", "PORT", "--firmware", "/dev/zero", "--project", "PROJ"}, "cannot be read"},
+        UsageCase{"ProjectWithoutImage",
+                  {"verify", "PORT", "--no-firmware", "--project", "DIR/NoImage"},
                   "/NoImage/bin/bank.bin does not exist (build it with"},
         UsageCase{"ProjectMissing", {"flash", "PORT", "--no-firmware", "--project", "DIR/Gone"}, "does not exist"},
         UsageCase{"ReadConfigIntoAProject", {"read-config", "PORT", "--project", "PROJ"}, "already exists"},
-        UsageCase{"ReadConfigTwoPorts", {"read-config", "PORT", "/dev/null", "--project", "DIR/New"},
+        UsageCase{"ReadConfigTwoPorts",
+                  {"read-config", "PORT", "/dev/null", "--project", "DIR/New"},
                   "read-config reads one port"}),
     [](const testing::TestParamInfo<UsageCase>& info) { return std::string(info.param.name); });
 
@@ -299,9 +320,9 @@ TEST_F(BrevoltUpdate, AnImageOlderThanItsProjectIsSaidClearly)
     fs::last_write_time(project + "/bin/bank.bin", fs::last_write_time(project + "/RPDOs.xml") - std::chrono::hours(1));
     const Outcome r = run(flash({sim.device()}, {"--no-firmware", "--quiet"}));
     EXPECT_EQ(r.status, Exit_All_Ok);
-    EXPECT_NE(r.err.find("warning: the project image " + project + "/bin/bank.bin is older than " + project
-                         + "/RPDOs.xml"),
-              std::string::npos)
+    EXPECT_NE(
+        r.err.find("warning: the project image " + project + "/bin/bank.bin is older than " + project + "/RPDOs.xml"),
+        std::string::npos)
         << r.err;
 }
 

@@ -38,7 +38,8 @@ TEST_P(ToolStopSignals, CloseTheToolAsItsCloseBoxDoes)
     const std::string tool = app / "BrevoltC2Ser";
     fs::copy_file(TOOL_PROGRAM, tool);
     fs::create_directories(app / "PROJECTS/Line1");
-    write_file(app / "Brevolt.xml", "<Conf_Settings>\n  <lastproj><projectname>Line1</projectname></lastproj>\n</Conf_Settings>\n");
+    write_file(app / "Brevolt.xml",
+               "<Conf_Settings>\n  <lastproj><projectname>Line1</projectname></lastproj>\n</Conf_Settings>\n");
 
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e)

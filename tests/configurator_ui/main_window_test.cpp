@@ -1,10 +1,10 @@
 #include "configurator/ui/clickable_label.h"
-#include "tests/support/find_control.h"
 #include "configurator/ui/maker_page.h"
-#include "tests/support/screenshots.h"
 #include "configurator/workspace/project_store.h"
 #include "configurator/workspace/settings_file.h"
 #include "tests/configurator_ui/tool_fixture.h"
+#include "tests/support/find_control.h"
+#include "tests/support/screenshots.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -75,8 +75,8 @@ TEST(MainWindow, FirstStartRefusesTheStepsAndSavesAnEmptyProject)
 
     for (const char* step : {"Btn_Prm_Gen", "Btn_RPDO", "Btn_TPDO", "Btn_CreateBin"})
         control<QPushButton>(*t.main, step)->click();
-    EXPECT_EQ(t.messages.shown(), (std::vector<RecordingMessages::Shown>(
-                                      4, {RecordingMessages::Kind::Error, "Error! Project not Valid"})));
+    EXPECT_EQ(t.messages.shown(),
+              (std::vector<RecordingMessages::Shown>(4, {RecordingMessages::Kind::Error, "Error! Project not Valid"})));
 
     t.main->show();
     control<QPushButton>(*t.main, "Btn_Close")->click();
@@ -158,8 +158,9 @@ TEST(MainWindow, UnwritableSettingsFileIsReportedAndTheWindowClosesAnyway)
     t.main->close();
     EXPECT_FALSE(t.main->isVisible());
     const std::string file = t.dir / "Brevolt.xml";
-    EXPECT_EQ(t.messages.texts(), (std::vector<std::string>{file + ": the file cannot be read: not a regular file but a folder",
-                                                            "Error! Cannot write file " + file}));
+    EXPECT_EQ(t.messages.texts(),
+              (std::vector<std::string>{file + ": the file cannot be read: not a regular file but a folder",
+                                        "Error! Cannot write file " + file}));
 }
 
 // A settings file that cannot be looked at is not taken for a missing one without a word.
@@ -209,10 +210,9 @@ TEST(MainWindow, WithoutAWebBrowserTheLinksShowTheAddress)
     control<QPushButton>(*t.main, "Btn_Info")->click();
     set_url_opener_for_tests([](const QUrl&) { return true; });
 
-    const RecordingMessages::Shown address{
-        RecordingMessages::Kind::Plain,
-        "No web browser could be opened. The maker's page is at "
-        "http://www.brevolt.example/HOME/default.asp?frompg=UP73914"};
+    const RecordingMessages::Shown address{RecordingMessages::Kind::Plain,
+                                           "No web browser could be opened. The maker's page is at "
+                                           "http://www.brevolt.example/HOME/default.asp?frompg=UP73914"};
     EXPECT_EQ(t.messages.shown(), (std::vector<RecordingMessages::Shown>{address, address}));
 }
 
@@ -228,7 +228,10 @@ protected:
         control<QPushButton>(w, "Btn_New")->setFocus();
         ASSERT_EQ(QApplication::focusWidget(), control<QPushButton>(w, "Btn_New"));
     }
-    void TearDown() override { set_url_opener_for_tests([](const QUrl&) { return true; }); }
+    void TearDown() override
+    {
+        set_url_opener_for_tests([](const QUrl&) { return true; });
+    }
 
     void press(Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); }
     // Moves the focus on with Tab until `target` has it; false when it never comes.
@@ -320,7 +323,8 @@ TEST(MainWindowSteps, EachStepShowsItsEditorForTheCurrentProject)
 
     std::vector<std::string> shown;
     for (QDialog* d : std::initializer_list<QDialog*>{t.par_gen.get(), t.rpdo.get(), t.tpdo.get()})
-        QObject::connect(d, &QDialog::finished, d, [&shown, d](int) { shown.push_back(d->windowTitle().toStdString()); });
+        QObject::connect(d, &QDialog::finished, d,
+                         [&shown, d](int) { shown.push_back(d->windowTitle().toStdString()); });
     ToolFixture::while_modal(t.par_gen.get(), [] {});
     control<QPushButton>(*t.main, "Btn_Prm_Gen")->click();
     ToolFixture::while_modal(t.rpdo.get(), [] {});
@@ -337,8 +341,7 @@ TEST(MainWindowSteps, UpdateDeviceWritesTheImageOfTheProject)
     ASSERT_EQ(create_project(t.ws, "P"), "");
     control<QPushButton>(*t.main, "Btn_CreateBin")->click();
     EXPECT_TRUE(t.messages.shown().empty());
-    EXPECT_EQ(read_file(t.dir / "PROJECTS/P/bin/bank.bin"),
-              std::string("\x0c\0\0\0\x0c\0\0\0\x0c\0\0\0", 12));
+    EXPECT_EQ(read_file(t.dir / "PROJECTS/P/bin/bank.bin"), std::string("\x0c\0\0\0\x0c\0\0\0\x0c\0\0\0", 12));
 }
 
 TEST(MainWindowSteps, UpdateDeviceStopsAtAnUnreadableFileOrAnUnwritableImage)

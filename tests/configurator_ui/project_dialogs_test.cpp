@@ -1,11 +1,11 @@
+#include "tests/configurator_ui/tool_fixture.h"
 #include "tests/support/find_control.h"
 #include "tests/support/screenshots.h"
-#include "tests/configurator_ui/tool_fixture.h"
 
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QCoreApplication>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -34,9 +34,9 @@ TEST(NewProjectDialog, RefusedNamesKeepTheDialogOpenWithTheTypedText)
     control<QPushButton>(d, "Btn_OK")->click();
     EXPECT_TRUE(d.isVisible());
     EXPECT_EQ(control<QLineEdit>(d, "E_New_Proj")->text(), "Taken");
-    EXPECT_EQ(t.messages.texts(), (std::vector<std::string>{
-                                      "Error! Name Project is not valid",
-                                      "Error! Name project is not valid because directory already exists"}));
+    EXPECT_EQ(t.messages.texts(),
+              (std::vector<std::string>{"Error! Name Project is not valid",
+                                        "Error! Name project is not valid because directory already exists"}));
     EXPECT_FALSE(t.ws.has_project());
 
     // Corrected, it goes through.
@@ -150,12 +150,11 @@ TEST_P(OpenDialogPreselection, ListsProjectFoldersAndPreselects)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, OpenDialogPreselection,
-    ::testing::Values(
-        Preselection{"current_found_without_case", {"Alpha", "beta"}, "BETA", {"Alpha", "beta"}, "beta"},
-        Preselection{"no_current_takes_first", {"beta", "Alpha"}, "", {"Alpha", "beta"}, "Alpha"},
-        Preselection{"current_gone_takes_first", {"Alpha", "beta"}, "Gamma", {"Alpha", "beta"}, "Alpha"},
-        Preselection{"hidden_left_out", {".git", "Line 4"}, "", {"Line 4"}, "Line 4"},
-        Preselection{"nothing_to_open", {}, "", {}, ""}),
+    ::testing::Values(Preselection{"current_found_without_case", {"Alpha", "beta"}, "BETA", {"Alpha", "beta"}, "beta"},
+                      Preselection{"no_current_takes_first", {"beta", "Alpha"}, "", {"Alpha", "beta"}, "Alpha"},
+                      Preselection{"current_gone_takes_first", {"Alpha", "beta"}, "Gamma", {"Alpha", "beta"}, "Alpha"},
+                      Preselection{"hidden_left_out", {".git", "Line 4"}, "", {"Line 4"}, "Line 4"},
+                      Preselection{"nothing_to_open", {}, "", {}, ""}),
     [](const ::testing::TestParamInfo<Preselection>& info) { return std::string(info.param.name); });
 
 TEST(OpenDialog, MinimisingAndRestoringKeepsTheUsersPick)

@@ -7,9 +7,9 @@
 #include "configurator/ui/TFRPdoMB.h"
 #include "configurator/ui/TFTPdoMB.h"
 #include "configurator/ui/TFVozareraFirmWare.h"
+#include "configurator/workspace/workspace.h"
 #include "tests/support/recording_messages.h"
 #include "tests/support/temp_dir.h"
-#include "configurator/workspace/workspace.h"
 
 #include <QDialog>
 #include <QTimer>

@@ -48,14 +48,16 @@ const std::string Stored_File = "<Par_Gen><CANopen_ID>0x20</CANopen_ID><CANopen_
                                 "<Serial_Serial>1</Serial_Serial><Serial_Baud>3</Serial_Baud>"
                                 "<Serial_Par>1</Serial_Par></Par_Gen><!--SW_VERSION = 1.001-->";
 
-const std::vector<std::string> Stored_Shown{"0x20", "250K", "checked", "unchecked", "3", "500", "RS485", "9600", "EVEN"};
+const std::vector<std::string> Stored_Shown{"0x20", "250K",  "checked", "unchecked", "3",
+                                            "500",  "RS485", "9600",    "EVEN"};
 
 TEST_F(ParGenWindow, WithoutAFileShowsTheDefaultsAndCancelClosesWithoutAQuestion)
 {
     dialog.show();
     EXPECT_EQ(dialog.windowTitle(), "Set Communication");
-    EXPECT_EQ(shown(), (std::vector<std::string>{"10", "1000K", "unchecked", "unchecked", "0", "10000", "RS232",
-                                                 "115200", "NONE"}));
+    EXPECT_EQ(
+        shown(),
+        (std::vector<std::string>{"10", "1000K", "unchecked", "unchecked", "0", "10000", "RS232", "115200", "NONE"}));
     click("Btn_Cancel");
     EXPECT_TRUE(messages.shown().empty());
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
@@ -210,8 +212,8 @@ TEST_F(ParGenWindow, AListIndexOutsideItsListShowsAndSavesTheDefault)
     EXPECT_NE(saved.find("<Serial_Par>0</Serial_Par>"), std::string::npos) << saved;
 }
 
-const std::vector<std::string> Default_Shown{"10", "1000K", "unchecked", "unchecked", "0", "10000", "RS232",
-                                             "115200", "NONE"};
+const std::vector<std::string> Default_Shown{"10",    "1000K", "unchecked", "unchecked", "0",
+                                             "10000", "RS232", "115200",    "NONE"};
 
 TEST_F(ParGenWindow, ABrokenFileIsReportedAndTheControlsShowTheDefaults)
 {
@@ -226,8 +228,8 @@ TEST_F(ParGenWindow, ABrokenFileIsReportedAndTheControlsShowTheDefaults)
     click("Btn_OK"); // saves the defaults, as with no file
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     const std::string saved = read_file(ws.ParGen_File);
-    EXPECT_NE(saved.find("<CANopen_Delay>0</CANopen_Delay><CANopen_SDO_TO>10000</CANopen_SDO_TO>"),
-              std::string::npos) << saved;
+    EXPECT_NE(saved.find("<CANopen_Delay>0</CANopen_Delay><CANopen_SDO_TO>10000</CANopen_SDO_TO>"), std::string::npos)
+        << saved;
 
     // A later showing forgets what the previous one left, changes included.
     write_file(ws.ParGen_File, Stored_File);

@@ -71,7 +71,8 @@ protected:
     {
         std::string xml = "<" + root() + ">";
         for (int i = 1; i <= count; ++i)
-            xml += "<row COB-ID=\"" + std::to_string(i) + "\" Dimension=\"8\" Mnemonic=\"m" + std::to_string(i) + "\"/>";
+            xml += "<row COB-ID=\"" + std::to_string(i) + "\" Dimension=\"8\" Mnemonic=\"m" + std::to_string(i)
+                + "\"/>";
         return xml + "</" + root() + ">";
     }
 };
@@ -118,8 +119,11 @@ TEST_P(PdoWindow, OkWritesTheRowsAsTypedUpToTheFirstEmptyCobId)
     click_ok();
     EXPECT_TRUE(messages.shown().empty());
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
-    EXPECT_EQ(read_file(file()), "<" + root() + "><row COB-ID=\"0x181\" Dimension=\"8\" Mnemonic=\"Speed\"/>"
-                                 "<row COB-ID=\"$201\" Dimension=\" 2\" Mnemonic=\"\"/></" + root() + ">");
+    EXPECT_EQ(read_file(file()),
+              "<" + root()
+                  + "><row COB-ID=\"0x181\" Dimension=\"8\" Mnemonic=\"Speed\"/>"
+                    "<row COB-ID=\"$201\" Dimension=\" 2\" Mnemonic=\"\"/></"
+                  + root() + ">");
 
     dialog->show(); // row 4 is gone on the next showing
     EXPECT_EQ(cell(2, 1), "$201");
@@ -153,8 +157,11 @@ TEST_P(PdoWindow, RowsTypedWithTabBetweenTheCellsAreSavedInOrder)
     click_ok();
     EXPECT_TRUE(messages.shown().empty());
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
-    EXPECT_EQ(read_file(file()), "<" + root() + "><row COB-ID=\"385\" Dimension=\"8\" Mnemonic=\"speed\"/>"
-                                 "<row COB-ID=\"641\" Dimension=\"4\" Mnemonic=\"position\"/></" + root() + ">");
+    EXPECT_EQ(read_file(file()),
+              "<" + root()
+                  + "><row COB-ID=\"385\" Dimension=\"8\" Mnemonic=\"speed\"/>"
+                    "<row COB-ID=\"641\" Dimension=\"4\" Mnemonic=\"position\"/></"
+                  + root() + ">");
 }
 
 TEST_P(PdoWindow, ShowsTheFirstTenRowsOfALongerFileAndWritesThoseTen)
@@ -169,8 +176,11 @@ TEST_P(PdoWindow, ShowsTheFirstTenRowsOfALongerFileAndWritesThoseTen)
 
 TEST_P(PdoWindow, AMissingAttributeIsReportedAndTheCellsReadBeforeItStay)
 {
-    write_file(file(), "<" + root() + "><row COB-ID=\"1\" Dimension=\"8\" Mnemonic=\"a\"/>"
-                       "<row COB-ID=\"2\" Dimension=\"4\"/><row COB-ID=\"3\" Dimension=\"8\" Mnemonic=\"c\"/></" + root() + ">");
+    write_file(file(),
+               "<" + root()
+                   + "><row COB-ID=\"1\" Dimension=\"8\" Mnemonic=\"a\"/>"
+                     "<row COB-ID=\"2\" Dimension=\"4\"/><row COB-ID=\"3\" Dimension=\"8\" Mnemonic=\"c\"/></"
+                   + root() + ">");
     dialog->show();
     EXPECT_EQ(messages.shown(), (Shown{{Kind::Error, file() + ": entry 2 has no Mnemonic attribute"}}));
     EXPECT_TRUE(dialog->isVisible());
@@ -230,8 +240,7 @@ public:
 };
 
 // Rows 1 to 5 of a table with a bad COB-ID in row 2 and a bad Dimension in row 5.
-template <typename Fixture>
-void type_two_bad_rows(Fixture& t)
+template<typename Fixture> void type_two_bad_rows(Fixture& t)
 {
     const char* cob_ids[] = {"1", "0x800", "3", "4", "5"};
     const char* dimensions[] = {"8", "8", "8", "8", "9"};
@@ -274,8 +283,9 @@ TEST_F(TransmitWindow, ShowsAPlainMessageForEveryBadCellNamingItsRow)
     dialog.show();
     type_two_bad_rows(*this);
     click_ok();
-    EXPECT_EQ(messages.shown(), (Shown{{Kind::Plain, "Error in row 2. Cob-id must be between 0x001 and 0x7FF"},
-                                       {Kind::Plain, "Error in row 5. Dimension must be between 1 and 8"}}));
+    EXPECT_EQ(messages.shown(),
+              (Shown{{Kind::Plain, "Error in row 2. Cob-id must be between 0x001 and 0x7FF"},
+                     {Kind::Plain, "Error in row 5. Dimension must be between 1 and 8"}}));
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_FALSE(file_exists(ws.TPDOs_File));
 }
@@ -286,8 +296,9 @@ TEST_F(TransmitWindow, RefusesCobIdZero)
     type(1, 1, "0");
     type(1, 2, "");
     click_ok();
-    EXPECT_EQ(messages.shown(), (Shown{{Kind::Plain, "Error in row 1. Cob-id must be between 0x001 and 0x7FF"},
-                                       {Kind::Plain, "Error in row 1. Dimension must be between 1 and 8"}}));
+    EXPECT_EQ(messages.shown(),
+              (Shown{{Kind::Plain, "Error in row 1. Cob-id must be between 0x001 and 0x7FF"},
+                     {Kind::Plain, "Error in row 1. Dimension must be between 1 and 8"}}));
     EXPECT_TRUE(dialog.isVisible());
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "configurator/workspace/workspace.h"
 #include "tests/support/find_control.h"
 #include "tests/support/recording_messages.h"
 #include "tests/support/temp_dir.h"
-#include "configurator/workspace/workspace.h"
 
 #include <QWidget>
 

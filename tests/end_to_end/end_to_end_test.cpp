@@ -3,15 +3,15 @@
 #include "configurator/ui/TFNew_Project.h"
 #include "configurator/ui/TFOpenConf.h"
 #include "configurator/ui/TFVozareraFirmWare.h"
+#include "configurator/workspace/project_store.h"
+#include "configurator/workspace/workspace.h"
 #include "project/comm_params.h"
-#include "tests/support/find_control.h"
 #include "project/par_gen_file.h"
 #include "project/pdo_file.h"
-#include "configurator/workspace/project_store.h"
+#include "tests/support/find_control.h"
 #include "tests/support/recording_messages.h"
 #include "tests/support/sim_process.h"
 #include "tests/support/temp_dir.h"
-#include "configurator/workspace/workspace.h"
 
 #include <QPushButton>
 #include <QTimer>

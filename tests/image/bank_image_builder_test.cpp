@@ -1,9 +1,9 @@
 #include "configurator/image/bank_image_builder.h"
+#include "configurator/workspace/workspace.h"
 #include "project/par_gen_file.h"
 #include "project/pdo_file.h"
 #include "tests/support/blocking_guard.h"
 #include "tests/support/temp_dir.h"
-#include "configurator/workspace/workspace.h"
 
 #include <gtest/gtest.h>
 
@@ -110,16 +110,20 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         ImageCase{"NoFilesGiveTheBareHeader", std::nullopt, std::nullopt, std::nullopt, Empty_Header},
         ImageCase{"EmptyTablesGiveTheBareHeader", "<RPDO/>", "<TPDO/>", std::nullopt, Empty_Header},
-        ImageCase{"DefaultParametersOnly", std::nullopt, std::nullopt, Defaults_File, concat({Empty_Header, Default_Block})},
+        ImageCase{"DefaultParametersOnly", std::nullopt, std::nullopt, Defaults_File,
+                  concat({Empty_Header, Default_Block})},
         ImageCase{"EmptyParameterFileGivesTheDefaults", std::nullopt, std::nullopt, "<Par_Gen/>",
                   concat({Empty_Header, Default_Block})},
         ImageCase{"DeclarationFirstGivesTheDefaults", std::nullopt, std::nullopt,
                   "<?xml version=\"1.0\"?><Par_Gen><CANopen_ID>5</CANopen_ID></Par_Gen>",
                   concat({Empty_Header, Default_Block})},
-        ImageCase{"OneEntryEachWithDefaults",
-                  "<RPDO><row COB-ID=\"0x181\" Dimension=\"8\" Mnemonic=\"a\"/></RPDO>",
+        ImageCase{"OneEntryEachWithDefaults", "<RPDO><row COB-ID=\"0x181\" Dimension=\"8\" Mnemonic=\"a\"/></RPDO>",
                   "<TPDO><row COB-ID=\"0x201\" Dimension=\"2\" Mnemonic=\"b\"/></TPDO>", Defaults_File,
-                  concat({le32(12), le32(15), le32(18), {0x81, 0x01, 0x08}, {0x01, 0x02, 0x02},
+                  concat({le32(12),
+                          le32(15),
+                          le32(18),
+                          {0x81, 0x01, 0x08},
+                          {0x01, 0x02, 0x02},
                           {0x0A, 0x07, 0x00, 0x00, 0x00, 0x10, 0x27, 0x00, 0x07, 0x00, 0x01, 0x01}})},
         ImageCase{"CobIdInHex", one_rpdo("0x181"), std::nullopt, std::nullopt, One_Rpdo_0x181},
         ImageCase{"CobIdWithDollar", one_rpdo("$181"), std::nullopt, std::nullopt, One_Rpdo_0x181},
@@ -136,22 +140,28 @@ INSTANTIATE_TEST_SUITE_P(
         ImageCase{"ParityWithLettersGivesNone", std::nullopt, std::nullopt,
                   "<Par_Gen><Serial_Par>odd</Serial_Par><Serial_Baud>3</Serial_Baud></Par_Gen>",
                   concat({Empty_Header, {0x0A, 0x07, 0x00, 0x00, 0x00, 0x10, 0x27, 0x00, 0x03, 0x00, 0x00, 0x00}})},
-        ImageCase{"EveryParameterGiven", std::nullopt, std::nullopt,
-                  "<Par_Gen><CANopen_ID>0x7F</CANopen_ID><CANopen_Baud>3</CANopen_Baud><CANopen_Set_Ope>1</CANopen_Set_Ope>"
-                  "<CANopen_Set_Ope_Net>1</CANopen_Set_Ope_Net><CANopen_Delay>$FF</CANopen_Delay>"
-                  "<CANopen_SDO_TO>0</CANopen_SDO_TO><Serial_Serial>1</Serial_Serial><Serial_Baud>0</Serial_Baud>"
-                  "<Serial_Par>2</Serial_Par></Par_Gen>",
-                  concat({Empty_Header, {0x7F, 0x03, 0x01, 0x01, 0xFF, 0x00, 0x00, 0x01, 0x00, 0x02, 0x00, 0x00}})},
+        ImageCase{
+            "EveryParameterGiven", std::nullopt, std::nullopt,
+            "<Par_Gen><CANopen_ID>0x7F</CANopen_ID><CANopen_Baud>3</CANopen_Baud><CANopen_Set_Ope>1</CANopen_Set_Ope>"
+            "<CANopen_Set_Ope_Net>1</CANopen_Set_Ope_Net><CANopen_Delay>$FF</CANopen_Delay>"
+            "<CANopen_SDO_TO>0</CANopen_SDO_TO><Serial_Serial>1</Serial_Serial><Serial_Baud>0</Serial_Baud>"
+            "<Serial_Par>2</Serial_Par></Par_Gen>",
+            concat({Empty_Header, {0x7F, 0x03, 0x01, 0x01, 0xFF, 0x00, 0x00, 0x01, 0x00, 0x02, 0x00, 0x00}})},
         // Unlike the dialog, the image stores an index outside its list and any number in a box.
         ImageCase{"ParametersAreNotRangeChecked", std::nullopt, std::nullopt,
                   "<Par_Gen><CANopen_Baud>9</CANopen_Baud><CANopen_Set_Ope>2</CANopen_Set_Ope>"
                   "<CANopen_ID>300</CANopen_ID><CANopen_SDO_TO>-1</CANopen_SDO_TO></Par_Gen>",
                   concat({Empty_Header, {0x2C, 0x09, 0x02, 0x00, 0x00, 0xFF, 0xFF, 0x00, 0x07, 0x00, 0x00, 0x00}})},
-        ImageCase{"UnreadableParametersGiveDefaults", std::nullopt, std::nullopt,
-                  "<Par_Gen><CANopen_ID/><CANopen_Delay><x>1</x></CANopen_Delay><CANopen_Baud> 2 </CANopen_Baud></Par_Gen>",
-                  concat({Empty_Header, Default_Block})},
+        ImageCase{
+            "UnreadableParametersGiveDefaults", std::nullopt, std::nullopt,
+            "<Par_Gen><CANopen_ID/><CANopen_Delay><x>1</x></CANopen_Delay><CANopen_Baud> 2 </CANopen_Baud></Par_Gen>",
+            concat({Empty_Header, Default_Block})},
         ImageCase{"TenEntriesEach", pdo_rows("RPDO", 10), pdo_rows("TPDO", 10), "<Par_Gen/>",
-                  concat({le32(12), le32(42), le32(72), ten_entries(), ten_entries(),
+                  concat({le32(12),
+                          le32(42),
+                          le32(72),
+                          ten_entries(),
+                          ten_entries(),
                           {0x0A, 0x07, 0x00, 0x00, 0x00, 0x10, 0x27, 0x00, 0x07, 0x00, 0x0A, 0x0A}})}),
     [](const testing::TestParamInfo<ImageCase>& info) { return std::string(info.param.name); });
 
@@ -216,19 +226,21 @@ TEST_P(BuildError, StopsTheBuildNamingTheFileAndKeepsThePreviousImage)
 
 INSTANTIATE_TEST_SUITE_P(
     Files, BuildError,
-    testing::Values(
-        ErrorCase{"ReceiveNotWellFormed", "RPDOs.xml", "<RPDO><row>", ""},
-        ErrorCase{"TransmitNotWellFormed", "TPDOs.xml", "", ""},
-        ErrorCase{"ParametersNotWellFormed", "ParGen.xml", "<Par_Gen><CANopen_ID>1</Par_Gen>", ""},
-        ErrorCase{"MissingCobId", "TPDOs.xml", "<TPDO><row COB-ID=\"1\" Dimension=\"1\"/><row Dimension=\"1\"/></TPDO>",
-                  ": entry 2 has no COB-ID attribute"},
-        ErrorCase{"MissingDimension", "RPDOs.xml", "<RPDO><row COB-ID=\"1\"/></RPDO>", ": entry 1 has no Dimension attribute"},
-        ErrorCase{"ACommentAmongTheRows", "RPDOs.xml", "<RPDO><row COB-ID=\"1\" Dimension=\"1\"/><!--x--></RPDO>",
-                  ": entry 2 has no COB-ID attribute"},
-        ErrorCase{"CobIdNotANumber", "RPDOs.xml", "<RPDO><row COB-ID=\"0x\" Dimension=\"1\"/></RPDO>",
-                  ": entry 1: \"0x\" is not a valid integer value for COB-ID"},
-        ErrorCase{"EmptyDimension", "TPDOs.xml", "<TPDO><row COB-ID=\"1\" Dimension=\"\"/></TPDO>",
-                  ": entry 1: \"\" is not a valid integer value for Dimension"}),
+    testing::Values(ErrorCase{"ReceiveNotWellFormed", "RPDOs.xml", "<RPDO><row>", ""},
+                    ErrorCase{"TransmitNotWellFormed", "TPDOs.xml", "", ""},
+                    ErrorCase{"ParametersNotWellFormed", "ParGen.xml", "<Par_Gen><CANopen_ID>1</Par_Gen>", ""},
+                    ErrorCase{"MissingCobId", "TPDOs.xml",
+                              "<TPDO><row COB-ID=\"1\" Dimension=\"1\"/><row Dimension=\"1\"/></TPDO>",
+                              ": entry 2 has no COB-ID attribute"},
+                    ErrorCase{"MissingDimension", "RPDOs.xml", "<RPDO><row COB-ID=\"1\"/></RPDO>",
+                              ": entry 1 has no Dimension attribute"},
+                    ErrorCase{"ACommentAmongTheRows", "RPDOs.xml",
+                              "<RPDO><row COB-ID=\"1\" Dimension=\"1\"/><!--x--></RPDO>",
+                              ": entry 2 has no COB-ID attribute"},
+                    ErrorCase{"CobIdNotANumber", "RPDOs.xml", "<RPDO><row COB-ID=\"0x\" Dimension=\"1\"/></RPDO>",
+                              ": entry 1: \"0x\" is not a valid integer value for COB-ID"},
+                    ErrorCase{"EmptyDimension", "TPDOs.xml", "<TPDO><row COB-ID=\"1\" Dimension=\"\"/></TPDO>",
+                              ": entry 1: \"\" is not a valid integer value for Dimension"}),
     [](const testing::TestParamInfo<ErrorCase>& info) { return std::string(info.param.name); });
 
 // What stands in a project file's place when it is not a readable file.
@@ -268,18 +280,19 @@ TEST_P(UnusableFile, StopsTheBuildInsteadOfLeavingTheTableOut)
 
 INSTANTIATE_TEST_SUITE_P(
     Places, UnusableFile,
-    testing::Values(
-        UnusableCase{"DanglingLink", "RPDOs.xml", [](const std::string& path) { std::filesystem::create_symlink("gone.xml", path); }},
-        UnusableCase{"LinkLoop", "TPDOs.xml",
-                     [](const std::string& path) {
-                         std::filesystem::create_symlink(path + ".2", path);
-                         std::filesystem::create_symlink(path, path + ".2");
-                     }},
-        UnusableCase{"Fifo", "RPDOs.xml", [](const std::string& path) { make_fifo(path); }},
-        UnusableCase{"FifoParameters", "ParGen.xml", [](const std::string& path) { make_fifo(path); }},
-        UnusableCase{"Folder", "ParGen.xml", [](const std::string& path) { std::filesystem::create_directory(path); }},
-        UnusableCase{"LinkToADevice", "RPDOs.xml",
-                     [](const std::string& path) { std::filesystem::create_symlink("/dev/zero", path); }}),
+    testing::Values(UnusableCase{"DanglingLink", "RPDOs.xml",
+                                 [](const std::string& path) { std::filesystem::create_symlink("gone.xml", path); }},
+                    UnusableCase{"LinkLoop", "TPDOs.xml",
+                                 [](const std::string& path) {
+                                     std::filesystem::create_symlink(path + ".2", path);
+                                     std::filesystem::create_symlink(path, path + ".2");
+                                 }},
+                    UnusableCase{"Fifo", "RPDOs.xml", [](const std::string& path) { make_fifo(path); }},
+                    UnusableCase{"FifoParameters", "ParGen.xml", [](const std::string& path) { make_fifo(path); }},
+                    UnusableCase{"Folder", "ParGen.xml",
+                                 [](const std::string& path) { std::filesystem::create_directory(path); }},
+                    UnusableCase{"LinkToADevice", "RPDOs.xml",
+                                 [](const std::string& path) { std::filesystem::create_symlink("/dev/zero", path); }}),
     [](const testing::TestParamInfo<UnusableCase>& info) { return std::string(info.param.name); });
 
 TEST(BankImage, AFileBehindAClosedFolderStopsTheBuild)

@@ -23,19 +23,21 @@ TEST_P(QuotedValue, IsOneShortLineATerminalShowsAsItIs)
 
 INSTANTIATE_TEST_SUITE_P(
     Values, QuotedValue,
-    ::testing::Values(Case{"plain", "0x181", "\"0x181\""}, Case{"empty", "", "\"\""},
-                      Case{"exactly_the_limit", "12345678", "\"12345678\""},
-                      Case{"cut", "123456789", "\"12345678\"... (9 bytes)"},
-                      Case{"newline_tab_return", "a\nb\tc\r", "\"a\\nb\\tc\\r\""},
-                      Case{"escape_sequence", "\x1b]0;owned\x07", "\"\\x1B]0;owne\"... (10 bytes)"},
-                      Case{"nul_and_del", std::string("a\0\x7f", 3), "\"a\\x00\\x7F\""},
-                      Case{"quote_and_backslash", "\"\\", "\"\\\"\\\\\""},
-                      Case{"c1_control", "\xc2\x9b" "2J", "\"\\u{9B}2J\""},
-                      Case{"utf8_kept_whole", "\xc3\xa8\xe2\x82\xac", "\"\xc3\xa8\xe2\x82\xac\""},
-                      Case{"cut_between_characters", "\xc3\xa8\xc3\xa8\xc3\xa8\xc3\xa8\xc3\xa8\xc3\xa8\xc3\xa8\xc3\xa8\xc3\xa8",
-                           "\"\xc3\xa8\xc3\xa8\xc3\xa8\xc3\xa8\xc3\xa8\xc3\xa8\xc3\xa8\xc3\xa8\"... (18 bytes)"},
-                      Case{"not_utf8", "\xff\xc3(", "\"\\xFF\\xC3(\""},
-                      Case{"overlong_encoding", "\xc0\x8a", "\"\\xC0\\x8A\""}),
+    ::testing::Values(
+        Case{"plain", "0x181", "\"0x181\""}, Case{"empty", "", "\"\""},
+        Case{"exactly_the_limit", "12345678", "\"12345678\""}, Case{"cut", "123456789", "\"12345678\"... (9 bytes)"},
+        Case{"newline_tab_return", "a\nb\tc\r", "\"a\\nb\\tc\\r\""},
+        Case{"escape_sequence", "\x1b]0;owned\x07", "\"\\x1B]0;owne\"... (10 bytes)"},
+        Case{"nul_and_del", std::string("a\0\x7f", 3), "\"a\\x00\\x7F\""},
+        Case{"quote_and_backslash", "\"\\", "\"\\\"\\\\\""},
+        Case{"c1_control",
+             "\xc2\x9b"
+             "2J",
+             "\"\\u{9B}2J\""},
+        Case{"utf8_kept_whole", "\xc3\xa8\xe2\x82\xac", "\"\xc3\xa8\xe2\x82\xac\""},
+        Case{"cut_between_characters", "\xc3\xa8\xc3\xa8\xc3\xa8\xc3\xa8\xc3\xa8\xc3\xa8\xc3\xa8\xc3\xa8\xc3\xa8",
+             "\"\xc3\xa8\xc3\xa8\xc3\xa8\xc3\xa8\xc3\xa8\xc3\xa8\xc3\xa8\xc3\xa8\"... (18 bytes)"},
+        Case{"not_utf8", "\xff\xc3(", "\"\\xFF\\xC3(\""}, Case{"overlong_encoding", "\xc0\x8a", "\"\\xC0\\x8A\""}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 TEST(QuotedValue, AHugeValueStaysShort)

@@ -25,8 +25,18 @@ struct Place {
 };
 
 const Place places[] = {
-    {"regular_file", [](const TempDir& d) { write_file(d / "f", "x"); return d / "f"; }, Kind::Regular},
-    {"empty_file", [](const TempDir& d) { write_file(d / "f", ""); return d / "f"; }, Kind::Regular},
+    {"regular_file",
+     [](const TempDir& d) {
+         write_file(d / "f", "x");
+         return d / "f";
+     },
+     Kind::Regular},
+    {"empty_file",
+     [](const TempDir& d) {
+         write_file(d / "f", "");
+         return d / "f";
+     },
+     Kind::Regular},
     {"link_to_a_file",
      [](const TempDir& d) {
          write_file(d / "f", "x");
@@ -36,7 +46,12 @@ const Place places[] = {
      Kind::Regular},
     {"nothing", [](const TempDir& d) { return d / "absent"; }, Kind::Missing},
     {"folder", [](const TempDir& d) { return d.path(); }, Kind::Unusable},
-    {"fifo", [](const TempDir& d) { make_fifo(d / "p"); return d / "p"; }, Kind::Unusable},
+    {"fifo",
+     [](const TempDir& d) {
+         make_fifo(d / "p");
+         return d / "p";
+     },
+     Kind::Unusable},
     {"device", [](const TempDir&) { return std::string("/dev/null"); }, Kind::Unusable},
     {"dangling_link",
      [](const TempDir& d) {

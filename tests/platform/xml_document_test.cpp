@@ -1,6 +1,6 @@
+#include "platform/xml_document.h"
 #include "tests/support/blocking_guard.h"
 #include "tests/support/temp_dir.h"
-#include "platform/xml_document.h"
 
 #include <gtest/gtest.h>
 

@@ -77,16 +77,16 @@ TEST_P(UnpackRoundTrip, BuildsTheSameImage)
 
 INSTANTIATE_TEST_SUITE_P(
     Images, UnpackRoundTrip,
-    testing::Values(
-        RoundTripCase{"Empty", image_of(0, 0, std::nullopt)},
-        RoundTripCase{"OnlyParameters", image_of(0, 0, Defaults)},
-        RoundTripCase{"OneEachWay", image_of(1, 1, Defaults)},
-        RoundTripCase{"FullTablesNoParameters", image_of(10, 10, std::nullopt)},
-        RoundTripCase{"EveryFieldAtItsEnds",
-                      header(12, 18, 21) + Bytes{0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF} + Bytes{0xFF, 0x07, 0x08}
-                          + Bytes{0xFF, 0x07, 0x01, 0x01, 0xFF, 0x50, 0xC3, 0x01, 0x00, 0x02, 0x02, 0x01}},
-        RoundTripCase{"NoteListIndexOutsideItsList", image_of(0, 1, Bytes{1, 9, 0, 1, 0, 0, 0, 2, 8, 3})},
-        RoundTripCase{"NoteMoreRowsThanTheGrid", image_of(12, 300, Defaults)}),
+    testing::Values(RoundTripCase{"Empty", image_of(0, 0, std::nullopt)},
+                    RoundTripCase{"OnlyParameters", image_of(0, 0, Defaults)},
+                    RoundTripCase{"OneEachWay", image_of(1, 1, Defaults)},
+                    RoundTripCase{"FullTablesNoParameters", image_of(10, 10, std::nullopt)},
+                    RoundTripCase{"EveryFieldAtItsEnds",
+                                  header(12, 18, 21) + Bytes{0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF}
+                                      + Bytes{0xFF, 0x07, 0x08}
+                                      + Bytes{0xFF, 0x07, 0x01, 0x01, 0xFF, 0x50, 0xC3, 0x01, 0x00, 0x02, 0x02, 0x01}},
+                    RoundTripCase{"NoteListIndexOutsideItsList", image_of(0, 1, Bytes{1, 9, 0, 1, 0, 0, 0, 2, 8, 3})},
+                    RoundTripCase{"NoteMoreRowsThanTheGrid", image_of(12, 300, Defaults)}),
     [](const testing::TestParamInfo<RoundTripCase>& info) { return std::string(info.param.name); });
 
 TEST(UnpackBankImage, WritesTheEditorsFormsWithEmptyMnemonics)

@@ -19,8 +19,8 @@ TEST(DemoProject, HoldsWhatTheEditorsWrite)
     params.CANopen_Set_Ope = true;
     params.CANopen_Delay = "2";
     params.Serial_Serial = 1; // RS485
-    params.Serial_Baud = 4;   // 19200
-    params.Serial_Par = 1;    // EVEN
+    params.Serial_Baud = 4; // 19200
+    params.Serial_Par = 1; // EVEN
     const std::vector<PdoEntry> receive{{"0x181", "8", "Drive status"}, {"0x281", "2", "Temperature"}};
     const std::vector<PdoEntry> transmit{{"0x201", "4", "Speed set point"}};
 

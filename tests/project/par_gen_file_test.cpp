@@ -1,6 +1,6 @@
+#include "platform/xml_document.h"
 #include "project/par_gen_file.h"
 #include "tests/support/temp_dir.h"
-#include "platform/xml_document.h"
 
 #include <gtest/gtest.h>
 
@@ -53,13 +53,13 @@ INSTANTIATE_TEST_SUITE_P(
     Files, ReadParGen,
     testing::Values(
         ReadCase{"AllNine", "<Par_Gen>" + Stored_Values + "</Par_Gen><!--SW_VERSION = 1.001-->", Stored},
-        ReadCase{"IndentedFile",
-                 "<Par_Gen>\n  <CANopen_ID>7</CANopen_ID>\n  <Serial_Par>1</Serial_Par>\n</Par_Gen>\n",
+        ReadCase{"IndentedFile", "<Par_Gen>\n  <CANopen_ID>7</CANopen_ID>\n  <Serial_Par>1</Serial_Par>\n</Par_Gen>\n",
                  with([](CommParams& p) {
                      p.CANopen_ID = "7";
                      p.Serial_Par = 1;
                  })},
-        ReadCase{"SomeElementsMissing", "<Par_Gen><CANopen_Delay>9</CANopen_Delay><Serial_Baud>0</Serial_Baud></Par_Gen>",
+        ReadCase{"SomeElementsMissing",
+                 "<Par_Gen><CANopen_Delay>9</CANopen_Delay><Serial_Baud>0</Serial_Baud></Par_Gen>",
                  with([](CommParams& p) {
                      p.CANopen_Delay = "9";
                      p.Serial_Baud = 0;
@@ -102,9 +102,10 @@ INSTANTIATE_TEST_SUITE_P(
                  "<Par_Gen><CANopen_Baud>fast</CANopen_Baud><Serial_Serial/><Serial_Baud>1 </Serial_Baud>"
                  "<Serial_Par><p>1</p></Serial_Par></Par_Gen>",
                  CommParams{}},
-        ReadCase{"BoxesAreCheckedOnlyByExactlyOne",
-                 "<Par_Gen><CANopen_Set_Ope>true</CANopen_Set_Ope><CANopen_Set_Ope_Net> 1</CANopen_Set_Ope_Net></Par_Gen>",
-                 CommParams{}},
+        ReadCase{
+            "BoxesAreCheckedOnlyByExactlyOne",
+            "<Par_Gen><CANopen_Set_Ope>true</CANopen_Set_Ope><CANopen_Set_Ope_Net> 1</CANopen_Set_Ope_Net></Par_Gen>",
+            CommParams{}},
         ReadCase{"FirstOfTwoSameNamedElementsCounts",
                  "<Par_Gen><CANopen_ID>1</CANopen_ID><CANopen_ID>2</CANopen_ID></Par_Gen>",
                  with([](CommParams& p) { p.CANopen_ID = "1"; })}),

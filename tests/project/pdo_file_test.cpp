@@ -61,8 +61,10 @@ INSTANTIATE_TEST_SUITE_P(
                  " <row COB-ID=\"385\" Dimension=\" 2\" Mnemonic=\"\"/>\n</RPDO>",
                  {{"0x181", "8", "Speed & dir"}, {"385", " 2", ""}},
                  std::nullopt},
-        ReadCase{"AttributesInAnyOrderAndRootNameUnchecked", "<X><row Mnemonic=\"m\" Dimension=\"1\" COB-ID=\"5\"/></X>",
-                 {{"5", "1", "m"}}, std::nullopt},
+        ReadCase{"AttributesInAnyOrderAndRootNameUnchecked",
+                 "<X><row Mnemonic=\"m\" Dimension=\"1\" COB-ID=\"5\"/></X>",
+                 {{"5", "1", "m"}},
+                 std::nullopt},
         ReadCase{"EmptyRoot", "<RPDO/>", {}, std::nullopt},
         ReadCase{"DeclarationFirstGivesNoRows", "<?xml version=\"1.0\"?>" + rows_xml(2), {}, std::nullopt},
         ReadCase{"TwelveRowsGiveTheFirstTen", rows_xml(12), numbered_rows(10), std::nullopt},
@@ -77,8 +79,10 @@ INSTANTIATE_TEST_SUITE_P(
                  "<RPDO><row COB-ID=\"1\" Dimension=\"8\" Mnemonic=\"a\"/><row Dimension=\"4\" Mnemonic=\"b\"/></RPDO>",
                  {{"1", "8", "a"}, {}},
                  ": entry 2 has no COB-ID attribute"},
-        ReadCase{"ACommentIsAnEntryWithoutAttributes", "<RPDO><!--note--><row COB-ID=\"1\" Dimension=\"8\" Mnemonic=\"\"/></RPDO>",
-                 {{}}, ": entry 1 has no COB-ID attribute"}),
+        ReadCase{"ACommentIsAnEntryWithoutAttributes",
+                 "<RPDO><!--note--><row COB-ID=\"1\" Dimension=\"8\" Mnemonic=\"\"/></RPDO>",
+                 {{}},
+                 ": entry 1 has no COB-ID attribute"}),
     [](const testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.name); });
 
 TEST(PdoFile, MissingFileGivesAnEmptyTable)
@@ -103,8 +107,9 @@ TEST(PdoFile, WritesOneRowPerEntryWithTheThreeAttributesInOrder)
 {
     TempDir dir;
     write_pdo_file(dir / "RPDOs.xml", PdoDirection::Receive, Rows{{"0x181", "8", "Speed"}, {"$201", "2", ""}});
-    EXPECT_EQ(read_file(dir / "RPDOs.xml"), "<RPDO><row COB-ID=\"0x181\" Dimension=\"8\" Mnemonic=\"Speed\"/>"
-                                            "<row COB-ID=\"$201\" Dimension=\"2\" Mnemonic=\"\"/></RPDO>");
+    EXPECT_EQ(read_file(dir / "RPDOs.xml"),
+              "<RPDO><row COB-ID=\"0x181\" Dimension=\"8\" Mnemonic=\"Speed\"/>"
+              "<row COB-ID=\"$201\" Dimension=\"2\" Mnemonic=\"\"/></RPDO>");
 
     write_pdo_file(dir / "TPDOs.xml", PdoDirection::Transmit, Rows{});
     EXPECT_EQ(read_file(dir / "TPDOs.xml"), "<TPDO/>");

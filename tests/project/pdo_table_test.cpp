@@ -22,7 +22,10 @@ TEST(PdoTable, EndsBeforeTheFirstEmptyCobIdAndAfterTenRows)
 const std::string Rx_Cob = "Error! The COB-ID must be between 0x000 and 0x7FF";
 const std::string Rx_Dim = "Error! The Dimension must be between 1 and 8";
 
-std::string tx_cob(int row) { return "Error in row " + std::to_string(row) + ". Cob-id must be between 0x001 and 0x7FF"; }
+std::string tx_cob(int row)
+{
+    return "Error in row " + std::to_string(row) + ". Cob-id must be between 0x001 and 0x7FF";
+}
 std::string tx_dim(int row) { return "Error in row " + std::to_string(row) + ". Dimension must be between 1 and 8"; }
 
 struct CheckCase {
@@ -47,7 +50,8 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"EmptyTable", {}, std::nullopt, {}},
         CheckCase{"ValidEntries", {{"0x181", "8", "a"}, {"385", "1", ""}, {"$7FF", "0x8", "z"}}, std::nullopt, {}},
         CheckCase{"CobIdZeroOnlyForReceive", {{"0", "8", ""}}, std::nullopt, {tx_cob(1)}},
-        CheckCase{"HighestCobIdInEveryForm", {{"0x7FF", "1", ""}, {"2047", "1", ""}, {"$7FF", "1", ""}}, std::nullopt, {}},
+        CheckCase{
+            "HighestCobIdInEveryForm", {{"0x7FF", "1", ""}, {"2047", "1", ""}, {"$7FF", "1", ""}}, std::nullopt, {}},
         CheckCase{"CobIdAbove11Bits", {{"0x800", "8", ""}}, Rx_Cob, {tx_cob(1)}},
         CheckCase{"NegativeCobId", {{"-1", "8", ""}}, Rx_Cob, {tx_cob(1)}},
         CheckCase{"CobIdWithTrailingBlank", {{"1 ", "8", ""}}, Rx_Cob, {tx_cob(1)}},
@@ -58,7 +62,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {{"1", "1", ""}, {"0x900", "1", ""}, {"3", "1", ""}, {"4", "1", ""}, {"5", "10", ""}},
                   Rx_Cob,
                   {tx_cob(2), tx_dim(5)}},
-        CheckCase{"ReceiveReportsTheFirstFailureOnly", {{"1", "0", ""}, {"0x800", "1", ""}}, Rx_Dim, {tx_dim(1), tx_cob(2)}}),
+        CheckCase{
+            "ReceiveReportsTheFirstFailureOnly", {{"1", "0", ""}, {"0x800", "1", ""}}, Rx_Dim, {tx_dim(1), tx_cob(2)}}),
     [](const testing::TestParamInfo<CheckCase>& info) { return std::string(info.param.name); });
 
 } // namespace

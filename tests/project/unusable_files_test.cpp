@@ -1,8 +1,8 @@
-#include "tests/support/blocking_guard.h"
+#include "platform/xml_document.h"
 #include "project/par_gen_file.h"
 #include "project/pdo_file.h"
+#include "tests/support/blocking_guard.h"
 #include "tests/support/temp_dir.h"
-#include "platform/xml_document.h"
 
 #include <gtest/gtest.h>
 

@@ -55,7 +55,7 @@ TEST_F(SerialPortTest, ClosedPortAnswersAsDocumented)
     EXPECT_NO_THROW(port.purge_input());
     EXPECT_NO_THROW(port.purge_output());
     EXPECT_NO_THROW(port.close());
-    std::uint8_t b[4] {};
+    std::uint8_t b[4]{};
     EXPECT_EQ(error_of([&] { port.set_dtr(true); }), EBADF);
     EXPECT_EQ(error_of([&] { port.read(b, 4); }), EBADF);
     EXPECT_EQ(error_of([&] { port.write(b, 4); }), EBADF);
@@ -69,7 +69,7 @@ TEST_F(SerialPortTest, OpenAppliesRawLineSettings)
     // The port's settings are the terminal's, seen from any descriptor of it.
     const int fd = open(pty.path().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
     ASSERT_GE(fd, 0);
-    termios tio {};
+    termios tio{};
     ASSERT_EQ(tcgetattr(fd, &tio), 0);
     close(fd);
     EXPECT_EQ(cfgetospeed(&tio), static_cast<speed_t>(B115200));
@@ -91,7 +91,7 @@ TEST_F(SerialPortTest, OpenFailuresCarryTheSystemError)
         std::string device;
         int error;
     };
-    for (const Case& c : std::vector<Case> {{dir / "missing", ENOENT}, {dir / "plain", ENOTTY}, {"", ENOENT}}) {
+    for (const Case& c : std::vector<Case>{{dir / "missing", ENOENT}, {dir / "plain", ENOTTY}, {"", ENOENT}}) {
         SerialPort p;
         p.set_device_name(c.device);
         EXPECT_EQ(error_of([&] { p.open(); }), c.error) << c.device;
@@ -135,7 +135,7 @@ TEST_F(SerialPortTest, DtrOnTerminalWithoutModemLinesCountsAsDone)
 TEST_F(SerialPortTest, ReadTakesWhatHasArrivedWithoutWaiting)
 {
     open_port();
-    std::uint8_t buffer[16] {};
+    std::uint8_t buffer[16]{};
     EXPECT_EQ(port.bytes_waiting(), 0);
     EXPECT_EQ(port.read(buffer, sizeof buffer), 0);
 
@@ -156,7 +156,7 @@ TEST_F(SerialPortTest, CarriageReturnsAndBinaryBytesPassUnchanged)
     const std::string bytes("\r\n\x00\x11\x13\x7f\xff", 7);
     pty.send(bytes);
     await_waiting(port, 7);
-    std::uint8_t buffer[16] {};
+    std::uint8_t buffer[16]{};
     ASSERT_EQ(port.read(buffer, sizeof buffer), 7);
     EXPECT_EQ(std::string(buffer, buffer + 7), bytes);
 
@@ -173,7 +173,7 @@ TEST_F(SerialPortTest, PurgeInputDropsWhatWaits)
     EXPECT_EQ(port.bytes_waiting(), 0);
     pty.send("new");
     await_waiting(port, 3);
-    std::uint8_t buffer[16] {};
+    std::uint8_t buffer[16]{};
     ASSERT_EQ(port.read(buffer, sizeof buffer), 3);
     EXPECT_EQ(std::string(buffer, buffer + 3), "new");
 }
@@ -193,7 +193,7 @@ TEST_F(SerialPortTest, HangUpOfTheOtherSideIsAnError)
     pty.hang_up();
     // A hung-up line reads as silence, but its count cannot be taken.
     EXPECT_EQ(error_of([&] { port.bytes_waiting(); }), EIO);
-    std::uint8_t buffer[4] {};
+    std::uint8_t buffer[4]{};
     EXPECT_LE(port.read(buffer, 4), 0);
 }
 

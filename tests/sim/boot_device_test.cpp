@@ -44,7 +44,8 @@ std::string write_frame(const char* address, const std::string& data)
 
 std::string memory_at(BootDevice& d, std::size_t address, std::size_t n)
 {
-    return std::string(d.memory().begin() + static_cast<long>(address), d.memory().begin() + static_cast<long>(address + n));
+    return std::string(d.memory().begin() + static_cast<long>(address),
+                       d.memory().begin() + static_cast<long>(address + n));
 }
 
 TEST(BootDevice, StartsBlankWithTheDefaultMarker)
@@ -110,20 +111,17 @@ const std::string good_write = write_frame("024000", block(2));
 INSTANTIATE_TEST_SUITE_P(
     Frames, RefusedFrames,
     ::testing::Values(
-        RefusedFrame {"Short", "0002400003008"},
-        RefusedFrame {"LowerCaseHeader", "00024a00030080"},
-        RefusedFrame {"LowerCaseData", with_char(good_write, 15, 'a')},
-        RefusedFrame {"NotHexData", with_char(good_write, 20, 'G')},
-        RefusedFrame {"BadChecksum", with_char(good_write, good_write.size() - 1, good_write.back() == '0' ? '1' : '0')},
-        RefusedFrame {"DataShorterThanLength", good_write.substr(0, good_write.size() - 4) + good_write.substr(good_write.size() - 2)},
-        RefusedFrame {"DataLongerThanLength", good_write.substr(0, 14) + "00" + good_write.substr(14)},
-        RefusedFrame {"ReadWithData", "0000400003008000"},
-        RefusedFrame {"OtherMemoryKind", "01004000030080"},
-        RefusedFrame {"UnknownCommand", "00004000040080"},
-        RefusedFrame {"ZeroLength", "00004000030000"},
-        RefusedFrame {"TooLong", "00004000030101"},
-        RefusedFrame {"PastTheMemory", "0003FFC0030080"},
-        RefusedFrame {"FarPastTheMemory", "00FFFF00030080"}),
+        RefusedFrame{"Short", "0002400003008"}, RefusedFrame{"LowerCaseHeader", "00024a00030080"},
+        RefusedFrame{"LowerCaseData", with_char(good_write, 15, 'a')},
+        RefusedFrame{"NotHexData", with_char(good_write, 20, 'G')},
+        RefusedFrame{"BadChecksum", with_char(good_write, good_write.size() - 1, good_write.back() == '0' ? '1' : '0')},
+        RefusedFrame{"DataShorterThanLength",
+                     good_write.substr(0, good_write.size() - 4) + good_write.substr(good_write.size() - 2)},
+        RefusedFrame{"DataLongerThanLength", good_write.substr(0, 14) + "00" + good_write.substr(14)},
+        RefusedFrame{"ReadWithData", "0000400003008000"}, RefusedFrame{"OtherMemoryKind", "01004000030080"},
+        RefusedFrame{"UnknownCommand", "00004000040080"}, RefusedFrame{"ZeroLength", "00004000030000"},
+        RefusedFrame{"TooLong", "00004000030101"}, RefusedFrame{"PastTheMemory", "0003FFC0030080"},
+        RefusedFrame{"FarPastTheMemory", "00FFFF00030080"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(BootDevice, FramesAreSplitAtCarriageReturnsHoweverTheBytesCome)
@@ -204,7 +202,8 @@ TEST(BootDeviceFaults, FlipChangesABitInTheAnswerButNotTheMemory)
     changed[5] = static_cast<char>(changed[5] ^ 0x01);
     EXPECT_EQ(d.handle_frame("00024000030080").answer, hex(changed) + checksum_of(changed));
     EXPECT_EQ(memory_at(d, 0x24000, 128), data);
-    EXPECT_EQ(d.handle_frame("00024080030080").answer, hex(memory_at(d, 0x24080, 128)) + checksum_of(memory_at(d, 0x24080, 128)));
+    EXPECT_EQ(d.handle_frame("00024080030080").answer,
+              hex(memory_at(d, 0x24080, 128)) + checksum_of(memory_at(d, 0x24080, 128)));
 }
 
 TEST(BootDeviceFaults, SilentAndDroppedDevicesAnswerAndStoreNothing)

@@ -88,7 +88,8 @@ TEST(SimProgram, DumpsItsMemoryWhenStopped)
     const std::string firmware(1000, 'f');
     write_file(dir / "fw.sim", firmware);
     for (int signal_number : {SIGTERM, SIGINT}) {
-        SimProcess sim({"--load", "4000:" + dir / "fw.sim", "--load", "3F000:" + dir / "fw.sim", "--marker", "01020304"});
+        SimProcess sim(
+            {"--load", "4000:" + dir / "fw.sim", "--load", "3F000:" + dir / "fw.sim", "--marker", "01020304"});
         {
             Client client(sim.device());
             client.send("00024000020002ABCD66\r");
@@ -100,7 +101,10 @@ TEST(SimProgram, DumpsItsMemoryWhenStopped)
         const std::string memory = read_file(sim.dump_path());
         ASSERT_EQ(memory.size(), 0x40000u);
         EXPECT_EQ(memory.substr(0x4000, 1000), firmware);
-        EXPECT_EQ(memory.substr(0x3F000, 5), "\x01\x02\x03\x04" "f") << "the marker is set after the loads";
+        EXPECT_EQ(memory.substr(0x3F000, 5),
+                  "\x01\x02\x03\x04"
+                  "f")
+            << "the marker is set after the loads";
         EXPECT_EQ(memory.substr(0x24000, 3), "\xAB\xCD\xFF");
         EXPECT_EQ(memory[0], '\xFF');
     }

@@ -40,8 +40,7 @@ bool wait_for_exit(pid_t pid, int& status, std::chrono::steady_clock::duration b
 
 std::string kx73914_sim_path() { return KX73914_SIM_PATH; }
 
-SimProcess::SimProcess(std::vector<std::string> options)
-    : dump_path_(dir_ / "memory.bin"), log_path_(dir_ / "sim.log")
+SimProcess::SimProcess(std::vector<std::string> options) : dump_path_(dir_ / "memory.bin"), log_path_(dir_ / "sim.log")
 {
     bool own_dump = true;
     bool verbose = false;
@@ -67,8 +66,9 @@ SimProcess::SimProcess(std::vector<std::string> options)
     std::string line;
     const auto deadline = std::chrono::steady_clock::now() + start_bound;
     while (line.find('\n') == std::string::npos) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        pollfd p {stdout_fd_, POLLIN, 0};
+        const auto left
+            = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        pollfd p{stdout_fd_, POLLIN, 0};
         if (left.count() <= 0 || poll(&p, 1, static_cast<int>(left.count())) == 0)
             break;
         char buffer[256];

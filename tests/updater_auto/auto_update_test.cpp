@@ -1,9 +1,9 @@
-#include "updater/sequence/auto_update.h"
-#include "tests/updater_auto/fake_view.h"
 #include "tests/support/sim_process.h"
+#include "tests/support/temp_dir.h"
+#include "tests/updater_auto/fake_view.h"
+#include "updater/sequence/auto_update.h"
 #include "updater/sequence/status_lines.h"
 #include "updater/transfer/tarm_ser.h"
-#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -47,8 +47,8 @@ struct SequenceRun {
 // What a run asks for and what the device does; what the labels and the device show after.
 struct Scenario {
     std::string name;
-    std::vector<std::string> writes {}; // arguments 2 to 5
-    std::vector<std::string> sim_options {};
+    std::vector<std::string> writes{}; // arguments 2 to 5
+    std::vector<std::string> sim_options{};
     std::size_t firmware_size = 1000;
     std::size_t image_size = 30;
     bool firmware_present = true;
@@ -57,7 +57,7 @@ struct Scenario {
     // The sequence's pauses take their real time; otherwise a tenth of it, which changes nothing
     // for a device that answers at once.
     bool real_time = false;
-    FakeView::Texts final {};
+    FakeView::Texts final{};
     int resets = 0;
     bool firmware_in_device = false;
     bool project_in_device = false;
@@ -119,43 +119,101 @@ TEST_P(Sequence, EndsWithTheLabelsAndTheDeviceAsExpected)
 const std::vector<std::string> everything{"FW", "FR", "PW", "PR"};
 
 const std::vector<Scenario> runs{
-    {.name = "everything_passes", .writes = everything, .final = {"OK", "OK", "OK"}, .resets = 1,
-     .firmware_in_device = true, .project_in_device = true, .result_ok = true},
-    {.name = "firmware_only", .writes = {"FW", "NO", "NO", "NO"}, .final = {"OK", "OK", "Not Used"},
-     .firmware_in_device = true, .result_ok = true},
-    {.name = "project_only_without_read_back", .writes = {"NO", "FR", "PW", "NO"}, .final = {"OK", "Not Used", "OK"},
-     .resets = 1, .project_in_device = true, .result_ok = true},
+    {.name = "everything_passes",
+     .writes = everything,
+     .final = {"OK", "OK", "OK"},
+     .resets = 1,
+     .firmware_in_device = true,
+     .project_in_device = true,
+     .result_ok = true},
+    {.name = "firmware_only",
+     .writes = {"FW", "NO", "NO", "NO"},
+     .final = {"OK", "OK", "Not Used"},
+     .firmware_in_device = true,
+     .result_ok = true},
+    {.name = "project_only_without_read_back",
+     .writes = {"NO", "FR", "PW", "NO"},
+     .final = {"OK", "Not Used", "OK"},
+     .resets = 1,
+     .project_in_device = true,
+     .result_ok = true},
     // A device that takes its time over every answer (and so over the marker) is still a
     // healthy device.
-    {.name = "device_slow_to_answer", .writes = everything, .sim_options = {"--latency", "60"}, .real_time = true,
-     .final = {"OK", "OK", "OK"}, .resets = 1, .firmware_in_device = true, .project_in_device = true,
+    {.name = "device_slow_to_answer",
+     .writes = everything,
+     .sim_options = {"--latency", "60"},
+     .real_time = true,
+     .final = {"OK", "OK", "OK"},
+     .resets = 1,
+     .firmware_in_device = true,
+     .project_in_device = true,
      .result_ok = true},
-    {.name = "port_not_opened", .writes = everything, .port_exists = false,
+    {.name = "port_not_opened",
+     .writes = everything,
+     .port_exists = false,
      .final = {"Device Not Found", "Waiting...", "Waiting..."}},
-    {.name = "blank_marker", .writes = everything, .sim_options = {"--marker", "FFFFFFFF"},
+    {.name = "blank_marker",
+     .writes = everything,
+     .sim_options = {"--marker", "FFFFFFFF"},
      .final = {"PROTECTION", "PROTECTION", "PROTECTION"}},
-    {.name = "cleared_marker", .writes = everything, .sim_options = {"--marker", "00000000"},
+    {.name = "cleared_marker",
+     .writes = everything,
+     .sim_options = {"--marker", "00000000"},
      .final = {"PROTECTION", "PROTECTION", "PROTECTION"}},
-    {.name = "silent_device", .writes = everything, .sim_options = {"--silent"}, .real_time = true,
+    {.name = "silent_device",
+     .writes = everything,
+     .sim_options = {"--silent"},
+     .real_time = true,
      .final = {"PROTECTION", "PROTECTION", "PROTECTION"}},
-    {.name = "firmware_file_missing", .writes = everything, .firmware_present = false,
-     .final = {"OK", "File Firmware not found", "Waiting..."}, .resets = 1},
-    {.name = "firmware_never_acknowledged", .writes = everything, .sim_options = {"--no-ack", "every"},
-     .final = {"OK", "Error", "Waiting..."}, .resets = 1},
-    {.name = "firmware_read_back_fails", .writes = everything, .sim_options = {"--bad-checksum", "from:2"},
-     .final = {"OK", "Error", "Waiting..."}, .resets = 1, .firmware_in_device = true},
-    {.name = "firmware_read_back_differs", .writes = everything, .sim_options = {"--flip", "0x4005"},
-     .final = {"OK", "Error After Read", "Waiting..."}, .resets = 1, .firmware_in_device = true},
-    {.name = "project_file_missing", .writes = {"NO", "NO", "PW", "PR"}, .project_present = false,
-     .final = {"OK", "Not Used", "File Project not found"}, .resets = 1},
-    {.name = "project_read_back_differs", .writes = everything, .sim_options = {"--flip", "0x24001"},
-     .final = {"OK", "OK", "Error After Read"}, .firmware_in_device = true, .project_in_device = true},
-    {.name = "project_read_back_fails", .writes = {"FW", "NO", "PW", "PR"}, .sim_options = {"--bad-checksum", "from:2"},
-     .final = {"OK", "OK", "Error"}, .firmware_in_device = true, .project_in_device = true},
+    {.name = "firmware_file_missing",
+     .writes = everything,
+     .firmware_present = false,
+     .final = {"OK", "File Firmware not found", "Waiting..."},
+     .resets = 1},
+    {.name = "firmware_never_acknowledged",
+     .writes = everything,
+     .sim_options = {"--no-ack", "every"},
+     .final = {"OK", "Error", "Waiting..."},
+     .resets = 1},
+    {.name = "firmware_read_back_fails",
+     .writes = everything,
+     .sim_options = {"--bad-checksum", "from:2"},
+     .final = {"OK", "Error", "Waiting..."},
+     .resets = 1,
+     .firmware_in_device = true},
+    {.name = "firmware_read_back_differs",
+     .writes = everything,
+     .sim_options = {"--flip", "0x4005"},
+     .final = {"OK", "Error After Read", "Waiting..."},
+     .resets = 1,
+     .firmware_in_device = true},
+    {.name = "project_file_missing",
+     .writes = {"NO", "NO", "PW", "PR"},
+     .project_present = false,
+     .final = {"OK", "Not Used", "File Project not found"},
+     .resets = 1},
+    {.name = "project_read_back_differs",
+     .writes = everything,
+     .sim_options = {"--flip", "0x24001"},
+     .final = {"OK", "OK", "Error After Read"},
+     .firmware_in_device = true,
+     .project_in_device = true},
+    {.name = "project_read_back_fails",
+     .writes = {"FW", "NO", "PW", "PR"},
+     .sim_options = {"--bad-checksum", "from:2"},
+     .final = {"OK", "OK", "Error"},
+     .firmware_in_device = true,
+     .project_in_device = true},
     // Nothing is written from an empty file, nor past the end of a section.
-    {.name = "firmware_file_empty", .writes = everything, .firmware_size = 0, .final = {"OK", "Error", "Waiting..."},
-     .resets = 1, .firmware_in_device = true /* nothing to find */},
-    {.name = "project_larger_than_its_section", .writes = {"NO", "NO", "PW", "PR"}, .image_size = 0x4001,
+    {.name = "firmware_file_empty",
+     .writes = everything,
+     .firmware_size = 0,
+     .final = {"OK", "Error", "Waiting..."},
+     .resets = 1,
+     .firmware_in_device = true /* nothing to find */},
+    {.name = "project_larger_than_its_section",
+     .writes = {"NO", "NO", "PW", "PR"},
+     .image_size = 0x4001,
      .final = {"OK", "Not Used", "Error"}},
 };
 
@@ -185,8 +243,7 @@ std::vector<Scenario> at_line_speed(bool usb_adapter)
 }
 
 INSTANTIATE_TEST_SUITE_P(Line115200, Sequence, ::testing::ValuesIn(at_line_speed(false)), scenario_name);
-INSTANTIATE_TEST_SUITE_P(Line115200BehindUsbAdapter, Sequence, ::testing::ValuesIn(at_line_speed(true)),
-                         scenario_name);
+INSTANTIATE_TEST_SUITE_P(Line115200BehindUsbAdapter, Sequence, ::testing::ValuesIn(at_line_speed(true)), scenario_name);
 
 TEST(SequenceProgress, LabelsPassThroughEveryStageInOrder)
 {
@@ -196,8 +253,7 @@ TEST(SequenceProgress, LabelsPassThroughEveryStageInOrder)
     write_file(dir / "bin/bank.bin", pattern(24, 5));
     SimProcess sim;
 
-    SequenceRun run(read_update_options({sim.device(), "FW", "FR", "PW", "PR", dir / "fw.sim", dir / "bin/"}),
-                    false);
+    SequenceRun run(read_update_options({sim.device(), "FW", "FR", "PW", "PR", dir / "fw.sim", dir / "bin/"}), false);
     const FakeView& view = run.view;
     const std::ostringstream& out = run.out;
 
@@ -212,10 +268,11 @@ TEST(SequenceProgress, LabelsPassThroughEveryStageInOrder)
         {"OK", "OK", "OK"},
     };
     EXPECT_EQ(view.shown, expected);
-    EXPECT_EQ(out.str(), "INIT : Waiting...\nFIRMWARE : Waiting...\nPROJECT : Waiting...\n"
-                         "INIT : OK\nFIRMWARE : Write in Progress...\nFIRMWARE : Read in Progress...\n"
-                         "FIRMWARE : OK\nPROJECT : Write in Progress...\nPROJECT : Read in Progress...\n"
-                         "PROJECT : OK\nRESULT : OK\n");
+    EXPECT_EQ(out.str(),
+              "INIT : Waiting...\nFIRMWARE : Waiting...\nPROJECT : Waiting...\n"
+              "INIT : OK\nFIRMWARE : Write in Progress...\nFIRMWARE : Read in Progress...\n"
+              "FIRMWARE : OK\nPROJECT : Write in Progress...\nPROJECT : Read in Progress...\n"
+              "PROJECT : OK\nRESULT : OK\n");
 
     // The bar rose during the firmware transfers and never went past full.
     int highest = 0;

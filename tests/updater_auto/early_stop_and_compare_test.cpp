@@ -1,9 +1,9 @@
-#include "updater/sequence/auto_update.h"
-#include "tests/updater_auto/fake_view.h"
 #include "tests/support/sim_process.h"
+#include "tests/support/temp_dir.h"
+#include "tests/updater_auto/fake_view.h"
+#include "updater/sequence/auto_update.h"
 #include "updater/sequence/status_lines.h"
 #include "updater/transfer/tarm_ser.h"
-#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -84,8 +84,14 @@ protected:
         sequence.Auto_Update();
         if (sequence.arm_SER())
             sequence.arm_SER()->stop();
-        Outcome o{view.last(), sequence.succeeded(), sequence.stopped_early(), sequence.transfer_cut(),
-                  sequence.resets(), out.str(), {}, {}};
+        Outcome o{view.last(),
+                  sequence.succeeded(),
+                  sequence.stopped_early(),
+                  sequence.transfer_cut(),
+                  sequence.resets(),
+                  out.str(),
+                  {},
+                  {}};
         o.log = sim.log();
         o.memory = sim.memory();
         return o;

@@ -1,8 +1,8 @@
-#include "updater/sequence/auto_update.h"
 #include "tests/support/blocking_guard.h"
-#include "tests/updater_auto/fake_view.h"
 #include "tests/support/sim_process.h"
 #include "tests/support/temp_dir.h"
+#include "tests/updater_auto/fake_view.h"
+#include "updater/sequence/auto_update.h"
 #include "updater/sequence/update_options.h"
 
 #include <gtest/gtest.h>

@@ -41,13 +41,10 @@ std::vector<std::uint8_t> block(int size = 128, int seed = 0)
 
 class BootLinkTest : public ::testing::Test {
 protected:
-    std::vector<std::uint8_t> decoded() const
-    {
-        return {link.buf_rd.begin(), link.buf_rd.begin() + link.buf_count};
-    }
+    std::vector<std::uint8_t> decoded() const { return {link.buf_rd.begin(), link.buf_rd.begin() + link.buf_count}; }
 
     ScriptedLine line;
-    BootLink link {line, [this](std::chrono::milliseconds ms) { line.pause(ms); }};
+    BootLink link{line, [this](std::chrono::milliseconds ms) { line.pause(ms); }};
 };
 
 // --- senders -------------------------------------------------------------------------------
@@ -57,7 +54,7 @@ TEST_F(BootLinkTest, CommandFramePurgesBothQueuesFirst)
     line.input = "left over";
     link.send_command(0, 0x03F000, 0x03, 128);
     EXPECT_EQ(line.written, "0003F000030080\r");
-    EXPECT_EQ(line.events, (std::vector<std::string> {"purge output", "purge input", "write"}));
+    EXPECT_EQ(line.events, (std::vector<std::string>{"purge output", "purge input", "write"}));
     EXPECT_EQ(line.input, "");
 }
 
@@ -69,7 +66,7 @@ TEST_F(BootLinkTest, DataFrameIsBuiltFromTheFirstBytesOfTheReadBuffer)
     link.send_data(0, 0x024080, 0x02, 128);
     ASSERT_EQ(line.written.size(), 273u);
     EXPECT_EQ(line.written, "00024080020080" + data_answer(data) + "\r");
-    EXPECT_EQ(line.events, (std::vector<std::string> {"purge output", "purge input", "write"}));
+    EXPECT_EQ(line.events, (std::vector<std::string>{"purge output", "purge input", "write"}));
 }
 
 TEST_F(BootLinkTest, SendersSwallowLineErrors)
@@ -98,17 +95,15 @@ TEST_P(WaitOkTest, Verdict)
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, WaitOkTest,
-    ::testing::Values(
-        AckCase {"ThreeBytesThenOKThenTwoMore", {{0, "XYZO.K.AB"}}, true},
-        AckCase {"ExactlySevenBytes", {{0, "ACKO.K."}}, true},
-        AckCase {"ArrivingInPiecesIsTakenOnceSettled", {{0, "XYZ"}, {1, "O.K"}, {2, ".\r"}}, true},
-        AckCase {"AfterSilenceOf1099Looks", {{1099, "ACKO.K.\r"}}, true},
-        AckCase {"OKAlone", {{0, "O.K."}}, false},
-        AckCase {"SixBytes", {{0, "ABCO.K"}}, false},
-        AckCase {"LowerCase", {{0, "ABCo.k."}}, false},
-        AckCase {"OKAtWrongPosition", {{0, "ABO.K.C"}}, false},
-        AckCase {"Refusal", {{0, "NAKFAIL\r"}}, false},
-        AckCase {"TooLateAfter1100EmptyLooks", {{1100, "ACKO.K.\r"}}, false}),
+    ::testing::Values(AckCase{"ThreeBytesThenOKThenTwoMore", {{0, "XYZO.K.AB"}}, true},
+                      AckCase{"ExactlySevenBytes", {{0, "ACKO.K."}}, true},
+                      AckCase{"ArrivingInPiecesIsTakenOnceSettled", {{0, "XYZ"}, {1, "O.K"}, {2, ".\r"}}, true},
+                      AckCase{"AfterSilenceOf1099Looks", {{1099, "ACKO.K.\r"}}, true},
+                      AckCase{"OKAlone", {{0, "O.K."}}, false}, AckCase{"SixBytes", {{0, "ABCO.K"}}, false},
+                      AckCase{"LowerCase", {{0, "ABCo.k."}}, false},
+                      AckCase{"OKAtWrongPosition", {{0, "ABO.K.C"}}, false},
+                      AckCase{"Refusal", {{0, "NAKFAIL\r"}}, false},
+                      AckCase{"TooLateAfter1100EmptyLooks", {{1100, "ACKO.K.\r"}}, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BootLinkTest, WaitOkGivesUpAfter1100EmptyLooksThatIsElevenSeconds)
@@ -167,7 +162,7 @@ TEST_F(BootLinkTest, LowerCaseDataDigitIsSkippedAndTheChecksumDecides)
     std::string digits = "Ab";
     for (int i = 1; i < 128; ++i)
         digits += "AB";
-    for (const auto& [checksum, verdict] : {std::pair {"00", false}, std::pair {"AA", true}}) {
+    for (const auto& [checksum, verdict] : {std::pair{"00", false}, std::pair{"AA", true}}) {
         line.input = digits + checksum;
         EXPECT_EQ(link.read_answer(), verdict) << checksum;
         EXPECT_EQ(link.buf_count, 127);
@@ -202,12 +197,11 @@ TEST_P(RejectedAnswerTest, IsFalse)
     EXPECT_EQ(line.input, "") << "the rest of the input is thrown away";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Answers, RejectedAnswerTest,
-    ::testing::Values(RejectCase {"CarriageReturnAfterChecksum", data_answer(block()) + "\r"},
-                      RejectCase {"ChecksumNotHex", hex_of(block()) + "G0"},
-                      RejectCase {"ChecksumBlank", hex_of(block()) + " 0"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Answers, RejectedAnswerTest,
+                         ::testing::Values(RejectCase{"CarriageReturnAfterChecksum", data_answer(block()) + "\r"},
+                                           RejectCase{"ChecksumNotHex", hex_of(block()) + "G0"},
+                                           RejectCase{"ChecksumBlank", hex_of(block()) + " 0"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BootLinkTest, ShortAnswerIsThrownAwayAfterFiftyPolls)
 {

@@ -15,12 +15,11 @@ TEST(HexField, FixedWidthUpperCaseMostSignificantFirst)
         int width;
         const char* expected;
     } cases[] = {
-        {0x00, 2, "00"},       {0x03F000, 6, "03F000"}, {0xABCDEF, 6, "ABCDEF"},
-        {0x80, 4, "0080"},     {0x4000, 6, "004000"},   {0x03, 2, "03"},
-        {0xFF, 2, "FF"},       {0x1234567, 6, "234567"}, // only what the field holds
+        {0x00, 2, "00"}, {0x03F000, 6, "03F000"}, {0xABCDEF, 6, "ABCDEF"},  {0x80, 4, "0080"}, {0x4000, 6, "004000"},
+        {0x03, 2, "03"}, {0xFF, 2, "FF"},         {0x1234567, 6, "234567"}, // only what the field holds
     };
     for (const Case& c : cases) {
-        std::uint8_t out[8] {};
+        std::uint8_t out[8]{};
         put_hex_field(out, c.value, c.width);
         EXPECT_EQ(text(out, static_cast<std::size_t>(c.width)), c.expected) << std::hex << c.value;
     }
@@ -28,7 +27,7 @@ TEST(HexField, FixedWidthUpperCaseMostSignificantFirst)
 
 TEST(Frames, MarkerReadCommand)
 {
-    std::uint8_t out[command_frame_size] {};
+    std::uint8_t out[command_frame_size]{};
     ASSERT_EQ(build_command_frame(out, 0, 0x03F000, command_read_block, 128), 15u);
     EXPECT_EQ(text(out, 15), "0003F000030080\r");
 }
@@ -41,7 +40,7 @@ TEST(Frames, DataFrameCarriesDigitPairsAndTheExclusiveOrOfTheData)
         data[i] = static_cast<std::uint8_t>(i * 7 + 3);
         expected_checksum ^= data[i];
     }
-    std::uint8_t out[max_frame_size] {};
+    std::uint8_t out[max_frame_size]{};
     ASSERT_EQ(build_data_frame(out, 0, 0x024080, command_write_block, data, 128), 273u);
     const std::string frame = text(out, 273);
     EXPECT_EQ(frame.substr(0, 14), "00024080020080");
@@ -56,7 +55,7 @@ TEST(Frames, DataFrameCarriesDigitPairsAndTheExclusiveOrOfTheData)
 TEST(Frames, ShortDataFrameChecksumsOnlyItsBytes)
 {
     const std::uint8_t data[3] = {0xF0, 0x0F, 0x01};
-    std::uint8_t out[data_frame_size(3)] {};
+    std::uint8_t out[data_frame_size(3)]{};
     ASSERT_EQ(build_data_frame(out, 0, 0x4000, command_write_block, data, 3), 23u);
     EXPECT_EQ(text(out, 23), "00004000020003F00F01FE\r");
 }
@@ -67,8 +66,8 @@ TEST(Frames, AcknowledgementNeedsOKAtPositionsThreeToSix)
         std::string answer;
         bool ack;
     } cases[] = {
-        {"ACKO.K.\r", true}, {"xyzO.K.", true}, {std::string("\0\0\0O.K.more", 11), true},
-        {"O.K.", false},     {"ABCO.K", false}, {"ABo.k.", false},
+        {"ACKO.K.\r", true}, {"xyzO.K.", true},  {std::string("\0\0\0O.K.more", 11), true},
+        {"O.K.", false},     {"ABCO.K", false},  {"ABo.k.", false},
         {"ABCo.k.", false},  {"AO.K.xx", false}, {"", false},
     };
     for (const Case& c : cases)

@@ -1,16 +1,16 @@
 // The link over a real serial port: a pseudo-terminal played by the test, and kx73914-sim.
 
+#include "platform/serial/serial_port.h"
 #include "updater/link/boot_link.h"
 #include "updater/link/serial_link_port.h"
-#include "platform/serial/serial_port.h"
 
 #include "tests/support/pty_pair.h"
 #include "tests/support/sim_process.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cerrno>
+#include <chrono>
 #include <string>
 #include <system_error>
 
@@ -52,14 +52,11 @@ TEST(LinkOnLine, FramesGoOutExactlyAsBuilt)
 
 class LinkOnSim : public ::testing::Test {
 protected:
-    void connect(SimProcess& sim)
-    {
-        open_port(port, sim.device());
-    }
+    void connect(SimProcess& sim) { open_port(port, sim.device()); }
 
     SerialPort port;
-    SerialLinkPort line {port};
-    BootLink link {line};
+    SerialLinkPort line{port};
+    BootLink link{line};
 };
 
 TEST_F(LinkOnSim, WrittenBlockReadsBackAndTheMarkerComesMostSignificantFirst)

@@ -64,11 +64,11 @@ public:
         return n;
     }
 
-    std::string input;   // waiting to be read
+    std::string input; // waiting to be read
     std::string written; // everything the link wrote
     std::vector<std::string> events;
     int pauses = 0;
-    std::chrono::milliseconds paused {0};
+    std::chrono::milliseconds paused{0};
     int largest_read = 0;
     bool closed = false;
     bool fail_counts = false;

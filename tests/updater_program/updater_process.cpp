@@ -40,7 +40,7 @@ std::string updater_path() { return SER_73914_UPDATE_PATH; }
 UpdaterProcess::UpdaterProcess(const std::vector<std::string>& args, const Environment& environment)
     : err_path_(dir_ / "stderr")
 {
-    std::vector<std::string> env {"QT_QPA_PLATFORM=offscreen"};
+    std::vector<std::string> env{"QT_QPA_PLATFORM=offscreen"};
     for (char** e = environ; *e; ++e) {
         if (std::strncmp(*e, "QT_QPA_PLATFORM=", 16) != 0)
             env.emplace_back(*e);
@@ -67,11 +67,11 @@ const std::string& UpdaterProcess::read_until(const std::string& text, std::chro
 {
     const auto deadline = std::chrono::steady_clock::now() + bound;
     while (out_fd_ >= 0 && out_.find(text) == std::string::npos) {
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left
+            = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0)
             break;
-        pollfd p {out_fd_, POLLIN, 0};
+        pollfd p{out_fd_, POLLIN, 0};
         const int ready = poll(&p, 1, static_cast<int>(left.count()));
         if (ready < 0 && errno == EINTR)
             continue;

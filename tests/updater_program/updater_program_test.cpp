@@ -77,17 +77,18 @@ TEST(UpdaterProgram, FullUpdatePrintsTheStatusLinesInOrderAndWritesTheDevice)
     updater.read_until("RESULT : ", run_bound);
     updater.send(SIGTERM);
     EXPECT_EQ(updater.wait_for_exit(close_bound), 0) << updater.errors();
-    EXPECT_EQ(updater.output(), "INIT : Waiting...\n"
-                                "FIRMWARE : Waiting...\n"
-                                "PROJECT : Waiting...\n"
-                                "INIT : OK\n"
-                                "FIRMWARE : Write in Progress...\n"
-                                "FIRMWARE : Read in Progress...\n"
-                                "FIRMWARE : OK\n"
-                                "PROJECT : Write in Progress...\n"
-                                "PROJECT : Read in Progress...\n"
-                                "PROJECT : OK\n"
-                                "RESULT : OK\n");
+    EXPECT_EQ(updater.output(),
+              "INIT : Waiting...\n"
+              "FIRMWARE : Waiting...\n"
+              "PROJECT : Waiting...\n"
+              "INIT : OK\n"
+              "FIRMWARE : Write in Progress...\n"
+              "FIRMWARE : Read in Progress...\n"
+              "FIRMWARE : OK\n"
+              "PROJECT : Write in Progress...\n"
+              "PROJECT : Read in Progress...\n"
+              "PROJECT : OK\n"
+              "RESULT : OK\n");
 
     const std::string memory = sim.memory();
     ASSERT_EQ(memory.size(), 256u * 1024u);
@@ -123,7 +124,7 @@ TEST_P(StopSignal, ClosesTheWindowAndTheProgramEndsWithCodeZero)
     EXPECT_EQ(updater.output(), c.output); // nothing more after the result
 }
 
-const std::vector<std::string> no_device_args {"/dev/kx73914-no-such-port", "FW", "NO", "NO", "NO", "f", "p/"};
+const std::vector<std::string> no_device_args{"/dev/kx73914-no-such-port", "FW", "NO", "NO", "NO", "f", "p/"};
 const std::string no_device_output = "INIT : Waiting...\nFIRMWARE : Waiting...\nPROJECT : Not Used\n"
                                      "INIT : Device Not Found\nRESULT : FAILED\n";
 
@@ -132,8 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(CloseCase{"TermAfterTheResult", SIGTERM, no_device_args, no_device_output},
                     CloseCase{"IntAfterTheResult", SIGINT, no_device_args, no_device_output},
                     CloseCase{"HupAfterTheResult", SIGHUP, no_device_args, no_device_output},
-                    CloseCase{"TermInManualMode", SIGTERM, {}, ""},
-                    CloseCase{"IntInManualMode", SIGINT, {}, ""},
+                    CloseCase{"TermInManualMode", SIGTERM, {}, ""}, CloseCase{"IntInManualMode", SIGINT, {}, ""},
                     CloseCase{"HupInManualMode", SIGHUP, {}, ""},
                     // Arguments without a write: the error box is closed like the window.
                     CloseCase{"TermOnTheErrorBox", SIGTERM, {"/dev/x", "NO", "FR", "NO", "PR", "a", "b/"}, ""}),
@@ -170,7 +170,7 @@ TEST(UpdaterProgram, ClosedOutputPipeDoesNotInterruptTheUpdate)
 
     updater.read_until("FIRMWARE : Write in Progress...\n", run_bound);
     updater.close_output(); // every status line from here on meets a closed pipe
-    updater.send(SIGTERM);  // and the window is closed, so the program ends once the sequence has
+    updater.send(SIGTERM); // and the window is closed, so the program ends once the sequence has
     EXPECT_EQ(updater.wait_for_exit(run_bound), 0) << updater.errors();
 
     const std::string memory = sim.memory();

@@ -1,6 +1,6 @@
 #include "tests/support/blocking_guard.h"
-#include "updater/sequence/compare_files.h"
 #include "tests/support/temp_dir.h"
+#include "updater/sequence/compare_files.h"
 
 #include <gtest/gtest.h>
 
@@ -46,9 +46,9 @@ std::string changed_at(std::string s, std::size_t i)
 INSTANTIATE_TEST_SUITE_P(
     Cases, CompareFiles,
     ::testing::Values(Case{"same", bytes(1000, 'a'), bytes(1000, 'a'), true},
-                      Case{"read_back_padded_to_whole_blocks", bytes(200, 'a'), bytes(200, 'a') + std::string(56, '\0'), true},
-                      Case{"empty_source", "", bytes(10, 'x'), true},
-                      Case{"empty_source_empty_back", "", "", true},
+                      Case{"read_back_padded_to_whole_blocks", bytes(200, 'a'), bytes(200, 'a') + std::string(56, '\0'),
+                           true},
+                      Case{"empty_source", "", bytes(10, 'x'), true}, Case{"empty_source_empty_back", "", "", true},
                       Case{"changed_in_first_block", bytes(1000, 'a'), changed_at(bytes(1000, 'a'), 3), false},
                       Case{"changed_in_last_short_block", bytes(450, 'a'), changed_at(bytes(450, 'a'), 449), false},
                       Case{"read_back_too_short", bytes(450, 'a'), bytes(449, 'a'), false},
@@ -72,11 +72,13 @@ TEST(CompareFilesSpecial, AFifoDiffersWithoutWaiting)
     write_file(dir / "source.bin", "x");
     make_fifo(dir / "fifo");
     bool equal = true;
-    EXPECT_TRUE(returns_without_blocking_on(dir / "fifo", [&] { equal = Compare_Files(dir / "fifo", dir / "back.b79"); }));
+    EXPECT_TRUE(
+        returns_without_blocking_on(dir / "fifo", [&] { equal = Compare_Files(dir / "fifo", dir / "back.b79"); }));
     EXPECT_FALSE(equal);
 
     equal = true;
-    EXPECT_TRUE(returns_without_blocking_on(dir / "fifo", [&] { equal = Compare_Files(dir / "source.bin", dir / "fifo"); }));
+    EXPECT_TRUE(
+        returns_without_blocking_on(dir / "fifo", [&] { equal = Compare_Files(dir / "source.bin", dir / "fifo"); }));
     EXPECT_FALSE(equal);
 }
 

@@ -20,7 +20,9 @@ TEST(ReadBackNames, StampHasNoLeadingZerosOrSeparators)
     t.tm_min = 8;
     t.tm_sec = 9;
     const auto when = std::chrono::system_clock::from_time_t(timegm(&t)) + std::chrono::milliseconds(45);
-    EXPECT_EQ(time_stamp(when), "2026357894" "5");
+    EXPECT_EQ(time_stamp(when),
+              "2026357894"
+              "5");
 }
 
 TEST(ReadBackNames, FilesLieBesideWhatWasWritten)

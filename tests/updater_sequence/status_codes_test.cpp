@@ -16,8 +16,12 @@ TEST(StatusCodes, EachLabelHasItsOwnTable)
     EXPECT_EQ(init_status(InitCode{3}), (StatusLook{"PROTECTION", red}));
     EXPECT_EQ(init_status(InitCode{4}), (StatusLook{"Error", grey}));
 
-    const StatusLook shared[] = {{"Not Used", grey},        {"Waiting...", black},       {"OK", lime},
-                                 {"Write in Progress...", green}, {"Read in Progress...", blue}, {"Error", red},
+    const StatusLook shared[] = {{"Not Used", grey},
+                                 {"Waiting...", black},
+                                 {"OK", lime},
+                                 {"Write in Progress...", green},
+                                 {"Read in Progress...", blue},
+                                 {"Error", red},
                                  {"Error After Read", red}};
     for (int code = 0; code <= 6; ++code) {
         EXPECT_EQ(firmware_status(StageCode{code}), shared[code]) << code;

@@ -57,8 +57,8 @@ TEST_P(WriteTransfer, WritesWholeBlocksPaddedWithZeros)
 }
 
 INSTANTIATE_TEST_SUITE_P(FileSizes, WriteTransfer,
-                         ::testing::Values(WriteCase {200, 2}, WriteCase {256, 2}, WriteCase {1, 1},
-                                           WriteCase {129, 2}, WriteCase {0x4000, 128}),
+                         ::testing::Values(WriteCase{200, 2}, WriteCase{256, 2}, WriteCase{1, 1}, WriteCase{129, 2},
+                                           WriteCase{0x4000, 128}),
                          [](const auto& info) { return "Bytes" + std::to_string(info.param.file_size); });
 
 class Transfer : public WorkerTest {};
@@ -75,7 +75,7 @@ TEST_F(Transfer, ReadOfTwoHundredBytesBringsTwoWholeBlocks)
     EXPECT_EQ(arm.nciclo.load(), 2);
     EXPECT_EQ(arm.indice_memoria_end.load(), 0x24000u + 200);
     EXPECT_EQ(arm.ErrorLastCommand(), 0);
-    EXPECT_EQ(frames("read"), (std::vector<std::string> {"024000 answered", "024080 answered"}));
+    EXPECT_EQ(frames("read"), (std::vector<std::string>{"024000 answered", "024080 answered"}));
     EXPECT_EQ(read_file(arm.filename), image.substr(0, 256));
     EXPECT_FALSE(is_open_here(arm.filename));
 }
@@ -138,8 +138,9 @@ TEST_F(Transfer, BlockAcknowledgedOnItsThirdTryIsSentAgainUnchangedAndCountedOnc
     EXPECT_EQ(arm.nciclo.load(), 2);
     EXPECT_EQ(arm.indice_memoria.load(), 0x24100u);
     EXPECT_EQ(arm.ErrorLastCommand(), 1);
-    EXPECT_EQ(frames("write"), (std::vector<std::string> {"024000 refused (--no-ack)", "024000 refused (--no-ack)",
-                                                          "024000 stored", "024080 stored"}));
+    EXPECT_EQ(frames("write"),
+              (std::vector<std::string>{"024000 refused (--no-ack)", "024000 refused (--no-ack)", "024000 stored",
+                                        "024080 stored"}));
     // Had the file been read again for a repeat, the second block's bytes would be at 0x24000.
     const std::string memory = sim->memory();
     EXPECT_EQ(memory.substr(0x24000, 200), content);
@@ -255,19 +256,19 @@ TEST_P(RefusedStartTest, ReturnsMinusTwoAndSendsNothing)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RefusedStartTest,
-    ::testing::Values(RefusedStart {"WriteOfMissingFile", true, 1, 0, "missing.bin"},
-                      RefusedStart {"WriteOfAFolder", true, 1, 0, ""},
-                      RefusedStart {"ReadIntoMissingFolder", false, 1, 0, "no/such/back.bin"},
-                      RefusedStart {"WriteToUnknownSection", true, 2, 0, "small.bin"},
-                      RefusedStart {"ReadOfUnknownSection", false, 7, 0, "back.bin"},
-                      RefusedStart {"WritePastTheAddressField", true, 0, 0, "huge.bin"},
-                      RefusedStart {"ReadPastTheAddressField", false, 0, 17 << 20, "back.bin"},
-                      RefusedStart {"WriteOfAnEmptyFile", true, 0, 0, "empty.bin"},
-                      RefusedStart {"WriteLargerThanTheConfigurationSection", true, 1, 0, "project_plus_one.bin"},
-                      RefusedStart {"WriteLargerThanTheFirmwareSection", true, 0, 0, "firmware_plus_one.bin"},
-                      RefusedStart {"ReadLongerThanTheConfigurationSection", false, 1, 0x4001, "back.bin"},
-                      RefusedStart {"ReadLongerThanTheFirmwareSection", false, 0, 0x20001, "back.bin"},
-                      RefusedStart {"WriteOfAFifo", true, 1, 0, "fifo"}),
+    ::testing::Values(RefusedStart{"WriteOfMissingFile", true, 1, 0, "missing.bin"},
+                      RefusedStart{"WriteOfAFolder", true, 1, 0, ""},
+                      RefusedStart{"ReadIntoMissingFolder", false, 1, 0, "no/such/back.bin"},
+                      RefusedStart{"WriteToUnknownSection", true, 2, 0, "small.bin"},
+                      RefusedStart{"ReadOfUnknownSection", false, 7, 0, "back.bin"},
+                      RefusedStart{"WritePastTheAddressField", true, 0, 0, "huge.bin"},
+                      RefusedStart{"ReadPastTheAddressField", false, 0, 17 << 20, "back.bin"},
+                      RefusedStart{"WriteOfAnEmptyFile", true, 0, 0, "empty.bin"},
+                      RefusedStart{"WriteLargerThanTheConfigurationSection", true, 1, 0, "project_plus_one.bin"},
+                      RefusedStart{"WriteLargerThanTheFirmwareSection", true, 0, 0, "firmware_plus_one.bin"},
+                      RefusedStart{"ReadLongerThanTheConfigurationSection", false, 1, 0x4001, "back.bin"},
+                      RefusedStart{"ReadLongerThanTheFirmwareSection", false, 0, 0x20001, "back.bin"},
+                      RefusedStart{"WriteOfAFifo", true, 1, 0, "fifo"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -32,13 +32,12 @@ TEST_P(MarkerRead, ProtectionHoldsTheFirstFourBytesMostSignificantFirst)
 
 INSTANTIATE_TEST_SUITE_P(
     Markers, MarkerRead,
-    ::testing::Values(
-        MarkerCase {"Given", {"--marker", "12345678"}, 0x12345678, 0},
-        MarkerCase {"Default", {}, 0x73914000, 0},
-        MarkerCase {"HighBitSet", {"--marker", "F2345678"}, static_cast<std::int32_t>(0xF2345678u), 0},
-        MarkerCase {"BlankMemory", {"--marker", "FFFFFFFF"}, -1, 0},
-        // A spoiled answer still leaves what was decoded, flagged as failed.
-        MarkerCase {"SpoiledAnswer", {"--marker", "12345678", "--bad-checksum", "1"}, 0x12345678, 1}),
+    ::testing::Values(MarkerCase{"Given", {"--marker", "12345678"}, 0x12345678, 0},
+                      MarkerCase{"Default", {}, 0x73914000, 0},
+                      MarkerCase{"HighBitSet", {"--marker", "F2345678"}, static_cast<std::int32_t>(0xF2345678u), 0},
+                      MarkerCase{"BlankMemory", {"--marker", "FFFFFFFF"}, -1, 0},
+                      // A spoiled answer still leaves what was decoded, flagged as failed.
+                      MarkerCase{"SpoiledAnswer", {"--marker", "12345678", "--bad-checksum", "1"}, 0x12345678, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class Worker : public WorkerTest {};
@@ -95,7 +94,7 @@ TEST_F(Worker, PortThatCannotOpenLeavesTheWorkerRunningAndItsCommandsFailing)
 
 TEST_F(Worker, PortHeldByAnotherOpenerIsNotConnected)
 {
-    sim.emplace(std::vector<std::string> {});
+    sim.emplace(std::vector<std::string>{});
     SerialPort holder;
     holder.set_device_name(sim->device());
     holder.open();
@@ -110,7 +109,7 @@ TEST_F(Worker, IdleWorkerUsesNoProcessorTime)
 {
     start();
     const auto cpu = [] {
-        timespec t {};
+        timespec t{};
         clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
         return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
     };

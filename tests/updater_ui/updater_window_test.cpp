@@ -1,10 +1,10 @@
-#include "updater/ui/TFUpdate.h"
-#include "updater/sequence/auto_update.h"
 #include "tests/support/find_control.h"
 #include "tests/support/screenshots.h"
 #include "tests/support/sim_process.h"
-#include "updater/sequence/status_lines.h"
 #include "tests/support/temp_dir.h"
+#include "updater/sequence/auto_update.h"
+#include "updater/sequence/status_lines.h"
+#include "updater/ui/TFUpdate.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -60,9 +60,9 @@ TEST(UpdaterWindow, AutomaticModeLaysOutTheStatusPanel)
         const char* family;
     };
     const Expected labels[] = {
-        {"Label4", "INIT :", {16, 16}, false, "Verdana"},     {"LInit", "Waiting...", {56, 16}, true, "Verdana"},
-        {"Label6", "FIRMWARE :", {16, 48}, false, "Verdana"}, {"LFirm", "Waiting...", {96, 48}, true, "Verdana"},
-        {"Label8", "PROJECT :", {16, 80}, false, "Verdana"},  {"LProj", "Waiting...", {88, 80}, true, "Verdana"},
+        {"Label4", "INIT :", {16, 16}, false, "Verdana"},         {"LInit", "Waiting...", {56, 16}, true, "Verdana"},
+        {"Label6", "FIRMWARE :", {16, 48}, false, "Verdana"},     {"LFirm", "Waiting...", {96, 48}, true, "Verdana"},
+        {"Label8", "PROJECT :", {16, 80}, false, "Verdana"},      {"LProj", "Waiting...", {88, 80}, true, "Verdana"},
         {"StaticText1", "Ver. 1.100", {336, 8}, false, "Tahoma"},
     };
     for (const auto& e : labels) {
@@ -92,8 +92,7 @@ TEST(UpdaterWindow, UpdateRunsFromTheStartTimerAndLeavesItsResultOnTheLabels)
 
     std::ostringstream out;
     StatusLines lines(out);
-    TFUpdate w(read_update_options({sim.device(), "FW", "FR", "PW", "PR", dir / "sim73914.sim", dir / "bin/"}),
-               &lines);
+    TFUpdate w(read_update_options({sim.device(), "FW", "FR", "PW", "PR", dir / "sim73914.sim", dir / "bin/"}), &lines);
     QSignalSpy done(&w, &TFUpdate::finished);
     w.show();
     EXPECT_TRUE(control<QTimer>(w, "T_Avvio_Auto")->isActive());
@@ -122,8 +121,9 @@ TEST(UpdaterWindow, MissingDeviceIsShownInRed)
     EXPECT_EQ(text_colour(control<QLabel>(w, "LInit")), QColor(255, 0, 0));
     EXPECT_EQ(control<QLabel>(w, "LFirm")->text(), "Waiting...");
     EXPECT_EQ(text_colour(control<QLabel>(w, "LFirm")), QColor(0, 0, 0));
-    EXPECT_EQ(out.str(), "INIT : Waiting...\nFIRMWARE : Waiting...\nPROJECT : Waiting...\n"
-                         "INIT : Device Not Found\nRESULT : FAILED\n");
+    EXPECT_EQ(out.str(),
+              "INIT : Waiting...\nFIRMWARE : Waiting...\nPROJECT : Waiting...\n"
+              "INIT : Device Not Found\nRESULT : FAILED\n");
 }
 
 } // namespace

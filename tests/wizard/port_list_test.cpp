@@ -1,6 +1,6 @@
 #include "platform/port_list.h"
-#include "tests/support/pty_pair.h"
 #include "platform/serial/serial_port.h"
+#include "tests/support/pty_pair.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>

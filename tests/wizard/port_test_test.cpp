@@ -1,6 +1,6 @@
 #include "configurator/wizard/port_test.h"
-#include "tests/support/pty_pair.h"
 #include "platform/serial/serial_port.h"
+#include "tests/support/pty_pair.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <csignal>
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <thread>
 
@@ -19,13 +19,14 @@ namespace {
 std::string recorder(const TempDir& dir)
 {
     const std::string path = dir / "Ser_73914_Update";
-    write_file(path, "#!/bin/sh\n"
-                     "out=\"$(dirname \"$0\")/args.txt\"\n"
-                     "pwd > \"$out\"\n"
-                     "for a in \"$@\"; do printf '%s\\n' \"$a\" >> \"$out\"; done\n"
-                     "echo $$ > \"$(dirname \"$0\")/pid.txt\"\n"
-                     "sleep \"$1\"\n"
-                     "exit 3\n");
+    write_file(path,
+               "#!/bin/sh\n"
+               "out=\"$(dirname \"$0\")/args.txt\"\n"
+               "pwd > \"$out\"\n"
+               "for a in \"$@\"; do printf '%s\\n' \"$a\" >> \"$out\"; done\n"
+               "echo $$ > \"$(dirname \"$0\")/pid.txt\"\n"
+               "sleep \"$1\"\n"
+               "exit 3\n");
     fs::permissions(path, fs::perms::owner_all);
     return path;
 }
@@ -35,8 +36,7 @@ TEST(StartProgram, PassesTheParameterTextAsTheUpdaterReadsItAndWaitsForTheEnd)
     TempDir dir;
     const std::string program = recorder(dir);
     const auto t0 = std::chrono::steady_clock::now();
-    EXPECT_EQ(Start_Program(program, "0.3 FW \"/a b/MASTER/sim73914.sim\" \"/a b/P/bin/\"", false),
-              ProgramWait::Ended);
+    EXPECT_EQ(Start_Program(program, "0.3 FW \"/a b/MASTER/sim73914.sim\" \"/a b/P/bin/\"", false), ProgramWait::Ended);
     EXPECT_GE(std::chrono::steady_clock::now() - t0, 300ms); // it waited for the end
     EXPECT_EQ(read_file(dir / "args.txt"),
               fs::current_path().string() + "\n0.3\nFW\n/a b/MASTER/sim73914.sim\n/a b/P/bin/\n");

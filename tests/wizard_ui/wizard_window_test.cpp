@@ -1,17 +1,17 @@
 #include "configurator/ui/TFBootSer.h"
+#include "configurator/workspace/workspace.h"
 #include "tests/support/find_control.h"
 #include "tests/support/pty_pair.h"
 #include "tests/support/recording_messages.h"
 #include "tests/support/screenshots.h"
 #include "tests/support/temp_dir.h"
-#include "configurator/workspace/workspace.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFrame>
 #include <QLabel>
-#include <QAbstractItemView>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -81,8 +81,10 @@ protected:
     void install_updater(const char* seconds)
     {
         const std::string path = ws.App_Dir + "/Ser_73914_Update";
-        write_file(path, std::string("#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$(dirname \"$0\")/args.txt\"\n"
-                                     "echo run >> \"$(dirname \"$0\")/runs.txt\"\nsleep ") + seconds + "\n");
+        write_file(path,
+                   std::string("#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$(dirname \"$0\")/args.txt\"\n"
+                               "echo run >> \"$(dirname \"$0\")/runs.txt\"\nsleep ")
+                       + seconds + "\n");
         fs::permissions(path, fs::perms::owner_all);
     }
 
@@ -115,11 +117,11 @@ TEST_F(Wizard, StepsViewGuidesTheUserIntoBootMode)
     save_screenshot(wizard.get(), "wizard-steps");
     EXPECT_EQ(wizard->windowTitle(), "Update Firmware from Serial (RS232)");
     EXPECT_EQ(wizard->size(), QSize(358, 210));
-    EXPECT_EQ(steps_view(), (std::vector<std::string>{
-                                "Follow these steps to update the KX73914 from RS232:", "1 - Turn OFF the Device",
-                                "2 - Insert the Boot Jumper (see the manual)",
-                                "3 - Select the  COM port and press the connect button", "4 - Turn ON the Device",
-                                "5 - Check the BOOT led. It must blink quickly"}));
+    EXPECT_EQ(steps_view(),
+              (std::vector<std::string>{"Follow these steps to update the KX73914 from RS232:",
+                                        "1 - Turn OFF the Device", "2 - Insert the Boot Jumper (see the manual)",
+                                        "3 - Select the  COM port and press the connect button",
+                                        "4 - Turn ON the Device", "5 - Check the BOOT led. It must blink quickly"}));
     EXPECT_EQ(combo("CB_Com")->geometry(), QRect(44, 96, 101, 22));
     EXPECT_EQ(button("LbButton5")->geometry(), QRect(151, 96, 23, 22));
     EXPECT_EQ(button("LbButton5")->toolTip(), "Update COM Port List");
@@ -214,8 +216,9 @@ TEST_F(Wizard, NextAfterConnectShowsTheOptionsAndReleasesThePort)
         const char* caption;
         QPoint at;
     };
-    for (const Box& b : {Box{box("CB_Firm"), "Firmware", {16, 32}}, Box{box("CB_RFirm"), "Read Firmware when finish", {64, 56}},
-                         Box{box("CB_Proj"), "Project", {16, 88}}, Box{box("CB_RProj"), "Read Project when finish", {64, 112}}}) {
+    for (const Box& b :
+         {Box{box("CB_Firm"), "Firmware", {16, 32}}, Box{box("CB_RFirm"), "Read Firmware when finish", {64, 56}},
+          Box{box("CB_Proj"), "Project", {16, 88}}, Box{box("CB_RProj"), "Read Project when finish", {64, 112}}}) {
         EXPECT_EQ(b.box->text(), b.caption);
         EXPECT_EQ(b.box->pos(), b.at);
         EXPECT_TRUE(b.box->isChecked());
@@ -284,10 +287,11 @@ TEST_F(Wizard, AnUpdaterStillRunningAtTheBoundIsLeftToRunAndSaidToHoldThePort)
     to_options();
     button("LbButton4")->click();
     EXPECT_EQ(wizard->last_updater_wait(), ProgramWait::GaveUp);
-    EXPECT_EQ(messages.shown(), (std::vector<RecordingMessages::Shown>{
-                                    {RecordingMessages::Kind::Error,
-                                     "The tool has stopped waiting, but Ser_73914_Update is still running. It holds "
-                                     "the serial port until its window is closed: close it before the next update."}}));
+    EXPECT_EQ(messages.shown(),
+              (std::vector<RecordingMessages::Shown>{
+                  {RecordingMessages::Kind::Error,
+                   "The tool has stopped waiting, but Ser_73914_Update is still running. It holds "
+                   "the serial port until its window is closed: close it before the next update."}}));
     EXPECT_TRUE(frame("Panel1")->isVisible());
 }
 
@@ -302,10 +306,10 @@ TEST_F(Wizard, AnUpdaterThatCannotStartIsReportedWithItsReason)
     fs::permissions(updater, fs::perms::owner_read | fs::perms::owner_write);
     button("LbButton4")->click(); // not executable
     EXPECT_EQ(wizard->last_updater_wait(), ProgramWait::NotStarted);
-    EXPECT_EQ(messages.shown(), (std::vector<RecordingMessages::Shown>{
-                                    {RecordingMessages::Kind::Error,
-                                     "Error! Cannot start " + updater + ": No such file or directory"},
-                                    {RecordingMessages::Kind::Error, "Error! Cannot start " + updater + ": Permission denied"}}));
+    EXPECT_EQ(messages.shown(),
+              (std::vector<RecordingMessages::Shown>{
+                  {RecordingMessages::Kind::Error, "Error! Cannot start " + updater + ": No such file or directory"},
+                  {RecordingMessages::Kind::Error, "Error! Cannot start " + updater + ": Permission denied"}}));
     EXPECT_TRUE(frame("Panel1")->isVisible());
 }
 

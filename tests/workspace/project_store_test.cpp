@@ -38,25 +38,23 @@ TEST_P(RefusedNames, AreRefusedWithTheirMessageAndNothingChanges)
 
 INSTANTIATE_TEST_SUITE_P(
     Names, RefusedNames,
-    ::testing::Values(RefusedName{"", "Error! Name Project is not valid"},
-                      RefusedName{"Existing", "Error! Name project is not valid because directory already exists"},
-                      RefusedName{"EXISTING", "Error! Name project is not valid because directory already exists"},
-                      // A file of that name is no project: the folder cannot be made.
-                      RefusedName{"plainfile", "Error! Name project is not valid"},
-                      RefusedName{".", "Error! Name project is not valid"},
-                      RefusedName{"..", "Error! Name project is not valid"},
-                      RefusedName{"Existing/inner", "Error! Name project is not valid"},
-                      RefusedName{"../escape", "Error! Name project is not valid"},
-                      // The updater's command line would end the quoted path at this quote.
-                      RefusedName{"a\"b", "Error! Name project is not valid"},
-                      RefusedName{"\"", "Error! Name project is not valid"},
-                      // Hidden folders are never listed by the open dialog.
-                      RefusedName{".hidden", "Error! Name project is not valid"},
-                      RefusedName{"...", "Error! Name project is not valid"},
-                      // Blanks alone look like no project at all.
-                      RefusedName{" ", "Error! Name Project is not valid"},
-                      RefusedName{"   ", "Error! Name Project is not valid"},
-                      RefusedName{" \t ", "Error! Name Project is not valid"}));
+    ::testing::Values(
+        RefusedName{"", "Error! Name Project is not valid"},
+        RefusedName{"Existing", "Error! Name project is not valid because directory already exists"},
+        RefusedName{"EXISTING", "Error! Name project is not valid because directory already exists"},
+        // A file of that name is no project: the folder cannot be made.
+        RefusedName{"plainfile", "Error! Name project is not valid"},
+        RefusedName{".", "Error! Name project is not valid"}, RefusedName{"..", "Error! Name project is not valid"},
+        RefusedName{"Existing/inner", "Error! Name project is not valid"},
+        RefusedName{"../escape", "Error! Name project is not valid"},
+        // The updater's command line would end the quoted path at this quote.
+        RefusedName{"a\"b", "Error! Name project is not valid"}, RefusedName{"\"", "Error! Name project is not valid"},
+        // Hidden folders are never listed by the open dialog.
+        RefusedName{".hidden", "Error! Name project is not valid"},
+        RefusedName{"...", "Error! Name project is not valid"},
+        // Blanks alone look like no project at all.
+        RefusedName{" ", "Error! Name Project is not valid"}, RefusedName{"   ", "Error! Name Project is not valid"},
+        RefusedName{" \t ", "Error! Name Project is not valid"}));
 
 TEST_F(ProjectStore, NamesThatMerelyHoldDotsOrBlanksAreAccepted)
 {

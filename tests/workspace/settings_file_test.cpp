@@ -1,5 +1,5 @@
-#include "tests/support/blocking_guard.h"
 #include "configurator/workspace/settings_file.h"
+#include "tests/support/blocking_guard.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -46,8 +46,8 @@ INSTANTIATE_TEST_SUITE_P(
              "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Conf_Settings><lastproj><projectname>P</projectname>"
              "</lastproj><lastipadd><ipaddress>1.2.3.4</ipaddress></lastipadd></Conf_Settings>",
              "", "0.0.0.0"},
-        Case{"comment_first", "<!--x--><Conf_Settings><lastproj><projectname>P</projectname></lastproj></Conf_Settings>",
-             "", "0.0.0.0"},
+        Case{"comment_first",
+             "<!--x--><Conf_Settings><lastproj><projectname>P</projectname></lastproj></Conf_Settings>", "", "0.0.0.0"},
         Case{"no_lastipadd", "<Conf_Settings><lastproj><projectname>P</projectname></lastproj></Conf_Settings>", "P",
              "0.0.0.0"},
         Case{"empty_elements",
@@ -58,13 +58,13 @@ INSTANTIATE_TEST_SUITE_P(
              "<Conf_Settings><lastproj><projectname><b>P</b></projectname></lastproj>"
              "<lastipadd><ipaddress>any text at all</ipaddress></lastipadd></Conf_Settings>",
              "", "any text at all"},
-        Case{"cdata", "<Conf_Settings><lastproj><projectname><![CDATA[A & B]]></projectname></lastproj></Conf_Settings>",
+        Case{"cdata",
+             "<Conf_Settings><lastproj><projectname><![CDATA[A & B]]></projectname></lastproj></Conf_Settings>",
              "A & B", "0.0.0.0"},
         Case{"whitespace_between",
-             "<Conf_Settings>\n  <lastproj>\n    <projectname>P</projectname>\n  </lastproj>\n</Conf_Settings>\n",
-             "P", "0.0.0.0"},
-        Case{"not_well_formed", "<Conf_Settings><lastproj>", "", "0.0.0.0"},
-        Case{"empty_file", "", "", "0.0.0.0"}),
+             "<Conf_Settings>\n  <lastproj>\n    <projectname>P</projectname>\n  </lastproj>\n</Conf_Settings>\n", "P",
+             "0.0.0.0"},
+        Case{"not_well_formed", "<Conf_Settings><lastproj>", "", "0.0.0.0"}, Case{"empty_file", "", "", "0.0.0.0"}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 // Something at the settings file's place that is not a readable file holds nothing up: the

@@ -1,6 +1,6 @@
 #include "configurator/workspace/settings_file.h"
-#include "tests/support/temp_dir.h"
 #include "configurator/workspace/workspace.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 

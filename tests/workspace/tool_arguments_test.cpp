@@ -28,22 +28,20 @@ TEST_P(ToolArgumentsTest, ReadsTheAction)
 INSTANTIATE_TEST_SUITE_P(
     Cases, ToolArgumentsTest,
     ::testing::Values(
-        ArgumentCase {"Nothing", {}, Action::run, ""},
-        ArgumentCase {"ProgramFolder", {"--program-folder", "/home/t/.local/share/b"}, Action::run,
-                      "/home/t/.local/share/b"},
+        ArgumentCase{"Nothing", {}, Action::run, ""},
+        ArgumentCase{
+            "ProgramFolder", {"--program-folder", "/home/t/.local/share/b"}, Action::run, "/home/t/.local/share/b"},
         // Paths are joined to it with "/".
-        ArgumentCase {"ProgramFolderWithTrailingSlashes", {"--program-folder", "/data/b//"}, Action::run, "/data/b"},
-        ArgumentCase {"RootFolderKept", {"--program-folder", "/"}, Action::run, "/"},
-        ArgumentCase {"FolderWithBlanksAndQuotes", {"--program-folder", "/my \"tools\""}, Action::run,
-                      "/my \"tools\""},
-        ArgumentCase {"Help", {"--help"}, Action::help, ""},
-        ArgumentCase {"ShortHelp", {"-h"}, Action::help, ""},
-        ArgumentCase {"Version", {"--version"}, Action::version, ""},
-        ArgumentCase {"HelpWinsOverTheRest", {"--program-folder", "/x", "--help"}, Action::help, "/x"},
-        ArgumentCase {"FolderMissing", {"--program-folder"}, Action::wrong, ""},
-        ArgumentCase {"FolderEmpty", {"--program-folder", ""}, Action::wrong, ""},
-        ArgumentCase {"Unknown", {"--frobnicate"}, Action::wrong, ""},
-        ArgumentCase {"StrayWord", {"project"}, Action::wrong, ""}),
+        ArgumentCase{"ProgramFolderWithTrailingSlashes", {"--program-folder", "/data/b//"}, Action::run, "/data/b"},
+        ArgumentCase{"RootFolderKept", {"--program-folder", "/"}, Action::run, "/"},
+        ArgumentCase{"FolderWithBlanksAndQuotes", {"--program-folder", "/my \"tools\""}, Action::run, "/my \"tools\""},
+        ArgumentCase{"Help", {"--help"}, Action::help, ""}, ArgumentCase{"ShortHelp", {"-h"}, Action::help, ""},
+        ArgumentCase{"Version", {"--version"}, Action::version, ""},
+        ArgumentCase{"HelpWinsOverTheRest", {"--program-folder", "/x", "--help"}, Action::help, "/x"},
+        ArgumentCase{"FolderMissing", {"--program-folder"}, Action::wrong, ""},
+        ArgumentCase{"FolderEmpty", {"--program-folder", ""}, Action::wrong, ""},
+        ArgumentCase{"Unknown", {"--frobnicate"}, Action::wrong, ""},
+        ArgumentCase{"StrayWord", {"project"}, Action::wrong, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

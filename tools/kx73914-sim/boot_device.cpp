@@ -50,8 +50,7 @@ BootDevice::BootDevice(const SimOptions& faults) : faults_(faults), memory_(memo
 void BootDevice::set_marker(std::uint32_t marker)
 {
     for (int i = 0; i < 4; ++i)
-        memory_[marker_address + static_cast<std::uint32_t>(i)] =
-            static_cast<std::uint8_t>(marker >> (24 - 8 * i));
+        memory_[marker_address + static_cast<std::uint32_t>(i)] = static_cast<std::uint8_t>(marker >> (24 - 8 * i));
 }
 
 void BootDevice::load(std::uint32_t address, std::string_view bytes)
@@ -68,7 +67,8 @@ std::vector<BootDevice::Reply> BootDevice::receive(std::string_view bytes)
         if (c != '\r') {
             pending_ += c;
             if (pending_.size() > max_pending) {
-                replies.push_back({"", "input without a frame end dropped (" + std::to_string(pending_.size()) + " bytes)"});
+                replies.push_back(
+                    {"", "input without a frame end dropped (" + std::to_string(pending_.size()) + " bytes)"});
                 pending_.clear();
             }
             continue;
@@ -102,8 +102,8 @@ BootDevice::Reply BootDevice::handle_frame(std::string_view frame)
     }
 
     char fields[64];
-    std::snprintf(fields, sizeof fields, " kind %02X address %06X command %02X length %04X", *kind,
-                  *address, *command, *length);
+    std::snprintf(fields, sizeof fields, " kind %02X address %06X command %02X length %04X", *kind, *address, *command,
+                  *length);
     if (*command == 0x02)
         header += ": write #" + std::to_string(++write_frames_) + fields;
     else if (*command == 0x03)
@@ -126,21 +126,21 @@ BootDevice::Reply BootDevice::handle_frame(std::string_view frame)
     return refuse(header, "unknown command");
 }
 
-BootDevice::Reply BootDevice::handle_write(std::string_view frame, std::uint32_t address,
-                                           std::uint32_t length, const std::string& header)
+BootDevice::Reply BootDevice::handle_write(std::string_view frame, std::uint32_t address, std::uint32_t length,
+                                           const std::string& header)
 {
-    if (frame.size() != 14 + 2 * std::size_t {length} + 2)
+    if (frame.size() != 14 + 2 * std::size_t{length} + 2)
         return refuse(header, "frame length does not match");
     std::vector<std::uint8_t> data(length);
     std::uint8_t running = 0;
     for (std::uint32_t i = 0; i < length; ++i) {
-        const auto byte = hex_field(frame.substr(14 + 2 * std::size_t {i}, 2));
+        const auto byte = hex_field(frame.substr(14 + 2 * std::size_t{i}, 2));
         if (!byte)
             return refuse(header, "bad hex in data");
         data[i] = static_cast<std::uint8_t>(*byte);
         running ^= data[i];
     }
-    const auto checksum = hex_field(frame.substr(14 + 2 * std::size_t {length}, 2));
+    const auto checksum = hex_field(frame.substr(14 + 2 * std::size_t{length}, 2));
     if (!checksum)
         return refuse(header, "bad hex in checksum");
     if (*checksum != running)
@@ -151,13 +151,13 @@ BootDevice::Reply BootDevice::handle_write(std::string_view frame, std::uint32_t
     return {std::string(acknowledgement), header + ": stored"};
 }
 
-BootDevice::Reply BootDevice::handle_read(std::string_view frame, std::uint32_t address,
-                                          std::uint32_t length, const std::string& header)
+BootDevice::Reply BootDevice::handle_read(std::string_view frame, std::uint32_t address, std::uint32_t length,
+                                          const std::string& header)
 {
     if (frame.size() != 14)
         return refuse(header, "frame length does not match");
     std::string answer;
-    answer.reserve(2 * std::size_t {length} + 2);
+    answer.reserve(2 * std::size_t{length} + 2);
     std::uint8_t running = 0;
     bool flipped = false;
     for (std::uint32_t a = address; a < address + length; ++a) {

@@ -27,7 +27,7 @@ public:
 
     struct Reply {
         std::string answer; // empty: the device says nothing
-        std::string log;    // one line for -v, without a newline
+        std::string log; // one line for -v, without a newline
     };
 
     // Blank memory (0xFF) with the default marker; faults from the options.
@@ -45,10 +45,8 @@ public:
     Reply handle_frame(std::string_view frame);
 
 private:
-    Reply handle_write(std::string_view frame, std::uint32_t address, std::uint32_t length,
-                       const std::string& header);
-    Reply handle_read(std::string_view frame, std::uint32_t address, std::uint32_t length,
-                      const std::string& header);
+    Reply handle_write(std::string_view frame, std::uint32_t address, std::uint32_t length, const std::string& header);
+    Reply handle_read(std::string_view frame, std::uint32_t address, std::uint32_t length, const std::string& header);
 
     SimOptions faults_;
     std::vector<std::uint8_t> memory_;

@@ -13,10 +13,7 @@
 
 namespace {
 
-[[noreturn]] void fail(const char* what)
-{
-    throw std::system_error(errno, std::generic_category(), what);
-}
+[[noreturn]] void fail(const char* what) { throw std::system_error(errno, std::generic_category(), what); }
 
 } // namespace
 
@@ -33,7 +30,7 @@ PtyServer::PtyServer()
     slave_ = open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (slave_ < 0)
         fail(name);
-    termios tio {};
+    termios tio{};
     if (tcgetattr(slave_, &tio) != 0)
         fail("tcgetattr");
     cfmakeraw(&tio); // above all no echo: the device must not hear its own answers

@@ -17,10 +17,10 @@ public:
     // How the line behaves. A pseudo-terminal carries bytes at once; a real line does not, and
     // an updater that only works on an instant line fails in the field.
     struct Pacing {
-        int latency_ms = 0;     // the device's own time before each answer
-        int baud = 0;           // 0: as fast as the line takes it; else 10 bits a byte, both ways
+        int latency_ms = 0; // the device's own time before each answer
+        int baud = 0; // 0: as fast as the line takes it; else 10 bits a byte, both ways
         int usb_latency_ms = 0; // 0: bytes reach the host as they arrive; else in bursts at most
-                                // this often, as a USB serial adapter's latency timer delivers them
+            // this often, as a USB serial adapter's latency timer delivers them
     };
 
     // Creates the terminal in raw mode. Raises std::system_error.
@@ -55,11 +55,11 @@ private:
     int master_ = -1;
     int slave_ = -1;
     std::string path_;
-    Clock::duration byte_time_ {};
+    Clock::duration byte_time_{};
     Clock::time_point origin_ = Clock::now(); // the adapter's latency timer counts from here
     // Bytes from the client not yet across the wire, with the moment each one is.
     std::deque<std::pair<Clock::time_point, char>> input_;
-    Clock::time_point input_free_ {};
+    Clock::time_point input_free_{};
     std::deque<Chunk> output_;
-    Clock::time_point output_free_ {};
+    Clock::time_point output_free_{};
 };

@@ -48,7 +48,7 @@ bool FrameSelector::matches(std::uint64_t frame_number) const
 std::optional<FrameSelector> parse_frame_selector(const std::string& text)
 {
     if (text == "every")
-        return FrameSelector {FrameSelector::Kind::Every, 0};
+        return FrameSelector{FrameSelector::Kind::Every, 0};
     FrameSelector selector;
     std::string number = text;
     if (text.rfind("from:", 0) == 0) {
@@ -122,8 +122,8 @@ SimOptions parse_sim_options(const std::vector<std::string>& args)
             if (!n || *n > 3600000 || (option != "--latency" && *n == 0))
                 bad(option, v);
             int& target = option == "--latency" ? options.latency_ms
-                : option == "--baud"             ? options.baud
-                                                 : options.usb_latency_ms;
+                : option == "--baud"            ? options.baud
+                                                : options.usb_latency_ms;
             target = static_cast<int>(*n);
         } else if (option == "--drop-after") {
             const std::string& v = value();

@@ -35,8 +35,8 @@ struct SimOptions {
     std::vector<FrameSelector> bad_checksum;
     std::vector<std::uint32_t> flips;
     int latency_ms = 0;
-    int baud = 0;                        // 0: as fast as the line takes it
-    int usb_latency_ms = 0;              // 0: no USB adapter between the line and the host
+    int baud = 0; // 0: as fast as the line takes it
+    int usb_latency_ms = 0; // 0: no USB adapter between the line and the host
     std::optional<std::uint64_t> drop_after;
     bool verbose = false;
     bool help = false;

@@ -1,7 +1,7 @@
 #include "updater/cli/cli_options.h"
 
-#include "updater/transfer/memory_map.h"
 #include "platform/regular_file.h"
+#include "updater/transfer/memory_map.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -29,7 +29,7 @@ std::optional<std::string> unusable(const std::string& path, const char* what, s
         return std::string(what) + " " + path + " is empty";
     if (size > section_bytes)
         return std::string(what) + " " + path + " has " + std::to_string(size) + " bytes, more than the "
-               + std::to_string(section_bytes) + " of its memory section";
+            + std::to_string(section_bytes) + " of its memory section";
     return std::nullopt;
 }
 
@@ -125,7 +125,8 @@ CliParse parse_cli(const std::vector<std::string>& args)
     else if (!read_config && !o.no_firmware && !firmware_given)
         result.error = "--firmware FILE is needed (or --no-firmware)";
     else if (!o.no_project && !project_given)
-        result.error = read_config ? "--project NEW_PROJECT_DIR is needed" : "--project PROJECT_DIR is needed (or --no-project)";
+        result.error
+            = read_config ? "--project NEW_PROJECT_DIR is needed" : "--project PROJECT_DIR is needed (or --no-project)";
     if (result.error.empty())
         result.options = o;
     return result;

@@ -11,7 +11,7 @@ struct CliOptions {
     enum class Command { flash, verify, read_config };
     Command command = Command::flash;
     std::vector<std::string> ports;
-    std::string firmware;    // --firmware FILE
+    std::string firmware; // --firmware FILE
     std::string project_dir; // --project DIR
     bool no_firmware = false;
     bool no_project = false;

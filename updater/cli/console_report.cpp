@@ -70,8 +70,8 @@ void ConsoleReport::emit_json(const Line& line, const char* stage, const std::st
                               const std::string& why)
 {
     write("{\"device\":" + json_string(line.port) + ",\"stage\":\"" + stage + "\",\"state\":" + json_string(state)
-          + ",\"progress\":" + std::to_string(line.percent) + ",\"result\":"
-          + (result.empty() ? std::string("null") : json_string(result))
+          + ",\"progress\":" + std::to_string(line.percent)
+          + ",\"result\":" + (result.empty() ? std::string("null") : json_string(result))
           + ",\"error\":" + (why.empty() ? std::string("null") : json_string(why)) + "}\n");
 }
 
@@ -152,7 +152,7 @@ std::string ConsoleReport::live_text(const Line& line) const
         constexpr int width = 24;
         const int filled = line.percent * width / 100;
         text += "  [" + std::string(static_cast<std::size_t>(filled), '#')
-                + std::string(static_cast<std::size_t>(width - filled), '-') + "] " + std::to_string(line.percent) + "%";
+            + std::string(static_cast<std::size_t>(width - filled), '-') + "] " + std::to_string(line.percent) + "%";
         if (line.rate > 0) {
             text += "  " + rate_text(line.rate);
             if (line.total >= line.done)

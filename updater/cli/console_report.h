@@ -53,7 +53,7 @@ private:
     bool quiet_;
     std::vector<Line> lines_;
     std::size_t drawn_ = 0; // live lines on the screen below which the cursor stands
-    bool broken_ = false;   // the output went away: nothing more is written
+    bool broken_ = false; // the output went away: nothing more is written
 };
 
 // A text as a JSON string, quotes included.

@@ -1,11 +1,11 @@
 #include "updater/cli/console_view.h"
 
-#include "updater/sequence/auto_update.h"
 #include "updater/cli/console_report.h"
+#include "updater/sequence/auto_update.h"
 #include "updater/transfer/tarm_ser.h"
 
 namespace {
-constexpr std::chrono::milliseconds tick {100};
+constexpr std::chrono::milliseconds tick{100};
 }
 
 void ConsoleView::show_status(const StatusLook& init, const StatusLook& firmware, const StatusLook& project)

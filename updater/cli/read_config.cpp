@@ -1,15 +1,15 @@
 #include "updater/cli/read_config.h"
 
+#include "platform/regular_file.h"
 #include "project/bank_image_format.h"
 #include "project/bank_image_unpack.h"
+#include "project/project_folder.h"
 #include "updater/cli/cli_options.h"
 #include "updater/cli/console_report.h"
-#include "updater/transfer/memory_map.h"
-#include "project/project_folder.h"
-#include "platform/regular_file.h"
-#include "updater/sequence/status_codes.h"
-#include "updater/transfer/tarm_ser.h"
 #include "updater/cli/update_run.h"
+#include "updater/sequence/status_codes.h"
+#include "updater/transfer/memory_map.h"
+#include "updater/transfer/tarm_ser.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -18,9 +18,9 @@
 namespace {
 
 constexpr std::uint8_t project_section = 1;
-constexpr std::chrono::milliseconds step {10};
+constexpr std::chrono::milliseconds step{10};
 // The worker opens its port within this time after it starts, as in the update sequence.
-constexpr std::chrono::milliseconds connect_time {1200};
+constexpr std::chrono::milliseconds connect_time{1200};
 
 // A folder of its own for the section read, removed with what it holds.
 class ScratchDir {
@@ -101,7 +101,7 @@ bool read_config(const CliOptions& o, ConsoleReport& report, const RunSettings& 
     report.status(0, run.texts(InitCode::waiting, StageCode::waiting));
     run.worker.Com_Port = o.ports[0];
     run.worker.start();
-    for (std::chrono::milliseconds waited {0}; run.worker.res_connessione() != 1 && waited < connect_time;
+    for (std::chrono::milliseconds waited{0}; run.worker.res_connessione() != 1 && waited < connect_time;
          waited += step)
         settings.pause(step);
     if (run.worker.res_connessione() != 1)
@@ -132,7 +132,8 @@ bool read_config(const CliOptions& o, ConsoleReport& report, const RunSettings& 
         image = all.first(bank_image_length(all));
         contents = decode_bank_image(image);
     } catch (const BankImageDamaged& e) {
-        return fail(InitCode::ok, StageCode::error, std::string("the configuration section holds no image: ") + e.what());
+        return fail(InitCode::ok, StageCode::error,
+                    std::string("the configuration section holds no image: ") + e.what());
     }
 
     std::ostringstream written;

@@ -1,11 +1,11 @@
 #include "updater/cli/update_run.h"
 
+#include "platform/version.h"
 #include "updater/cli/cli_options.h"
 #include "updater/cli/console_report.h"
 #include "updater/cli/console_view.h"
 #include "updater/cli/read_config.h"
 #include "updater/sequence/status_codes.h"
-#include "platform/version.h"
 
 #include <atomic>
 #include <chrono>
@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr std::chrono::milliseconds look_step {50};
+constexpr std::chrono::milliseconds look_step{50};
 constexpr int redraw_every = 4; // looks: the live lines are drawn five times a second
 
 // One device's update, run on its own thread with its own view, sequence and worker.
@@ -28,7 +28,7 @@ struct Device {
     ConsoleView view;
     AutoUpdate sequence;
     std::thread thread;
-    std::atomic<bool> done {false};
+    std::atomic<bool> done{false};
 };
 
 bool failed(StageCode code) { return code != StageCode::not_used && code != StageCode::ok; }
@@ -47,10 +47,10 @@ std::pair<std::string, std::string> outcome(const AutoUpdate& s)
             const StageCode code = in_firmware ? s.firmware_code() : s.project_code();
             const std::string where = in_firmware ? label("FIRMWARE", firmware) : label("PROJECT", project);
             const char* section = in_firmware ? "firmware" : "configuration";
-            return {"INTERRUPTED", code == StageCode::writing
-                                       ? "stopped during " + where + ": the " + section
-                                             + " section is only partly written"
-                                       : "stopped during " + where + ": written, the read-back was not finished"};
+            return {"INTERRUPTED",
+                    code == StageCode::writing
+                        ? "stopped during " + where + ": the " + section + " section is only partly written"
+                        : "stopped during " + where + ": written, the read-back was not finished"};
         }
         std::string why = "stopped after " + label("INIT", init);
         if (s.firmware_code() != StageCode::not_used && s.firmware_code() != StageCode::waiting)

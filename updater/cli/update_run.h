@@ -10,7 +10,7 @@
 // Exit statuses of brevolt-update.
 inline constexpr int Exit_All_Ok = 0;
 inline constexpr int Exit_Device_Failed = 1; // a device failed or was interrupted
-inline constexpr int Exit_Usage = 2;         // wrong arguments or unusable files; nothing was sent
+inline constexpr int Exit_Usage = 2; // wrong arguments or unusable files; nothing was sent
 
 // How the program meets its surroundings; main sets the real ones, tests their own.
 struct RunSettings {

@@ -10,14 +10,12 @@ BootLink::BootLink(LinkPort& port, Pause pause) : port_(port), pause_(std::move(
 
 void BootLink::sleep_pause(std::chrono::milliseconds ms) { std::this_thread::sleep_for(ms); }
 
-void BootLink::send_command(std::uint8_t kind, std::uint32_t address, std::uint8_t command,
-                            std::uint32_t length)
+void BootLink::send_command(std::uint8_t kind, std::uint32_t address, std::uint8_t command, std::uint32_t length)
 {
     send_frame(build_command_frame(Buff_Ser.data(), kind, address, command, length));
 }
 
-void BootLink::send_data(std::uint8_t kind, std::uint32_t address, std::uint8_t command,
-                         std::uint32_t length)
+void BootLink::send_data(std::uint8_t kind, std::uint32_t address, std::uint8_t command, std::uint32_t length)
 {
     // Buff_Ser has room for one block's frame and no more.
     const std::size_t n = std::min<std::size_t>(length, max_frame_data);
@@ -55,7 +53,7 @@ bool BootLink::wait_ok()
             const int count = waiting();
             if (count > 0) {
                 if (count == remembered) {
-                    std::array<std::uint8_t, ack_read_size> answer {};
+                    std::array<std::uint8_t, ack_read_size> answer{};
                     const int got = port_.read(answer.data(), std::min(count, ack_read_size));
                     return got > 0 && is_acknowledgement(answer.data(), static_cast<std::size_t>(got));
                 }
@@ -73,7 +71,7 @@ bool BootLink::wait_ok()
 
 bool BootLink::read_answer()
 {
-    std::fill_n(buf_rd.begin(), max_frame_data, std::uint8_t {0});
+    std::fill_n(buf_rd.begin(), max_frame_data, std::uint8_t{0});
     buf_count = 0;
     bool verdict = false;
     try {
@@ -85,11 +83,11 @@ bool BootLink::read_answer()
             }
             const int count = waiting();
             if (count >= answer_min_size) {
-                std::array<std::uint8_t, answer_read_size> answer {};
+                std::array<std::uint8_t, answer_read_size> answer{};
                 const int got = port_.read(answer.data(), std::min(count, answer_read_size));
                 if (got > 0)
-                    verdict = decode_data_answer(answer.data(), static_cast<std::size_t>(got),
-                                                 buf_rd.data(), buf_rd.size(), buf_count);
+                    verdict = decode_data_answer(answer.data(), static_cast<std::size_t>(got), buf_rd.data(),
+                                                 buf_rd.size(), buf_count);
                 break;
             }
             if (count > 0) {
@@ -110,7 +108,7 @@ void BootLink::discard_waiting()
 {
     // Only what is waiting now: a line that never stops talking must not hold the reader.
     int left = waiting();
-    std::array<std::uint8_t, answer_read_size> scratch {};
+    std::array<std::uint8_t, answer_read_size> scratch{};
     while (left > 0) {
         const int got = port_.read(scratch.data(), std::min(left, answer_read_size));
         if (got <= 0)

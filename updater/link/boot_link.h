@@ -18,22 +18,20 @@ public:
     // How the link waits between looks at the line; tests count the pauses instead.
     using Pause = std::function<void(std::chrono::milliseconds)>;
 
-    static constexpr std::chrono::milliseconds look_pause {10};
-    static constexpr int ack_idle_looks = 1100;   // >= 11 s of silence before giving up
-    static constexpr int answer_polls = 50;       // >= 0.5 s for a data answer
-    static constexpr int answer_min_size = 258;   // 128 bytes as digit pairs + checksum
-    static constexpr int ack_read_size = 259;     // the acknowledgement's local buffer
-    static constexpr int answer_read_size = 320;  // the data answer's local buffer
+    static constexpr std::chrono::milliseconds look_pause{10};
+    static constexpr int ack_idle_looks = 1100; // >= 11 s of silence before giving up
+    static constexpr int answer_polls = 50; // >= 0.5 s for a data answer
+    static constexpr int answer_min_size = 258; // 128 bytes as digit pairs + checksum
+    static constexpr int ack_read_size = 259; // the acknowledgement's local buffer
+    static constexpr int answer_read_size = 320; // the data answer's local buffer
 
     explicit BootLink(LinkPort& port, Pause pause = sleep_pause);
 
     // Purges output, then input, and writes the 15-byte command frame.
-    void send_command(std::uint8_t kind, std::uint32_t address, std::uint8_t command,
-                      std::uint32_t length);
+    void send_command(std::uint8_t kind, std::uint32_t address, std::uint8_t command, std::uint32_t length);
     // Builds the data frame from the first `length` bytes of buf_rd (never more than one
     // block), purges output, then input, and writes it.
-    void send_data(std::uint8_t kind, std::uint32_t address, std::uint8_t command,
-                   std::uint32_t length);
+    void send_data(std::uint8_t kind, std::uint32_t address, std::uint8_t command, std::uint32_t length);
     // True when an acknowledgement arrived: the waiting count settled over two looks and the
     // bytes carry "O.K." at positions 3 to 6. Gives up after ack_idle_looks looks at nothing.
     bool wait_ok();
@@ -42,8 +40,8 @@ public:
     // when it came complete with a matching checksum.
     bool read_answer();
 
-    std::array<std::uint8_t, max_frame_size> Buff_Ser {};
-    std::array<std::uint8_t, 129> buf_rd {};
+    std::array<std::uint8_t, max_frame_size> Buff_Ser{};
+    std::array<std::uint8_t, 129> buf_rd{};
     std::uint8_t buf_count = 0;
 
     static void sleep_pause(std::chrono::milliseconds ms);

@@ -22,8 +22,7 @@ int any_case_digit_value(std::uint8_t c)
     return upper_digit_value(c);
 }
 
-void put_header(std::uint8_t* out, std::uint8_t kind, std::uint32_t address, std::uint8_t command,
-                std::uint32_t length)
+void put_header(std::uint8_t* out, std::uint8_t kind, std::uint32_t address, std::uint8_t command, std::uint32_t length)
 {
     put_hex_field(out, kind, 2);
     put_hex_field(out + 2, address, 6);
@@ -41,16 +40,16 @@ void put_hex_field(std::uint8_t* out, std::uint32_t value, int width)
     }
 }
 
-std::size_t build_command_frame(std::uint8_t* out, std::uint8_t kind, std::uint32_t address,
-                                std::uint8_t command, std::uint32_t length)
+std::size_t build_command_frame(std::uint8_t* out, std::uint8_t kind, std::uint32_t address, std::uint8_t command,
+                                std::uint32_t length)
 {
     put_header(out, kind, address, command, length);
     out[14] = frame_end;
     return command_frame_size;
 }
 
-std::size_t build_data_frame(std::uint8_t* out, std::uint8_t kind, std::uint32_t address,
-                             std::uint8_t command, const std::uint8_t* data, std::size_t n)
+std::size_t build_data_frame(std::uint8_t* out, std::uint8_t kind, std::uint32_t address, std::uint8_t command,
+                             const std::uint8_t* data, std::size_t n)
 {
     put_header(out, kind, address, command, static_cast<std::uint32_t>(n));
     std::uint8_t checksum = 0;
@@ -70,8 +69,8 @@ bool is_acknowledgement(const std::uint8_t* answer, std::size_t n)
     return n >= 7 && answer[3] == 'O' && answer[4] == '.' && answer[5] == 'K' && answer[6] == '.';
 }
 
-bool decode_data_answer(const std::uint8_t* answer, std::size_t n, std::uint8_t* out,
-                        std::size_t capacity, std::uint8_t& count)
+bool decode_data_answer(const std::uint8_t* answer, std::size_t n, std::uint8_t* out, std::size_t capacity,
+                        std::uint8_t& count)
 {
     count = 0;
     if (n < 2)

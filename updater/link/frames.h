@@ -21,13 +21,13 @@ inline constexpr std::size_t max_frame_size = data_frame_size(max_frame_data);
 void put_hex_field(std::uint8_t* out, std::uint32_t value, int width);
 
 // The 15-byte command frame; returns its size.
-std::size_t build_command_frame(std::uint8_t* out, std::uint8_t kind, std::uint32_t address,
-                                std::uint8_t command, std::uint32_t length);
+std::size_t build_command_frame(std::uint8_t* out, std::uint8_t kind, std::uint32_t address, std::uint8_t command,
+                                std::uint32_t length);
 
 // The data frame for n bytes (n at most max_frame_data) into out, which holds
 // data_frame_size(n) bytes; returns its size.
-std::size_t build_data_frame(std::uint8_t* out, std::uint8_t kind, std::uint32_t address,
-                             std::uint8_t command, const std::uint8_t* data, std::size_t n);
+std::size_t build_data_frame(std::uint8_t* out, std::uint8_t kind, std::uint32_t address, std::uint8_t command,
+                             const std::uint8_t* data, std::size_t n);
 
 // An acknowledgement carries "O.K." at positions 3 to 6; nothing else is examined.
 bool is_acknowledgement(const std::uint8_t* answer, std::size_t n);
@@ -36,5 +36,5 @@ bool is_acknowledgement(const std::uint8_t* answer, std::size_t n);
 // followed by the two checksum digits (either case) as its last two bytes. Fills at most
 // `capacity` bytes of out; digits beyond that are ignored. `count` gets the number of whole
 // bytes decoded. True when the checksum matches the exclusive-or of the decoded bytes.
-bool decode_data_answer(const std::uint8_t* answer, std::size_t n, std::uint8_t* out,
-                        std::size_t capacity, std::uint8_t& count);
+bool decode_data_answer(const std::uint8_t* answer, std::size_t n, std::uint8_t* out, std::size_t capacity,
+                        std::uint8_t& count);

@@ -1,12 +1,12 @@
 #include "updater/sequence/auto_update.h"
 
-#include "updater/sequence/compare_files.h"
-#include "updater/transfer/memory_map.h"
-#include "updater/sequence/readback_names.h"
 #include "platform/regular_file.h"
+#include "updater/sequence/compare_files.h"
+#include "updater/sequence/readback_names.h"
 #include "updater/sequence/sequence_view.h"
 #include "updater/sequence/status_codes.h"
 #include "updater/sequence/status_lines.h"
+#include "updater/transfer/memory_map.h"
 #include "updater/transfer/tarm_ser.h"
 
 #include <cstdio>
@@ -34,12 +34,12 @@ std::optional<std::uintmax_t> readable_size(const std::string& path)
 }
 
 // The marker reader gives up after 50 polls of 10 ms; this leaves it room to do so.
-constexpr std::chrono::milliseconds marker_wait {1000};
-constexpr std::chrono::milliseconds wait_step {10};
+constexpr std::chrono::milliseconds marker_wait{1000};
+constexpr std::chrono::milliseconds wait_step{10};
 // The worker opens its port within this pause after it starts.
-constexpr std::chrono::milliseconds connect_pause {1200};
+constexpr std::chrono::milliseconds connect_pause{1200};
 // Between the stages and their steps.
-constexpr std::chrono::milliseconds stage_pause {500};
+constexpr std::chrono::milliseconds stage_pause{500};
 
 constexpr std::uint8_t firmware_section = 0;
 constexpr std::uint8_t project_section = 1;
@@ -103,7 +103,7 @@ void AutoUpdate::Button12Click()
     arm_SER_->read_protection();
     // On a real line the answer alone takes 22 ms, and the device and a USB adapter add their
     // own time: wait for the read to end, as long as the reader may take to give up and a margin.
-    for (std::chrono::milliseconds waited {0};
+    for (std::chrono::milliseconds waited{0};
          arm_SER_->stato.load(std::memory_order_acquire) != Tarm_SER::idle && waited < marker_wait;
          waited += wait_step) {
         view_.process_events();
@@ -208,9 +208,10 @@ void AutoUpdate::firmware_stage()
         Set_Status(init_, StageCode::file_not_found, proj_);
         return;
     }
-    write_and_verify(firmware_section, options_.Firm_File, options_.PRFirm, DimF,
-                     [this] { return firmware_readback_name(options_.Firm_File, time_stamp(now())); },
-                     [this](StageCode code) { Set_Status(init_, code, proj_); });
+    write_and_verify(
+        firmware_section, options_.Firm_File, options_.PRFirm, DimF,
+        [this] { return firmware_readback_name(options_.Firm_File, time_stamp(now())); },
+        [this](StageCode code) { Set_Status(init_, code, proj_); });
 }
 
 void AutoUpdate::project_stage()
@@ -223,9 +224,10 @@ void AutoUpdate::project_stage()
     }
     if (!options_.Par_Gen)
         return;
-    write_and_verify(project_section, options_.Proj_File, options_.PRProj, DimP,
-                     [this] { return project_readback_name(options_.Proj_File, time_stamp(now())); },
-                     [this](StageCode code) { Set_Status(init_, firm_, code); });
+    write_and_verify(
+        project_section, options_.Proj_File, options_.PRProj, DimP,
+        [this] { return project_readback_name(options_.Proj_File, time_stamp(now())); },
+        [this](StageCode code) { Set_Status(init_, firm_, code); });
 }
 
 void AutoUpdate::write_and_verify(std::uint8_t section, const std::string& file, bool read_back, std::int32_t& Dim,

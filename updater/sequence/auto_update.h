@@ -92,7 +92,7 @@ private:
     std::int32_t DimF = 0;
     std::int32_t DimP = 0;
     int resets_ = 0;
-    std::atomic<int> stop_ {0};
+    std::atomic<int> stop_{0};
     bool stopped_early_ = false;
     bool transfer_cut_ = false;
 };

@@ -6,9 +6,9 @@
 // What the updater's command line asks for, read as the window is created.
 struct UpdateOptions {
     enum class Mode {
-        Manual,    // no arguments: the empty service panel
+        Manual, // no arguments: the empty service panel
         Automatic, // a write was asked: the update sequence runs
-        Refused,   // arguments, but no write: an error, then the program ends
+        Refused, // arguments, but no write: an error, then the program ends
     };
 
     int PCount = 0;

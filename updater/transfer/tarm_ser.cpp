@@ -1,9 +1,9 @@
 #include "updater/transfer/tarm_ser.h"
 
-#include "updater/link/boot_link.h"
-#include "updater/transfer/memory_map.h"
-#include "updater/link/serial_link_port.h"
 #include "platform/serial/serial_port.h"
+#include "updater/link/boot_link.h"
+#include "updater/link/serial_link_port.h"
+#include "updater/transfer/memory_map.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -123,8 +123,7 @@ void Tarm_SER::turn_read()
         finish_transfer();
         return;
     }
-    link_->send_command(static_cast<std::uint8_t>(tipo_memoria.load()), index, command_read_block,
-                        block_size);
+    link_->send_command(static_cast<std::uint8_t>(tipo_memoria.load()), index, command_read_block, block_size);
     if (!link_->read_answer()) {
         fErrorLastCommand.store(1);
         BootLink::sleep_pause(BootLink::look_pause);
@@ -151,7 +150,7 @@ void Tarm_SER::turn_write()
     }
     // A block that went unacknowledged is sent again as it was, without reading the file.
     if (Prev_Write_Error.load() != 1) {
-        std::fill_n(link_->buf_rd.begin(), block_size, std::uint8_t {0});
+        std::fill_n(link_->buf_rd.begin(), block_size, std::uint8_t{0});
         if (read_up_to(FileHandle, link_->buf_rd.data(), block_size) < 0) {
             fErrorLastCommand.store(1);
             finish_transfer();
@@ -159,8 +158,7 @@ void Tarm_SER::turn_write()
         }
     }
     Prev_Write_Error.store(0);
-    link_->send_data(static_cast<std::uint8_t>(tipo_memoria.load()), index, command_write_block,
-                     block_size);
+    link_->send_data(static_cast<std::uint8_t>(tipo_memoria.load()), index, command_write_block, block_size);
     if (!link_->wait_ok()) {
         fErrorLastCommand.store(1);
         Prev_Write_Error.store(1);
@@ -175,14 +173,14 @@ void Tarm_SER::turn_write()
 void Tarm_SER::turn_marker()
 {
     Protection.store(-1);
-    link_->send_command(static_cast<std::uint8_t>(tipo_memoria.load()), indice_memoria.load(),
-                        command_read_block, block_size);
+    link_->send_command(static_cast<std::uint8_t>(tipo_memoria.load()), indice_memoria.load(), command_read_block,
+                        block_size);
     if (!link_->read_answer())
         fErrorLastCommand.store(1);
     // Most significant byte first; 0 when nothing came, since the reader clears the buffer.
     const auto& b = link_->buf_rd;
-    const std::uint32_t marker = (std::uint32_t {b[0]} << 24) | (std::uint32_t {b[1]} << 16)
-        | (std::uint32_t {b[2]} << 8) | std::uint32_t {b[3]};
+    const std::uint32_t marker
+        = (std::uint32_t{b[0]} << 24) | (std::uint32_t{b[1]} << 16) | (std::uint32_t{b[2]} << 8) | std::uint32_t{b[3]};
     Protection.store(static_cast<std::int32_t>(marker));
     stato.store(idle);
 }
@@ -220,7 +218,7 @@ bool Tarm_SER::set_range(std::uint8_t section, std::uint32_t length)
     if (section >= std::size(program_sections))
         return false;
     const MemorySection& s = program_sections[section];
-    const std::uint64_t end = std::uint64_t {s.first} + length;
+    const std::uint64_t end = std::uint64_t{s.first} + length;
     if (end > address_limit)
         return false;
     tipo_memoria.store(0);

@@ -54,17 +54,17 @@ public:
     std::int32_t res_connessione() const { return res_connessione_.load(); }
     std::uint8_t ErrorLastCommand() const { return fErrorLastCommand.load(); }
 
-    std::string Com_Port;   // set before start()
-    std::string filename;   // set while idle, before a read or write transfer
+    std::string Com_Port; // set before start()
+    std::string filename; // set while idle, before a read or write transfer
 
-    std::atomic<std::int32_t> stato {idle};
-    std::atomic<std::int32_t> nciclo {0};
-    std::atomic<std::int32_t> Protection {0};
-    std::atomic<std::uint32_t> indice_memoria {0};
-    std::atomic<std::uint32_t> indice_memoria_start {0};
-    std::atomic<std::uint32_t> indice_memoria_end {0};
-    std::atomic<std::int32_t> tipo_memoria {0};
-    std::atomic<std::int32_t> Prev_Write_Error {0};
+    std::atomic<std::int32_t> stato{idle};
+    std::atomic<std::int32_t> nciclo{0};
+    std::atomic<std::int32_t> Protection{0};
+    std::atomic<std::uint32_t> indice_memoria{0};
+    std::atomic<std::uint32_t> indice_memoria_start{0};
+    std::atomic<std::uint32_t> indice_memoria_end{0};
+    std::atomic<std::int32_t> tipo_memoria{0};
+    std::atomic<std::int32_t> Prev_Write_Error{0};
 
 private:
     // Never a state an operation sets: marks a worker that was stopped.
@@ -84,8 +84,8 @@ private:
     void begin(std::int32_t state);
     bool set_range(std::uint8_t section, std::uint32_t length);
 
-    std::atomic<std::int32_t> res_connessione_ {0};
-    std::atomic<std::uint8_t> fErrorLastCommand {0};
+    std::atomic<std::int32_t> res_connessione_{0};
+    std::atomic<std::uint8_t> fErrorLastCommand{0};
 
     std::unique_ptr<SerialPort> Comm1;
     std::unique_ptr<SerialLinkPort> line_;
@@ -96,6 +96,6 @@ private:
     // Worker only: failed tries of the current block.
     int block_tries_ = 0;
 
-    std::atomic<bool> terminated_ {false};
+    std::atomic<bool> terminated_{false};
     std::thread worker_;
 };

@@ -1,8 +1,8 @@
 #include "updater/ui/TFUpdate.h"
 
-#include "updater/sequence/auto_update.h"
 #include "platform/ui/make_widget.h"
 #include "platform/ui/window_style.h"
+#include "updater/sequence/auto_update.h"
 
 #include <QApplication>
 #include <QComboBox>
