@@ -1,6 +1,7 @@
 #include "tests/support/child_process.h"
 #include "tests/support/sim_process.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -80,14 +81,6 @@ private:
     SpawnedChild child_;
     std::string out_;
 };
-
-std::string pattern(std::size_t n)
-{
-    std::string s(n, '\0');
-    for (std::size_t i = 0; i < n; ++i)
-        s[i] = static_cast<char>((i * 13 + 1) & 0xFF);
-    return s;
-}
 
 class BrevoltUpdateProgram : public testing::Test {
 protected:

@@ -2,6 +2,7 @@
 #include "tests/brevolt_update/json_line.h"
 #include "tests/support/sim_process.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_bytes.h"
 #include "updater/cli/update_run.h"
 
 #include <gtest/gtest.h>
@@ -18,14 +19,6 @@ namespace {
 
 constexpr std::size_t firmware_base = 0x4000;
 constexpr std::size_t project_base = 0x24000;
-
-std::string pattern(std::size_t n, unsigned seed)
-{
-    std::string s(n, '\0');
-    for (std::size_t i = 0; i < n; ++i)
-        s[i] = static_cast<char>((i * 37 + seed) & 0xFF);
-    return s;
-}
 
 std::vector<std::string> lines_of(const std::string& text)
 {

@@ -1,5 +1,6 @@
 #include "tests/support/sim_process.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_bytes.h"
 #include "tests/updater_auto/fake_view.h"
 #include "updater/sequence/auto_update.h"
 #include "updater/sequence/status_lines.h"
@@ -19,14 +20,6 @@ namespace {
 
 constexpr std::size_t firmware_base = 0x4000;
 constexpr std::size_t project_base = 0x24000;
-
-std::string pattern(std::size_t n, unsigned seed)
-{
-    std::string s(n, '\0');
-    for (std::size_t i = 0; i < n; ++i)
-        s[i] = static_cast<char>((i * 31 + seed) & 0xFF);
-    return s;
-}
 
 // One run of the sequence with a window stand-in, its status lines kept.
 struct SequenceRun {

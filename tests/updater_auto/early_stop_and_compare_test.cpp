@@ -1,5 +1,6 @@
 #include "tests/support/sim_process.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_bytes.h"
 #include "tests/updater_auto/fake_view.h"
 #include "updater/sequence/auto_update.h"
 #include "updater/sequence/status_lines.h"
@@ -16,14 +17,6 @@ namespace {
 
 constexpr std::size_t firmware_base = 0x4000;
 constexpr std::size_t project_base = 0x24000;
-
-std::string pattern(std::size_t n, unsigned seed)
-{
-    std::string s(n, '\0');
-    for (std::size_t i = 0; i < n; ++i)
-        s[i] = static_cast<char>((i * 29 + seed) & 0xFF);
-    return s;
-}
 
 // A view that asks the sequence to stop when one label (0 init, 1 firmware, 2 project) first
 // shows the given text, as a second thread would on a signal.

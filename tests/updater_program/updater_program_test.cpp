@@ -1,5 +1,6 @@
 #include "tests/support/sim_process.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_bytes.h"
 #include "tests/updater_program/updater_process.h"
 
 #include <QColor>
@@ -21,14 +22,6 @@ constexpr auto close_bound = std::chrono::seconds(15);
 
 constexpr std::size_t firmware_address = 0x4000;
 constexpr std::size_t project_address = 0x24000;
-
-std::string pattern(std::size_t size, unsigned step)
-{
-    std::string bytes(size, '\0');
-    for (std::size_t i = 0; i < size; ++i)
-        bytes[i] = static_cast<char>(i * step + i / 251);
-    return bytes;
-}
 
 // A firmware file and a project's bin folder with its image.
 struct UpdateFiles {

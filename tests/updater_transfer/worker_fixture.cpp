@@ -1,4 +1,5 @@
 #include "tests/updater_transfer/worker_fixture.h"
+#include "tests/support/test_bytes.h"
 
 #include <chrono>
 #include <filesystem>
@@ -73,15 +74,4 @@ bool WorkerTest::is_open_here(const std::string& path)
             return true;
     }
     return false;
-}
-
-std::string WorkerTest::pattern(std::size_t size, unsigned seed)
-{
-    std::string bytes(size, '\0');
-    unsigned x = seed * 2654435761u + 1;
-    for (char& c : bytes) {
-        x = x * 1103515245u + 12345u;
-        c = static_cast<char>(x >> 16);
-    }
-    return bytes;
 }

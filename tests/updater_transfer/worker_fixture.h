@@ -4,6 +4,7 @@
 
 #include "tests/support/sim_process.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -33,8 +34,6 @@ protected:
 
     // True while this process holds a descriptor on the file.
     static bool is_open_here(const std::string& path);
-    // Bytes that are not all alike.
-    static std::string pattern(std::size_t size, unsigned seed);
 
     TempDir dir;
     std::optional<SimProcess> sim;

@@ -88,7 +88,11 @@ TEST(StartProgram, TheProgramStartsWithNoSignalHeldBack)
 {
     TempDir dir;
     const std::string program = dir / "mask";
-    write_file(program, "#!/bin/sh\ngrep '^SigBlk' /proc/$$/status > \"$(dirname \"$0\")/mask.txt\"\n");
+    // Read with the shell's builtins only: a shell holds every signal back while it forks.
+    write_file(program,
+               "#!/bin/sh\n"
+               "while read -r line; do case $line in SigBlk*) mask=$line ;; esac; done < /proc/$$/status\n"
+               "echo \"$mask\" > \"${0%/*}/mask.txt\"\n");
     fs::permissions(program, fs::perms::owner_all);
 
     sigset_t stop, before;
