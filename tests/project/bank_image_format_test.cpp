@@ -1,25 +1,9 @@
 #include "project/bank_image_format.h"
+#include "tests/project/image_bytes.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-using Bytes = std::vector<std::uint8_t>;
-
-Bytes header(std::uint32_t r, std::uint32_t t, std::uint32_t p)
-{
-    Bytes b;
-    for (std::uint32_t v : {r, t, p})
-        for (int i = 0; i < 4; ++i)
-            b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-    return b;
-}
-
-Bytes operator+(Bytes a, const Bytes& b)
-{
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
 
 TEST(DecodeBankImage, TakesTheImageApart)
 {

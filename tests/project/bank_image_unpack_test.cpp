@@ -2,6 +2,7 @@
 #include "project/bank_image_unpack.h"
 #include "project/par_gen_file.h"
 #include "project/pdo_file.h"
+#include "tests/project/image_bytes.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -9,23 +10,6 @@
 #include <filesystem>
 
 namespace {
-
-using Bytes = std::vector<std::uint8_t>;
-
-Bytes header(std::uint32_t r, std::uint32_t t, std::uint32_t p)
-{
-    Bytes b;
-    for (std::uint32_t v : {r, t, p})
-        for (int i = 0; i < 4; ++i)
-            b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-    return b;
-}
-
-Bytes operator+(Bytes a, const Bytes& b)
-{
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
 
 // count entries of 3 bytes with distinct COB-IDs and Dimensions 1 to 8.
 Bytes entries(std::size_t count, std::uint16_t first)
