@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -40,8 +41,9 @@ public:
         std::string got;
         auto last = std::chrono::steady_clock::now();
         while (got.size() < n && std::chrono::steady_clock::now() - last < std::chrono::milliseconds(quiet_ms)) {
+            // Never more than asked for: a late look may find more waiting than that.
             std::uint8_t buffer[512];
-            const int r = port_.read(buffer, sizeof buffer);
+            const int r = port_.read(buffer, static_cast<int>(std::min(sizeof buffer, n - got.size())));
             if (r > 0) {
                 got.append(reinterpret_cast<char*>(buffer), static_cast<std::size_t>(r));
                 last = std::chrono::steady_clock::now();
