@@ -6,6 +6,8 @@
 #include <QDesktopServices>
 #include <QUrl>
 
+#include <string>
+
 namespace {
 
 std::function<bool(const QUrl&)>& opener()
@@ -18,8 +20,12 @@ std::function<bool(const QUrl&)>& opener()
 
 void open_maker_page(Messages& messages)
 {
-    if (!opener()(QUrl(QString::fromLatin1(maker_page_url))))
-        messages.plain(std::string("No web browser could be opened. The maker's page is at ") + maker_page_url);
+    if (opener()(QUrl(QString::fromLatin1(maker_page_url))))
+        return;
+    // Built in place: GCC 12 takes string + char* on a temporary for an overflow (-Warray-bounds).
+    std::string text = "No web browser could be opened. The maker's page is at ";
+    text += maker_page_url;
+    messages.plain(text);
 }
 
 void set_url_opener_for_tests(std::function<bool(const QUrl&)> f) { opener() = std::move(f); }
