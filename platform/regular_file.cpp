@@ -11,8 +11,12 @@ namespace {
 
 std::string error_text(int err) { return std::strerror(err); }
 
-std::string kind_of(mode_t mode)
+} // namespace
+
+std::string file_kind_text(mode_t mode)
 {
+    if (S_ISREG(mode))
+        return "a regular file";
     if (S_ISDIR(mode))
         return "a folder";
     if (S_ISFIFO(mode))
@@ -24,8 +28,6 @@ std::string kind_of(mode_t mode)
     return "a special file";
 }
 
-} // namespace
-
 FileCheck check_regular_file(const std::string& path)
 {
     using Kind = FileCheck::Kind;
@@ -33,7 +35,7 @@ FileCheck check_regular_file(const std::string& path)
     if (::stat(path.c_str(), &st) == 0) {
         if (S_ISREG(st.st_mode))
             return {Kind::Regular, {}};
-        return {Kind::Unusable, "not a regular file but " + kind_of(st.st_mode)};
+        return {Kind::Unusable, "not a regular file but " + file_kind_text(st.st_mode)};
     }
     const int err = errno;
     if (err != ENOENT)
@@ -67,7 +69,7 @@ RegularFileReader::RegularFileReader(const std::string& path) : path_(path)
     }
     if (!S_ISREG(st.st_mode)) {
         ::close(fd_);
-        throw FileReadError(path, "not a regular file but " + kind_of(st.st_mode));
+        throw FileReadError(path, "not a regular file but " + file_kind_text(st.st_mode));
     }
     size_ = static_cast<std::uint64_t>(st.st_size);
 }
