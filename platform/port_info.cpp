@@ -59,28 +59,13 @@ bool inside(const fs::path& path, const fs::path& root)
     return !relative.empty() && relative != "." && *relative.begin() != "..";
 }
 
-// The link in by_id_dir that leads to the same file as device; the first by name when several do.
-std::string stable_name(const std::string& device, const std::string& by_id_dir)
-{
-    std::vector<std::string> names;
-    std::error_code ec;
-    for (fs::directory_iterator it(by_id_dir, ec), end; !ec && it != end; it.increment(ec)) {
-        std::error_code link_ec;
-        if (it->is_symlink(link_ec) && same_file(it->path().string(), device))
-            names.push_back(it->path().filename().string());
-    }
-    if (names.empty())
-        return {};
-    return by_id_dir + "/" + *std::min_element(names.begin(), names.end());
-}
-
 // What sysfs and the by-id folder tell of the tty NAME the kernel lists.
 SerialPortInfo describe_listed(const std::string& name, const std::string& sys_class_tty, const std::string& dev_dir,
                                const std::string& by_id_dir)
 {
     SerialPortInfo info;
     info.device = dev_dir + "/" + name;
-    info.stable_name = stable_name(info.device, by_id_dir);
+    info.stable_name = stable_port_name(info.device, by_id_dir);
 
     std::error_code ec;
     const fs::path device = fs::canonical(fs::path(sys_class_tty) / name / "device", ec);
@@ -167,4 +152,18 @@ SerialPortInfo describe_serial_port(const std::string& path, const std::string& 
     }
     probe(info);
     return info;
+}
+
+std::string stable_port_name(const std::string& device, const std::string& by_id_dir)
+{
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (fs::directory_iterator it(by_id_dir, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code link_ec;
+        if (it->is_symlink(link_ec) && same_file(it->path().string(), device))
+            names.push_back(it->path().filename().string());
+    }
+    if (names.empty())
+        return {};
+    return by_id_dir + "/" + *std::min_element(names.begin(), names.end());
 }

@@ -49,3 +49,7 @@ SerialPortInfo describe_serial_port(const std::string& path, const std::string& 
 // shared: an opener's exclusive lock refuses it, two probes at once do not refuse each other,
 // and for the instant the probe holds it an opener finds the port busy.
 int probe_serial_port(const std::string& path);
+
+// The link in by_id_dir that leads to the same file as port (a node, a link, any path), found
+// without opening the port; the first by name when several do, empty when none does.
+std::string stable_port_name(const std::string& port, const std::string& by_id_dir = "/dev/serial/by-id");

@@ -1,9 +1,5 @@
 #include "configurator/image/bank_image_builder.h"
-#include "tests/brevolt_update/json_line.h"
-#include "tests/support/sim_process.h"
-#include "tests/support/temp_dir.h"
-#include "tests/support/test_bytes.h"
-#include "updater/cli/update_run.h"
+#include "tests/brevolt_update/update_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -17,99 +13,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::size_t firmware_base = 0x4000;
-constexpr std::size_t project_base = 0x24000;
-
-std::vector<std::string> lines_of(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
-struct Outcome {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-// A project folder with a blank and a non-ASCII letter in its name, its image built, and a
-// firmware file.
-class BrevoltUpdate : public testing::Test {
-protected:
-    TempDir dir;
-    std::string project = dir / "Line 3 \"ü\"";
-    std::string firmware_file = dir / "fw.sim";
-    std::string firmware = pattern(4096 + 77, 3);
-
-    void SetUp() override
-    {
-        fs::create_directories(project + "/bin");
-        write_file(project + "/RPDOs.xml",
-                   "<RPDO><row COB-ID=\"0x181\" Dimension=\"8\" Mnemonic=\"Speed\"/>"
-                   "<row COB-ID=\"0x182\" Dimension=\"2\" Mnemonic=\"\"/></RPDO>");
-        write_file(project + "/TPDOs.xml", "<TPDO><row COB-ID=\"0x201\" Dimension=\"4\" Mnemonic=\"Out\"/></TPDO>");
-        write_file(project + "/ParGen.xml",
-                   "<Par_Gen><CANopen_ID>42</CANopen_ID><CANopen_SDO_TO>50000"
-                   "</CANopen_SDO_TO><Serial_Par>2</Serial_Par></Par_Gen>");
-        BankImageBuilder builder;
-        builder.Build_Bank_Image(project + "/RPDOs.xml", project + "/TPDOs.xml", project + "/ParGen.xml");
-        builder.Write_Bank_File(project + "/bin/bank.bin");
-        write_file(firmware_file, firmware);
-    }
-
-    std::string image() const { return read_file(project + "/bin/bank.bin"); }
-
-    // Runs the program in this process with a tenth of the sequence's pauses; stops counts the
-    // Ctrl-C presses to hand over, one at each of the given looks of the program's loop.
-    Outcome run(std::vector<std::string> args, std::vector<int> stop_at_looks = {})
-    {
-        RunSettings settings;
-        settings.pause = [](std::chrono::milliseconds d) { AutoUpdate::sleep(d / 10); };
-        auto looks = std::make_shared<int>(0);
-        settings.stop_requests = [looks, stop_at_looks] {
-            const int look = (*looks)++;
-            int n = 0;
-            for (int at : stop_at_looks)
-                n += at == look ? 1 : 0;
-            return n;
-        };
-        std::ostringstream out, err;
-        Outcome r;
-        r.status = run_brevolt_update(args, out, err, settings);
-        r.out = out.str();
-        r.err = err.str();
-        return r;
-    }
-
-    std::vector<std::string> flash(const std::vector<std::string>& ports, std::vector<std::string> more = {})
-    {
-        std::vector<std::string> args{"flash"};
-        args.insert(args.end(), ports.begin(), ports.end());
-        args.insert(args.end(), {"--firmware", firmware_file, "--project", project});
-        args.insert(args.end(), more.begin(), more.end());
-        return args;
-    }
-};
-
-// The result object of each device, by its port; every line must parse.
-std::map<std::string, JsonObject> json_results(const std::string& out)
-{
-    std::map<std::string, JsonObject> results;
-    for (const std::string& line : lines_of(out)) {
-        const auto object = parse_json_line(line);
-        EXPECT_TRUE(object) << line;
-        if (!object)
-            continue;
-        for (const char* key : {"device", "stage", "state", "progress", "result", "error"})
-            EXPECT_TRUE(object->count(key)) << key << " missing in " << line;
-        if (std::get<std::string>(object->at("stage")) == "result")
-            results[std::get<std::string>(object->at("device"))] = *object;
-    }
-    return results;
-}
+using namespace update_fixture;
 
 TEST_F(BrevoltUpdate, OneDeviceIsFlashedAndVerified)
 {
@@ -117,7 +21,10 @@ TEST_F(BrevoltUpdate, OneDeviceIsFlashedAndVerified)
     const Outcome r = run(flash({sim.device()}));
     EXPECT_EQ(r.status, Exit_All_Ok) << r.out << r.err;
     EXPECT_EQ(r.err, "");
-    const auto lines = lines_of(r.out);
+    std::vector<std::string> lines;
+    for (const std::string& line : lines_of(r.out))
+        if (!line.ends_with("%")) // progress, as the clock lets it show
+            lines.push_back(line);
     const std::string p = sim.device() + ": ";
     const std::vector<std::string> expected{p + "INIT : Waiting...",
                                             p + "FIRMWARE : Waiting...",
@@ -152,8 +59,12 @@ TEST_F(BrevoltUpdate, ThreeDevicesAtOnceOneFaultyOneSilent)
     EXPECT_EQ(results.at(good.device()).at("error"), JsonValue(nullptr));
     EXPECT_EQ(std::get<std::string>(results.at(refusing.device()).at("result")), "FAILED");
     EXPECT_EQ(std::get<std::string>(results.at(refusing.device()).at("error")), "FIRMWARE : Error");
+    EXPECT_EQ(std::get<std::string>(results.at(refusing.device()).at("cause")), "block-refused");
+    EXPECT_NE(std::get<std::string>(results.at(refusing.device()).at("detail")).find("at 0x004000"),
+              std::string::npos);
     EXPECT_EQ(std::get<std::string>(results.at(silent.device()).at("result")), "FAILED");
     EXPECT_EQ(std::get<std::string>(results.at(silent.device()).at("error")), "INIT : PROTECTION");
+    EXPECT_EQ(std::get<std::string>(results.at(silent.device()).at("cause")), "no-answer");
 
     // Progress reached the script as numbers from 0 to 100.
     long long highest = -1;
@@ -262,6 +173,8 @@ TEST_P(WrongArguments, EndWithStatus2AndSendNothing)
     write_file(dir / "empty.sim", "");
     write_file(dir / "huge.sim", std::string(128 * 1024 + 1, 'x'));
     fs::create_directories(dir / "NoImage");
+    fs::create_directories(dir / "Random/bin");
+    write_file(dir / "Random/bin/bank.bin", pattern(100, 5));
     std::vector<std::string> args;
     for (const std::string& a : GetParam().args)
         args.push_back(a == "PORT"                 ? sim.device()
@@ -285,7 +198,22 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"PortTwice", {"flash", "PORT", "PORT", "--firmware", "FW", "--project", "PROJ"}, "named twice"},
         UsageCase{"UnknownOption",
                   {"flash", "PORT", "--firmware", "FW", "--project", "PROJ", "--fast"},
-                  "unknown option '--fast'"},
+                  "not expected: --fast"},
+        UsageCase{"OptionOfAnotherCommand",
+                  {"verify", "PORT", "--firmware", "FW", "--project", "PROJ", "--no-verify"},
+                  "not expected: --no-verify"},
+        UsageCase{"ProjectTwice",
+                  {"flash", "PORT", "--firmware", "FW", "--project", "PROJ", "--project", "DIR/NoImage"},
+                  "--project"},
+        UsageCase{"ImageOfRandomBytes",
+                  {"flash", "PORT", "--no-firmware", "--project", "DIR/Random"},
+                  "/Random/bin/bank.bin is no configuration image: "},
+        UsageCase{"ReadConfigIntoAHiddenFolder",
+                  {"read-config", "PORT", "--project", "DIR/.hidden"},
+                  "the tool would not open"},
+        UsageCase{"ReadConfigIntoANameWithAQuote",
+                  {"read-config", "PORT", "--project", "DIR/Line \"3\""},
+                  "the tool would not open"},
         UsageCase{"NoFirmware", {"flash", "PORT", "--project", "PROJ"}, "--firmware FILE is needed"},
         UsageCase{"NothingToDo", {"flash", "PORT", "--no-firmware", "--no-project"}, "leave nothing to do"},
         UsageCase{"FirmwareMissing",

@@ -283,3 +283,55 @@ TEST_F(BootLinkTest, ReadAnswerOnAClosedOrFailingLineIsFalse)
 }
 
 } // namespace
+
+// --- why an answer was not taken -----------------------------------------------------------
+
+struct FailureCase {
+    const char* name;
+    bool acknowledgement; // wait_ok, else read_answer
+    std::string input;
+    bool line_fails;
+    bool write_fails;
+    BootLink::Failure expected;
+};
+
+class LinkFailureTest : public BootLinkTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(LinkFailureTest, IsToldApart)
+{
+    const FailureCase& c = GetParam();
+    line.fail_writes = c.write_fails;
+    link.send_command(0, 0x4000, 0x03, 128);
+    line.input = c.input;
+    line.fail_counts = c.line_fails;
+    const bool taken = c.acknowledgement ? link.wait_ok() : link.read_answer();
+    EXPECT_EQ(taken, c.expected == BootLink::Failure::none);
+    EXPECT_EQ(link.last_failure(), c.expected);
+    EXPECT_EQ(link.last_error() != 0, c.expected == BootLink::Failure::port);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, LinkFailureTest,
+    ::testing::Values(FailureCase{"AckTaken", true, "ACKO.K.", false, false, BootLink::Failure::none},
+                      FailureCase{"AckSilence", true, "", false, false, BootLink::Failure::silence},
+                      FailureCase{"AckRefused", true, "NAKFAIL\r", false, false, BootLink::Failure::refused},
+                      FailureCase{"AckLineFails", true, "ACKO.K.", true, false, BootLink::Failure::port},
+                      // The frame never left: the silence that follows is the line's fault.
+                      FailureCase{"AckAfterAFailedWrite", true, "", false, true, BootLink::Failure::port},
+                      FailureCase{"AnswerTaken", false, data_answer(block()), false, false, BootLink::Failure::none},
+                      FailureCase{"AnswerSilence", false, "", false, false, BootLink::Failure::silence},
+                      FailureCase{"AnswerShort", false, std::string(200, 'A'), false, false,
+                                  BootLink::Failure::garbled},
+                      FailureCase{"AnswerBadChecksum", false, hex_of(block()) + "G0", false, false,
+                                  BootLink::Failure::garbled},
+                      FailureCase{"AnswerLineFails", false, data_answer(block()), true, false,
+                                  BootLink::Failure::port}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(BootLinkTest, AShorterAcknowledgementBoundGivesUpSooner)
+{
+    link.set_ack_idle_looks(30);
+    EXPECT_FALSE(link.wait_ok());
+    EXPECT_EQ(line.pauses, 30);
+    EXPECT_EQ(link.last_failure(), BootLink::Failure::silence);
+}

@@ -1,9 +1,9 @@
 #include "updater/cli/cli_options.h"
 
-#include "platform/regular_file.h"
-#include "updater/transfer/memory_map.h"
+#include "project/project_name.h"
 
-#include <algorithm>
+#include <CLI/CLI.hpp>
+
 #include <filesystem>
 #include <set>
 
@@ -11,33 +11,24 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string image_path(const std::string& project_dir) { return project_dir + "/bin/bank.bin"; }
-
-// Why a file to write cannot go into its section, or nothing.
-std::optional<std::string> unusable(const std::string& path, const char* what, std::uint32_t section_bytes)
-{
-    const FileCheck check = check_regular_file(path);
-    if (check.missing())
-        return std::string(what) + " " + path + " does not exist";
-    if (!check.regular())
-        return std::string(what) + " " + path + " cannot be read: " + check.why;
-    std::error_code ec;
-    const std::uintmax_t size = fs::file_size(path, ec);
-    if (ec)
-        return std::string(what) + " " + path + " cannot be read: " + ec.message();
-    if (size == 0)
-        return std::string(what) + " " + path + " is empty";
-    if (size > section_bytes)
-        return std::string(what) + " " + path + " has " + std::to_string(size) + " bytes, more than the "
-            + std::to_string(section_bytes) + " of its memory section";
-    return std::nullopt;
-}
+// Every command names what it works on; an option of another command is refused as unknown.
+const std::set<std::string> Commands{"flash", "verify", "read-config", "list-ports"};
 
 } // namespace
 
 CliParse parse_cli(const std::vector<std::string>& args)
 {
     CliParse result;
+    CliOptions o;
+    for (const std::string& a : args) {
+        if (a == "--")
+            break;
+        result.json = result.json || a == "--json";
+    }
+    if (args.empty()) {
+        result.error = "a command is needed";
+        return result;
+    }
     if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
         result.help = true;
         return result;
@@ -46,150 +37,131 @@ CliParse parse_cli(const std::vector<std::string>& args)
         result.version = true;
         return result;
     }
-    if (args.empty()) {
-        result.error = "a command is needed";
-        return result;
-    }
-    CliOptions o;
-    if (args[0] == "flash")
-        o.command = CliOptions::Command::flash;
-    else if (args[0] == "verify")
-        o.command = CliOptions::Command::verify;
-    else if (args[0] == "read-config")
-        o.command = CliOptions::Command::read_config;
-    else {
-        result.error = "unknown command '" + args[0] + "'";
+    if (!Commands.count(args[0])) {
+        result.error = args[0].starts_with("-") ? "a command is needed before " + args[0]
+                                                : "unknown command '" + args[0] + "'";
         return result;
     }
 
-    bool firmware_given = false, project_given = false;
-    for (std::size_t i = 1; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        auto value = [&](std::string& target, bool& given) {
-            if (i + 1 >= args.size() || args[i + 1].empty()) {
-                result.error = a + " needs a value";
-                return false;
-            }
-            target = args[++i];
-            given = true;
-            return true;
-        };
-        if (a == "--help" || a == "-h") {
-            result.help = true;
-            return result;
-        }
-        if (a == "--firmware") {
-            if (!value(o.firmware, firmware_given))
-                return result;
-        } else if (a == "--project") {
-            if (!value(o.project_dir, project_given))
-                return result;
-        } else if (a == "--no-firmware") {
-            o.no_firmware = true;
-        } else if (a == "--no-project") {
-            o.no_project = true;
-        } else if (a == "--no-verify") {
-            o.no_verify = true;
-        } else if (a == "--json") {
-            o.json = true;
-        } else if (a == "--quiet" || a == "-q") {
-            o.quiet = true;
-        } else if (a == "--force") {
-            o.force = true;
-        } else if (a.starts_with("-")) {
-            result.error = "unknown option '" + a + "'";
-            return result;
-        } else if (a.empty()) {
-            result.error = "an empty port name";
-            return result;
-        } else {
-            o.ports.push_back(a);
-        }
+    CLI::App app{"brevolt-update"};
+    app.set_help_flag();
+    app.require_subcommand(1);
+    bool help = false;
+    double answer_timeout = 0;
+    auto command = [&](const char* name) {
+        CLI::App* c = app.add_subcommand(name);
+        c->set_help_flag();
+        c->add_flag("-h,--help", help);
+        c->add_flag("--json", o.json);
+        return c;
+    };
+    CLI::App* flash = command("flash");
+    CLI::App* verify = command("verify");
+    CLI::App* read_config = command("read-config");
+    command("list-ports");
+    for (CLI::App* c : {flash, verify, read_config}) {
+        c->add_option("PORT", o.ports);
+        c->add_flag("-q,--quiet", o.quiet);
+        c->add_option("--project", o.project_dir);
+    }
+    for (CLI::App* c : {flash, verify}) {
+        c->add_option("--firmware", o.firmware);
+        c->add_flag("--no-firmware", o.no_firmware);
+        c->add_flag("--no-project", o.no_project);
+        c->add_option("--report", o.report);
+        c->add_option("--answer-timeout", answer_timeout)->check(CLI::Range(0.1, 3600.0));
+    }
+    flash->add_flag("--no-verify", o.no_verify);
+    read_config->add_flag("--force", o.force);
+
+    try {
+        std::vector<std::string> reversed(args.rbegin(), args.rend()); // CLI11 takes them last first
+        app.parse(reversed);
+    } catch (const CLI::ParseError& e) {
+        result.error = e.what();
+        return result;
+    }
+    if (help) {
+        result.help = true;
+        return result;
     }
 
-    const bool read_config = o.command == CliOptions::Command::read_config;
-    if (o.ports.empty())
-        result.error = "no port given";
+    const std::string name = app.get_subcommands().front()->get_name();
+    o.command = name == "flash"         ? CliOptions::Command::flash
+        : name == "verify"              ? CliOptions::Command::verify
+        : name == "read-config"         ? CliOptions::Command::read_config
+                                        : CliOptions::Command::list_ports;
+    const auto given = [&](const char* option) { return app.get_subcommands().front()->count(option) > 0; };
+    if (given("--answer-timeout"))
+        o.answer_timeout = answer_timeout;
+    const bool firmware_given = given("--firmware");
+    const bool project_given = given("--project");
+
+    const bool read_config_asked = o.command == CliOptions::Command::read_config;
+    std::string& error = result.error;
+    for (const std::string& port : o.ports)
+        if (port.empty())
+            error = "an empty port name";
+    if (!error.empty()) {
+    } else if (o.command == CliOptions::Command::list_ports) {
+        // list-ports takes nothing but --json
+    } else if (o.ports.empty())
+        error = "no port given";
     else if (std::set<std::string>(o.ports.begin(), o.ports.end()).size() != o.ports.size())
-        result.error = "a port is named twice";
-    else if (read_config && o.ports.size() != 1)
-        result.error = "read-config reads one port";
-    else if (read_config && (o.no_firmware || o.no_project || o.no_verify || firmware_given))
-        result.error = "read-config takes only PORT, --project, --force, --json and --quiet";
-    else if (!read_config && o.force)
-        result.error = "--force belongs to read-config";
+        error = "a port is named twice";
+    else if (read_config_asked && o.ports.size() != 1)
+        error = "read-config reads one port";
+    else if ((firmware_given && o.firmware.empty()) || (project_given && o.project_dir.empty()))
+        error = (firmware_given && o.firmware.empty() ? "--firmware" : "--project") + std::string(" needs a value");
     else if (o.command == CliOptions::Command::verify && o.no_verify)
-        result.error = "verify without verifying does nothing";
+        error = "verify without verifying does nothing";
     else if (o.no_firmware && o.no_project)
-        result.error = "--no-firmware and --no-project leave nothing to do";
-    else if (!read_config && !o.no_firmware && !firmware_given)
-        result.error = "--firmware FILE is needed (or --no-firmware)";
+        error = "--no-firmware and --no-project leave nothing to do";
+    else if (o.no_firmware && firmware_given)
+        error = "--firmware and --no-firmware contradict each other";
+    else if (o.no_project && project_given)
+        error = "--project and --no-project contradict each other";
+    else if (!read_config_asked && !o.no_firmware && !firmware_given)
+        error = "--firmware FILE is needed (or --no-firmware)";
     else if (!o.no_project && !project_given)
-        result.error
-            = read_config ? "--project NEW_PROJECT_DIR is needed" : "--project PROJECT_DIR is needed (or --no-project)";
-    if (result.error.empty())
+        error = read_config_asked ? "--project NEW_PROJECT_DIR is needed"
+                                  : "--project PROJECT_DIR is needed (or --no-project)";
+    else if (given("--report") && o.report.empty())
+        error = "--report needs a file";
+    if (error.empty())
         result.options = o;
     return result;
 }
 
-std::optional<std::string> check_cli_files(const CliOptions& o, std::vector<std::string>& warnings)
-{
-    if (o.command == CliOptions::Command::read_config) {
-        std::error_code ec;
-        if (!o.force && fs::symlink_status(o.project_dir, ec).type() != fs::file_type::not_found)
-            return o.project_dir + " already exists (--force writes into it)";
-        if (o.force && fs::exists(o.project_dir, ec) && !fs::is_directory(o.project_dir, ec))
-            return o.project_dir + " is not a folder";
-        return std::nullopt;
-    }
-    if (!o.no_firmware)
-        if (auto why = unusable(o.firmware, "the firmware file", section_size(program_sections[0])))
-            return why;
-    if (!o.no_project) {
-        std::error_code ec;
-        if (!fs::is_directory(o.project_dir, ec))
-            return "the project folder " + o.project_dir + " does not exist";
-        const std::string image = image_path(o.project_dir);
-        if (auto why = unusable(image, "the project image", section_size(program_sections[1])))
-            return *why + " (build it with 'brevolt-image build " + o.project_dir + "' or \"Update Device\")";
-        const auto image_time = fs::last_write_time(image, ec);
-        for (const char* name : {"ParGen.xml", "RPDOs.xml", "TPDOs.xml"}) {
-            const std::string file = o.project_dir + "/" + name;
-            std::error_code file_ec;
-            const auto t = fs::last_write_time(file, file_ec);
-            if (!file_ec && !ec && t > image_time)
-                warnings.push_back("the project image " + image + " is older than " + file
-                                   + ": it does not hold the latest change (build it again with 'brevolt-image build "
-                                   + o.project_dir + "')");
-        }
-    }
-    return std::nullopt;
-}
+std::string image_path(const std::string& project_dir) { return project_dir + "/bin/bank.bin"; }
 
-UpdateOptions sequence_options(const CliOptions& o, const std::string& port)
+std::optional<std::string> check_read_config_folder(const CliOptions& o)
 {
-    UpdateOptions u;
-    u.PCount = 7;
-    u.Com_Port = port;
-    u.PFirm = !o.no_firmware;
-    u.PProj = !o.no_project;
-    const bool verify = o.command == CliOptions::Command::verify || !o.no_verify;
-    u.PRFirm = u.PFirm && verify;
-    u.PRProj = u.PProj && verify;
-    u.Par_Gen = true;
-    u.Firm_File = o.firmware;
-    u.Proj_File = image_path(o.project_dir);
-    u.mode = UpdateOptions::Mode::Automatic;
-    return u;
+    std::error_code ec;
+    const bool exists = fs::symlink_status(o.project_dir, ec).type() != fs::file_type::not_found;
+    if (exists && !o.force)
+        return o.project_dir + " already exists (--force writes into it)";
+    if (exists && !fs::is_directory(o.project_dir, ec))
+        return o.project_dir + " is not a folder";
+    // The tool must show what is written: no hidden folder, no name it refuses.
+    std::string name = fs::path(o.project_dir).lexically_normal().filename().string();
+    if (name.empty())
+        name = fs::path(o.project_dir).lexically_normal().parent_path().filename().string();
+    if (const std::string problem = project_name_problem(name); !problem.empty())
+        return "the tool would not open " + o.project_dir + " as a project: " + problem;
+    return std::nullopt;
 }
 
 const char* brevolt_update_usage()
 {
     return "Usage: brevolt-update flash PORT... --firmware FILE --project PROJECT_DIR\n"
-           "                            [--no-firmware | --no-project] [--no-verify] [--json] [--quiet]\n"
+           "                            [--no-firmware | --no-project] [--no-verify]\n"
+           "                            [--report FILE] [--answer-timeout SECONDS] [--json] [--quiet]\n"
            "       brevolt-update verify PORT... --firmware FILE --project PROJECT_DIR\n"
-           "                            [--no-firmware | --no-project] [--json] [--quiet]\n"
+           "                            [--no-firmware | --no-project]\n"
+           "                            [--report FILE] [--answer-timeout SECONDS] [--json] [--quiet]\n"
            "       brevolt-update read-config PORT --project NEW_PROJECT_DIR [--force] [--json] [--quiet]\n"
+           "       brevolt-update list-ports [--json]\n"
            "       brevolt-update --help | --version\n"
            "\n"
            "Updates KX73914 converters in boot mode over their serial lines (e.g. /dev/ttyUSB0),\n"
@@ -200,13 +172,25 @@ const char* brevolt_update_usage()
            "               PROJECT_DIR/bin/bank.bin into the configuration section, read each back\n"
            "               and compare (not with --no-verify)\n"
            "  verify       read back and compare the same, writing nothing\n"
-           "  read-config  read the device's configuration and write it as a project (ParGen.xml,\n"
+           "  read-config  read the device's configuration and write it as a new project (ParGen.xml,\n"
            "               RPDOs.xml, TPDOs.xml, bin/bank.bin) that the tool opens; mnemonics are\n"
            "               not in the device, so the rows get empty ones\n"
+           "  list-ports   the serial ports, their stable names, drivers and USB adapters, and\n"
+           "               whether this user may open them\n"
+           "\n"
+           "Every input is read and checked before the first frame: the image must decode as\n"
+           "'brevolt-image show' decodes it. Options may stand before or after the ports, as\n"
+           "--opt VALUE or --opt=VALUE; '--' ends the options, and each option is given once.\n"
+           "\n"
+           "  --report FILE            after the run, one JSON document with a record per device\n"
+           "  --answer-timeout SECONDS give up a block after that long without an answer, per\n"
+           "                           try (default: 11 s)\n"
            "\n"
            "Output: on a terminal one live line per device; otherwise a line per change of a\n"
-           "stage, \"PORT: FIRMWARE : OK\", and \"PORT: RESULT : OK\" (or FAILED or INTERRUPTED,\n"
-           "with the reason); --json gives one JSON object per line; --quiet only the results.\n"
+           "stage, \"PORT: FIRMWARE : OK\", a line at every 10 % of a stage, and\n"
+           "\"PORT: RESULT : OK\" (or FAILED or INTERRUPTED, with the stage text, and a line\n"
+           "\"PORT: CAUSE : code: sentence\" after it); --json gives one JSON object per line;\n"
+           "--quiet only the results and causes. Warnings and notes go to standard error.\n"
            "\n"
            "Ctrl-C (or SIGTERM): the devices finish the stage they are in and start no other;\n"
            "a second Ctrl-C stops them after the block on the line. Either way they count as\n"

@@ -8,7 +8,7 @@
 
 // What brevolt-update's command line asks for.
 struct CliOptions {
-    enum class Command { flash, verify, read_config };
+    enum class Command { flash, verify, read_config, list_ports };
     Command command = Command::flash;
     std::vector<std::string> ports;
     std::string firmware; // --firmware FILE
@@ -19,6 +19,8 @@ struct CliOptions {
     bool json = false;
     bool quiet = false;
     bool force = false;
+    std::string report; // --report FILE, empty when not asked
+    std::optional<double> answer_timeout; // --answer-timeout SECONDS
 };
 
 // The result of reading the arguments: the options, or the help or version asked for, or the
@@ -27,20 +29,21 @@ struct CliParse {
     std::optional<CliOptions> options;
     bool help = false;
     bool version = false;
+    bool json = false; // --json was among the arguments, even when they are wrong
     std::string error; // set when the arguments are wrong
 };
 
 // Reads the arguments after the program's name; each is taken whole, whatever it holds.
+// Options may stand before or after the ports, as --opt VALUE or --opt=VALUE; after "--"
+// everything is a port. An option given twice is refused.
 CliParse parse_cli(const std::vector<std::string>& args);
 
-// Checks the files the command needs before anything is sent to a device: the firmware and
-// the project's bin/bank.bin must be regular files that fit their sections, the folder for
-// read-config must not exist without --force. Returns the reason they cannot be used, or
-// nothing; warnings (an image older than its project's files) are added to warnings.
-std::optional<std::string> check_cli_files(const CliOptions& options, std::vector<std::string>& warnings);
+// Checks what read-config needs before anything is sent to a device: a new folder (unless
+// --force) whose name the tool takes for a project. Returns the reason, or nothing.
+std::optional<std::string> check_read_config_folder(const CliOptions& options);
 
-// The update sequence's options for one port: what the updater would have been given.
-UpdateOptions sequence_options(const CliOptions& options, const std::string& port);
+// The project's image file: PROJECT_DIR/bin/bank.bin.
+std::string image_path(const std::string& project_dir);
 
 // The text --help prints.
 const char* brevolt_update_usage();

@@ -1,5 +1,8 @@
 #include "updater/cli/console_report.h"
 
+#include "updater/cli/json_text.h"
+
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -28,32 +31,41 @@ std::string time_text(double seconds)
     return text;
 }
 
-} // namespace
-
-std::string json_string(const std::string& text)
+// The stage whose transfer runs, or -1.
+int transferring_stage(const ConsoleReport::Texts& texts)
 {
-    std::string out = "\"";
-    for (const char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += ch;
-        } else if (c < 0x20 || c == 0x7F) {
-            char esc[8];
-            std::snprintf(esc, sizeof esc, "\\u%04X", c);
-            out += esc;
-        } else {
-            out += ch;
-        }
-    }
-    return out + "\"";
+    for (int i = 1; i < 3; ++i)
+        if (in_transfer(texts[i]))
+            return i;
+    return -1;
 }
 
-ConsoleReport::ConsoleReport(std::ostream& out, Style style, bool quiet, std::vector<std::string> ports)
-    : out_(out), style_(style), quiet_(quiet)
+} // namespace
+
+std::string fit_to_width(const std::string& text, int columns)
 {
-    for (std::string& port : ports)
-        lines_.push_back(Line{std::move(port), {}, false, 0, 0, 0, 0, {}, {}});
+    if (columns < 1)
+        columns = 1;
+    int count = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80)
+            continue; // a continuation byte belongs to the character before it
+        if (count == columns)
+            return text.substr(0, i);
+        ++count;
+    }
+    return text;
+}
+
+ConsoleReport::ConsoleReport(std::ostream& out, Style style, bool quiet, std::vector<std::string> ports,
+                             Transfers transfers)
+    : out_(out), style_(style), quiet_(quiet), transfers_(transfers)
+{
+    for (std::string& port : ports) {
+        Line line;
+        line.port = std::move(port);
+        lines_.push_back(std::move(line));
+    }
 }
 
 void ConsoleReport::write(const std::string& text)
@@ -67,12 +79,28 @@ void ConsoleReport::write(const std::string& text)
 }
 
 void ConsoleReport::emit_json(const Line& line, const char* stage, const std::string& state, const std::string& result,
-                              const std::string& why)
+                              const std::string& why, const std::string& cause, const std::string& detail)
 {
-    write("{\"device\":" + json_string(line.port) + ",\"stage\":\"" + stage + "\",\"state\":" + json_string(state)
-          + ",\"progress\":" + std::to_string(line.percent)
-          + ",\"result\":" + (result.empty() ? std::string("null") : json_string(result))
-          + ",\"error\":" + (why.empty() ? std::string("null") : json_string(why)) + "}\n");
+    const auto text_or_null = [](const std::string& t) { return t.empty() ? std::nullopt : std::optional(t); };
+    JsonFields object;
+    object.integer("schema", Json_Schema)
+        .text("time", iso_time(now()))
+        .text("device", line.port)
+        .text("stage", stage)
+        .text("state", state)
+        .integer("progress", line.stage_percent)
+        .text_or_null("result", text_or_null(result))
+        .text_or_null("error", text_or_null(why))
+        .text_or_null("cause", text_or_null(cause))
+        .text_or_null("detail", text_or_null(detail));
+    write(object.str() + "\n");
+}
+
+int ConsoleReport::stage_progress(const Line& line, int stage) const
+{
+    const int transfers = std::max(transfers_[static_cast<std::size_t>(stage)], 1);
+    const int before = transfers > 1 && line.texts[static_cast<std::size_t>(stage)] == "Read in Progress..." ? 1 : 0;
+    return std::min(100, (before * 100 + line.percent) / transfers);
 }
 
 void ConsoleReport::status(std::size_t device, const Texts& texts)
@@ -86,12 +114,18 @@ void ConsoleReport::status(std::size_t device, const Texts& texts)
     for (int i = 0; i < 3; ++i) {
         if (!first && before[i] == texts[i])
             continue;
-        if (in_transfer(texts[i]))
+        if (in_transfer(texts[i])) {
             line.percent = 0, line.done = 0, line.total = 0, line.rate = 0;
+            if (line.stage != i)
+                line.stage = i, line.stage_percent = 0;
+            line.stage_percent = std::max(line.stage_percent, stage_progress(line, i));
+        } else if (i == line.stage && (texts[i] == "OK")) {
+            line.stage_percent = 100;
+        }
         if (quiet_ || style_ == Style::live)
             continue;
         if (style_ == Style::json)
-            emit_json(line, Stages[i], texts[i], {}, {});
+            emit_json(line, Stages[i], texts[i], {}, {}, {}, {});
         else
             write(line.port + ": " + Captions[i] + " : " + texts[i] + "\n");
     }
@@ -102,28 +136,40 @@ void ConsoleReport::progress(std::size_t device, int percent, std::uint64_t done
 {
     std::lock_guard lock(mutex_);
     Line& line = lines_.at(device);
-    const bool changed = percent != line.percent;
     line.percent = percent;
     line.done = done;
     line.total = total;
     line.rate = bytes_per_second;
-    if (style_ != Style::json || quiet_ || !changed)
+    const int stage = transferring_stage(line.texts);
+    if (stage < 0 || stage != line.stage)
+        return; // a bar set back between transfers belongs to no transfer
+    const int before = line.stage_percent;
+    line.stage_percent = std::max(before, stage_progress(line, stage));
+    if (quiet_ || line.stage_percent == before)
         return;
-    for (int i = 1; i < 3; ++i)
-        if (in_transfer(line.texts[i]))
-            emit_json(line, Stages[i], line.texts[i], {}, {});
+    if (style_ == Style::json)
+        emit_json(line, Stages[stage], line.texts[static_cast<std::size_t>(stage)], {}, {}, {}, {});
+    else if (style_ == Style::plain && line.stage_percent / 10 > before / 10)
+        write(line.port + ": " + Captions[stage] + " : " + std::to_string(line.stage_percent / 10 * 10) + "%\n");
 }
 
-void ConsoleReport::result(std::size_t device, const std::string& result, const std::string& why)
+void ConsoleReport::result(std::size_t device, const std::string& result, const std::string& why,
+                           const std::string& cause, const std::string& detail)
 {
     std::lock_guard lock(mutex_);
     Line& line = lines_.at(device);
     line.result = result;
     line.why = why;
-    if (style_ == Style::json)
-        emit_json(line, "result", result, result, why);
-    else if (style_ == Style::plain || quiet_)
+    if (style_ == Style::json) {
+        emit_json(line, "result", result, result, why, cause, detail);
+    } else if (style_ == Style::plain || quiet_) {
         write(line.port + ": RESULT : " + result + (why.empty() ? "" : " (" + why + ")") + "\n");
+        if (!cause.empty())
+            write(line.port + ": CAUSE : " + cause + ": " + detail + "\n");
+    } else if (!cause.empty()) {
+        line.why = why.empty() ? cause : why + "; " + cause;
+        causes_.push_back(line.port + ": CAUSE : " + cause + ": " + detail);
+    }
 }
 
 void ConsoleReport::note(std::size_t device, const std::string& text)
@@ -133,9 +179,27 @@ void ConsoleReport::note(std::size_t device, const std::string& text)
         return;
     const Line& line = lines_.at(device);
     if (style_ == Style::json)
-        write("{\"device\":" + json_string(line.port) + ",\"note\":" + json_string(text) + "}\n");
+        write(JsonFields()
+                  .integer("schema", Json_Schema)
+                  .text("time", iso_time(now()))
+                  .text("device", line.port)
+                  .text("note", text)
+                  .str()
+              + "\n");
     else
         write(line.port + ": " + text + "\n");
+}
+
+void ConsoleReport::notice(const std::string& text, std::ostream& err)
+{
+    {
+        std::lock_guard lock(mutex_);
+        if (style_ == Style::live && !quiet_) {
+            notices_.push_back(text);
+            return;
+        }
+    }
+    err << "brevolt-update: " << text << std::endl;
 }
 
 std::string ConsoleReport::live_text(const Line& line) const
@@ -167,11 +231,31 @@ void ConsoleReport::redraw()
     std::lock_guard lock(mutex_);
     if (style_ != Style::live || quiet_)
         return;
+    // One column short of the width: a line that fills the last column wraps on some terminals.
+    const int columns = std::max(width() - 1, 10);
     std::string text;
     if (drawn_ > 0)
         text += "\x1b[" + std::to_string(drawn_) + "A"; // back to the first live line
-    for (const Line& line : lines_)
-        text += "\r\x1b[K" + live_text(line) + "\n";
-    drawn_ = lines_.size();
+    std::size_t drawn = 0;
+    for (const Line& line : lines_) {
+        text += "\r\x1b[K" + fit_to_width(live_text(line), columns) + "\n";
+        ++drawn;
+    }
+    for (const std::string& notice : notices_) {
+        text += "\r\x1b[K" + fit_to_width(notice, columns) + "\n";
+        ++drawn;
+    }
+    drawn_ = drawn;
     write(text);
+}
+
+void ConsoleReport::finish()
+{
+    redraw();
+    std::lock_guard lock(mutex_);
+    if (style_ != Style::live)
+        return;
+    // Whole, below the live lines, which are not drawn again: a sentence may wrap here.
+    for (const std::string& cause : causes_)
+        write(cause + "\n");
 }

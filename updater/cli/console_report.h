@@ -1,8 +1,10 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <ostream>
 #include <string>
@@ -15,26 +17,47 @@ class ConsoleReport {
 public:
     enum class Style { live, plain, json };
     using Texts = std::array<std::string, 3>; // init, firmware, project
+    // How many transfers each stage makes for every device (init, firmware, project): a write
+    // and its read-back are two, so a stage's progress runs through both without going back.
+    using Transfers = std::array<int, 3>;
 
-    ConsoleReport(std::ostream& out, Style style, bool quiet, std::vector<std::string> ports);
+    // The version of the JSON objects' fields (docs/brevolt-update.md).
+    static constexpr int Json_Schema = 2;
+
+    ConsoleReport(std::ostream& out, Style style, bool quiet, std::vector<std::string> ports,
+                  Transfers transfers = {0, 1, 1});
 
     void status(std::size_t device, const Texts& texts);
     // A transfer's progress: percent as the updater's bar shows it, bytes moved of the range.
     void progress(std::size_t device, int percent, std::uint64_t done, std::uint64_t total, double bytes_per_second);
-    // The device's end: result "OK", "FAILED" or "INTERRUPTED", and why when not OK.
-    void result(std::size_t device, const std::string& result, const std::string& why);
-    // A line of its own about a device that is not a stage (read-config's files and notes).
+    // The device's end: result "OK", "FAILED" or "INTERRUPTED"; why (the stage text), cause
+    // (its code) and detail (its sentence) when not OK.
+    void result(std::size_t device, const std::string& result, const std::string& why, const std::string& cause = {},
+                const std::string& detail = {});
+    // A line of its own about a device that is not a stage (read-config's files).
     void note(std::size_t device, const std::string& text);
+    // A message about the whole run (stopping): shown under the live lines on a terminal, on
+    // err otherwise.
+    void notice(const std::string& text, std::ostream& err);
 
     // Draws the live lines again (the live style only); the caller paces it.
     void redraw();
+    // Draws the live lines a last time and then the causes of the devices that failed.
+    void finish();
+
+    // The terminal's width in columns, asked at each redraw of the live lines.
+    std::function<int()> width = [] { return 80; };
+    // The clock of the JSON objects' times.
+    std::function<std::chrono::system_clock::time_point()> now = [] { return std::chrono::system_clock::now(); };
 
 private:
     struct Line {
         std::string port;
         Texts texts;
         bool started = false;
-        int percent = 0;
+        int percent = 0; // of the running transfer
+        int stage_percent = 0; // of the running stage, never lower than before within it
+        int stage = 0; // the stage that stage_percent belongs to
         std::uint64_t done = 0;
         std::uint64_t total = 0;
         double rate = 0;
@@ -43,18 +66,23 @@ private:
     };
 
     void emit_json(const Line& line, const char* stage, const std::string& state, const std::string& result,
-                   const std::string& why);
+                   const std::string& why, const std::string& cause, const std::string& detail);
     std::string live_text(const Line& line) const;
     void write(const std::string& text);
+    // The stage's progress from the transfer's, counting the stage's transfers done before.
+    int stage_progress(const Line& line, int stage) const;
 
     std::mutex mutex_;
     std::ostream& out_;
     Style style_;
     bool quiet_;
+    Transfers transfers_;
     std::vector<Line> lines_;
+    std::vector<std::string> notices_;
+    std::vector<std::string> causes_; // live style: written whole by finish()
     std::size_t drawn_ = 0; // live lines on the screen below which the cursor stands
     bool broken_ = false; // the output went away: nothing more is written
 };
 
-// A text as a JSON string, quotes included.
-std::string json_string(const std::string& text);
+// A line cut to at most columns characters (UTF-8), never wrapped by the terminal.
+std::string fit_to_width(const std::string& text, int columns);

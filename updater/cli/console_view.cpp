@@ -10,7 +10,9 @@ constexpr std::chrono::milliseconds tick{100};
 
 void ConsoleView::show_status(const StatusLook& init, const StatusLook& firmware, const StatusLook& project)
 {
-    report_.status(device_, {init.text, firmware.text, project.text});
+    const ConsoleReport::Texts texts{init.text, firmware.text, project.text};
+    times.update(texts, std::chrono::system_clock::now());
+    report_.status(device_, texts);
 }
 
 void ConsoleView::set_progress(int percent)

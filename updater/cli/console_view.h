@@ -1,5 +1,6 @@
 #pragma once
 
+#include "updater/cli/device_record.h"
 #include "updater/sequence/sequence_view.h"
 
 #include <chrono>
@@ -19,6 +20,8 @@ public:
 
     // The sequence whose timer ticks this view runs; set before the sequence starts.
     AutoUpdate* sequence = nullptr;
+    // When each stage began and ended, as the labels showed it.
+    StageTimes times;
 
     void show_status(const StatusLook& init, const StatusLook& firmware, const StatusLook& project) override;
     void set_progress(int percent) override;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include <sys/ioctl.h>
 #include <sys/signalfd.h>
 #include <unistd.h>
 
@@ -32,6 +33,10 @@ int main(int argc, char** argv)
 
     RunSettings settings;
     settings.terminal = isatty(STDOUT_FILENO) == 1;
+    settings.terminal_width = [] {
+        winsize size{};
+        return ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 ? int{size.ws_col} : 80;
+    };
     settings.stop_requests = [stop_fd] {
         int count = 0;
         signalfd_siginfo info;

@@ -7,13 +7,18 @@
 #include "updater/cli/cli_options.h"
 #include "updater/cli/console_report.h"
 #include "updater/cli/update_run.h"
+#include "updater/sequence/failure_cause.h"
+#include "updater/sequence/marker_check.h"
+#include "updater/sequence/readback_file.h"
 #include "updater/sequence/status_codes.h"
 #include "updater/transfer/memory_map.h"
 #include "updater/transfer/tarm_ser.h"
 
-#include <cstdlib>
-#include <filesystem>
+#include <cerrno>
+#include <optional>
+#include <ostream>
 #include <sstream>
+#include <system_error>
 
 namespace {
 
@@ -22,45 +27,26 @@ constexpr std::chrono::milliseconds step{10};
 // The worker opens its port within this time after it starts, as in the update sequence.
 constexpr std::chrono::milliseconds connect_time{1200};
 
-// A folder of its own for the section read, removed with what it holds.
-class ScratchDir {
-public:
-    ScratchDir()
-    {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/brevolt-update-XXXXXX";
-        if (mkdtemp(pattern.data()))
-            path_ = pattern;
-    }
-    ~ScratchDir()
-    {
-        std::error_code ec;
-        if (!path_.empty())
-            std::filesystem::remove_all(path_, ec);
-    }
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
-
 struct ReadRun {
     const RunSettings& settings;
-    ConsoleReport& report;
     Tarm_SER worker;
+    RunFailure failure;
     bool interrupted = false;
 
-    ConsoleReport::Texts texts(InitCode init, StageCode project) const
+    // Reads the first length bytes of the section (whole blocks) into bytes, through a file of
+    // its own; false when the device did not give them all, or a stop was asked for.
+    bool read_section(std::uint32_t length, std::string& bytes)
     {
-        return {init_status(init).text, firmware_status(StageCode::not_used).text, project_status(project).text};
-    }
-
-    // Reads the first length bytes of the section (whole blocks) into file; false when the
-    // device did not give them all, or a stop was asked for.
-    bool read_section(const std::string& file, std::uint32_t length, std::string& bytes)
-    {
-        worker.filename = file;
-        if (worker.read_mem_prg(project_section, static_cast<std::int32_t>(length)) != 1)
+        std::optional<ReadbackFile> file;
+        try {
+            file.emplace(temporary_folder() + "/brevolt-update-section.b79", std::string());
+        } catch (const std::system_error& e) {
+            failure.kind = RunFailure::Kind::readback_file;
+            failure.section = project_section;
+            failure.what = e.what();
+            return false;
+        }
+        if (worker.read_mem_prg(project_section, static_cast<std::int32_t>(length), file->fd()) != 1)
             return false;
         while (worker.stato.load(std::memory_order_acquire) != Tarm_SER::idle) {
             if (settings.stop_requests() > 0) {
@@ -70,16 +56,31 @@ struct ReadRun {
             }
             settings.pause(step);
         }
-        if (worker.indice_memoria.load() < worker.indice_memoria_end.load())
+        if (worker.indice_memoria.load() < worker.indice_memoria_end.load()) {
+            failure.kind = RunFailure::Kind::transfer;
+            failure.section = project_section;
+            failure.reading = true;
+            failure.link = worker.last_failure();
+            failure.error = worker.failure_error();
+            failure.address = worker.indice_memoria.load();
             return false;
+        }
         try {
-            bytes = read_regular_file(file, section_size(program_sections[project_section]) + block_size);
-        } catch (const FileReadError&) {
+            bytes = read_regular_file(file->path(), section_size(program_sections[project_section]) + block_size);
+        } catch (const FileReadError& e) {
+            failure.kind = RunFailure::Kind::readback_file;
+            failure.section = project_section;
+            failure.what = e.what();
             return false;
         }
         return true;
     }
 };
+
+ConsoleReport::Texts texts(InitCode init, StageCode project)
+{
+    return {init_status(init).text, firmware_status(StageCode::not_used).text, project_status(project).text};
+}
 
 std::uint32_t u32_at(const std::string& b, std::size_t at)
 {
@@ -89,39 +90,53 @@ std::uint32_t u32_at(const std::string& b, std::size_t at)
 
 } // namespace
 
-bool read_config(const CliOptions& o, ConsoleReport& report, const RunSettings& settings)
+bool read_config(const CliOptions& o, ConsoleReport& report, std::ostream& err, const RunSettings& settings)
 {
-    ReadRun run{settings, report, {}};
+    ReadRun run{settings, {}, {}};
+    const CauseNames names{o.ports[0], {}, {}};
     auto fail = [&](InitCode init, StageCode project, const std::string& why) {
-        report.status(0, run.texts(init, project));
-        report.result(0, run.interrupted ? "INTERRUPTED" : "FAILED", why);
+        report.status(0, texts(init, project));
+        if (run.interrupted) {
+            report.result(0, "INTERRUPTED", why, "interrupted",
+                          "the read of " + o.ports[0] + " was asked to stop; nothing was written");
+        } else {
+            const FailureCause cause = describe_failure(run.failure, names);
+            report.result(0, "FAILED", why, cause.code, cause.detail);
+        }
         return false;
     };
 
-    report.status(0, run.texts(InitCode::waiting, StageCode::waiting));
+    report.status(0, texts(InitCode::waiting, StageCode::waiting));
     run.worker.Com_Port = o.ports[0];
     run.worker.start();
     for (std::chrono::milliseconds waited{0}; run.worker.res_connessione() != 1 && waited < connect_time;
          waited += step)
         settings.pause(step);
-    if (run.worker.res_connessione() != 1)
+    if (run.worker.res_connessione() != 1) {
+        run.failure.kind = RunFailure::Kind::port;
+        run.failure.error = run.worker.open_error();
         return fail(InitCode::device_not_found, StageCode::waiting, "INIT : Device Not Found");
-    report.status(0, run.texts(InitCode::ok, StageCode::reading));
-
-    ScratchDir scratch;
-    if (scratch.path().empty())
-        return fail(InitCode::ok, StageCode::error, "no temporary folder for the section read");
-    const std::string file = scratch.path() + "/section.bin";
+    }
+    // The same check as before a write: a device whose marker does not allow it is not read.
+    const MarkerCheck marker = check_marker(run.worker, [&] { settings.pause(step); });
+    if (!marker.accepted) {
+        run.failure.kind = RunFailure::Kind::marker;
+        run.failure.link = marker.ended ? run.worker.last_failure() : Tarm_SER::Failure::silence;
+        run.failure.error = marker.ended ? run.worker.failure_error() : 0;
+        run.failure.marker = marker.marker;
+        return fail(InitCode::protection, StageCode::project_protection, "INIT : PROTECTION");
+    }
+    report.status(0, texts(InitCode::ok, StageCode::reading));
 
     // The header tells how much to read: one block holds it, and usually the whole image.
     std::string bytes;
-    if (!run.read_section(file, block_size, bytes) || bytes.size() < bank_format::Header_Size)
+    if (!run.read_section(block_size, bytes) || bytes.size() < bank_format::Header_Size)
         return fail(InitCode::ok, StageCode::error, run.interrupted ? "stopped while reading" : "PROJECT : Error");
     const std::uint32_t param_offset = u32_at(bytes, 8);
     const std::uint32_t section = section_size(program_sections[project_section]);
     if (param_offset < section && param_offset + bank_format::Param_Block_Size > bytes.size()) {
         const std::uint32_t length = std::min<std::uint32_t>(param_offset + bank_format::Param_Block_Size, section);
-        if (!run.read_section(file, length, bytes))
+        if (!run.read_section(length, bytes))
             return fail(InitCode::ok, StageCode::error, run.interrupted ? "stopped while reading" : "PROJECT : Error");
     }
 
@@ -132,20 +147,31 @@ bool read_config(const CliOptions& o, ConsoleReport& report, const RunSettings& 
         image = all.first(bank_image_length(all));
         contents = decode_bank_image(image);
     } catch (const BankImageDamaged& e) {
-        return fail(InitCode::ok, StageCode::error,
-                    std::string("the configuration section holds no image: ") + e.what());
+        run.failure.kind = RunFailure::Kind::none;
+        report.status(0, texts(InitCode::ok, StageCode::error));
+        report.result(0, "FAILED", std::string("the configuration section holds no image: ") + e.what(), "no-image",
+                      "the configuration section of the device on " + o.ports[0]
+                          + " holds no configuration image (" + e.what() + "): has it ever been written?");
+        return false;
     }
 
     std::ostringstream written;
     try {
         write_project_folder(o.project_dir, unpack_bank_image(contents), image, written);
     } catch (const std::exception& e) {
-        return fail(InitCode::ok, StageCode::error, e.what());
+        report.status(0, texts(InitCode::ok, StageCode::error));
+        report.result(0, "FAILED", e.what(), "file-unusable",
+                      "the project " + o.project_dir + " could not be written: " + e.what());
+        return false;
     }
-    report.status(0, run.texts(InitCode::ok, StageCode::ok));
+    report.status(0, texts(InitCode::ok, StageCode::ok));
     std::istringstream lines(written.str());
-    for (std::string line; std::getline(lines, line);)
-        report.note(0, line);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.starts_with("note: "))
+            err << "brevolt-update: " << o.ports[0] << ": " << line << '\n';
+        else
+            report.note(0, line);
+    }
     report.result(0, "OK", {});
     return true;
 }

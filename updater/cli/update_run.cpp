@@ -1,19 +1,29 @@
 #include "updater/cli/update_run.h"
 
+#include "platform/atomic_file.h"
+#include "platform/port_info.h"
 #include "platform/version.h"
 #include "updater/cli/cli_options.h"
 #include "updater/cli/console_report.h"
 #include "updater/cli/console_view.h"
+#include "updater/cli/device_record.h"
+#include "updater/cli/json_text.h"
+#include "updater/cli/port_listing.h"
 #include "updater/cli/read_config.h"
+#include "updater/cli/run_inputs.h"
+#include "updater/sequence/failure_cause.h"
 #include "updater/sequence/status_codes.h"
 
 #include <atomic>
 #include <chrono>
 #include <memory>
 #include <ostream>
+#include <system_error>
 #include <thread>
 
 namespace {
+
+using Clock = std::chrono::system_clock;
 
 constexpr std::chrono::milliseconds look_step{50};
 constexpr int redraw_every = 4; // looks: the live lines are drawn five times a second
@@ -29,46 +39,76 @@ struct Device {
     AutoUpdate sequence;
     std::thread thread;
     std::atomic<bool> done{false};
+    Clock::time_point started;
+    Clock::time_point ended;
 };
 
 bool failed(StageCode code) { return code != StageCode::not_used && code != StageCode::ok; }
 
 std::string label(const char* caption, const StatusLook& look) { return std::string(caption) + " : " + look.text; }
 
-// The device's outcome as a result word and, unless OK, the reason in the updater's texts.
-std::pair<std::string, std::string> outcome(const AutoUpdate& s)
+struct Outcome {
+    std::string result; // OK, FAILED or INTERRUPTED
+    std::string why; // the stage text, or where it stopped
+    FailureCause cause;
+};
+
+// The device's outcome: a result word and, unless OK, the reason in the updater's texts and
+// its cause.
+Outcome outcome(const AutoUpdate& s, const CauseNames& names)
 {
     const StatusLook init = init_status(s.init_code());
     const StatusLook firmware = firmware_status(s.firmware_code());
     const StatusLook project = project_status(s.project_code());
     if (s.stopped_early()) {
+        std::string why;
         if (s.transfer_cut()) {
             const bool in_firmware = s.firmware_code() == StageCode::writing || s.firmware_code() == StageCode::reading;
             const StageCode code = in_firmware ? s.firmware_code() : s.project_code();
             const std::string where = in_firmware ? label("FIRMWARE", firmware) : label("PROJECT", project);
             const char* section = in_firmware ? "firmware" : "configuration";
-            return {"INTERRUPTED",
-                    code == StageCode::writing
-                        ? "stopped during " + where + ": the " + section + " section is only partly written"
-                        : "stopped during " + where + ": written, the read-back was not finished"};
+            why = code == StageCode::writing
+                ? "stopped during " + where + ": the " + section + " section is only partly written"
+                : "stopped during " + where + ": written, the read-back was not finished";
+        } else {
+            why = "stopped after " + label("INIT", init);
+            if (s.firmware_code() != StageCode::not_used && s.firmware_code() != StageCode::waiting)
+                why = "stopped after " + label("FIRMWARE", firmware);
+            why += "; nothing after it was started";
         }
-        std::string why = "stopped after " + label("INIT", init);
-        if (s.firmware_code() != StageCode::not_used && s.firmware_code() != StageCode::waiting)
-            why = "stopped after " + label("FIRMWARE", firmware);
-        return {"INTERRUPTED", why + "; nothing after it was started"};
+        return {"INTERRUPTED", why, {"interrupted", "the run on " + names.port + " was asked to stop: " + why}};
     }
     if (s.succeeded())
-        return {"OK", {}};
+        return {"OK", {}, {}};
+    std::string why = label("PROJECT", project);
     if (s.init_code() != InitCode::ok)
-        return {"FAILED", label("INIT", init)};
-    if (failed(s.firmware_code()))
-        return {"FAILED", label("FIRMWARE", firmware)};
-    return {"FAILED", label("PROJECT", project)};
+        why = label("INIT", init);
+    else if (failed(s.firmware_code()))
+        why = label("FIRMWARE", firmware);
+    return {"FAILED", why, describe_failure(s.failure(), names)};
 }
 
-int usage(std::ostream& err, const std::string& why)
+// A run that cannot start: the reason on err and, with --json, as one result object.
+int refuse(std::ostream& out, std::ostream& err, bool json, const std::string& cause, const std::string& why)
 {
-    err << "brevolt-update: " << why << "\nTry 'brevolt-update --help'.\n";
+    err << "brevolt-update: " << why << "\n";
+    if (cause == "usage")
+        err << "Try 'brevolt-update --help'.\n";
+    if (json)
+        out << JsonFields()
+                   .integer("schema", ConsoleReport::Json_Schema)
+                   .text("time", iso_time(Clock::now()))
+                   .null("device")
+                   .text("stage", "result")
+                   .text("state", "FAILED")
+                   .integer("progress", 0)
+                   .text("result", "FAILED")
+                   .text("error", why)
+                   .text("cause", cause)
+                   .text("detail", why)
+                   .str()
+            << '\n'
+            << std::flush;
     return Exit_Usage;
 }
 
@@ -79,18 +119,53 @@ ConsoleReport::Style style_of(const CliOptions& o, const RunSettings& settings)
     return settings.terminal ? ConsoleReport::Style::live : ConsoleReport::Style::plain;
 }
 
-int run_updates(const CliOptions& o, std::ostream& out, std::ostream& err, const RunSettings& settings)
+UpdateOptions sequence_options(const CliOptions& o, const RunInputs& inputs, const std::string& port)
 {
-    ConsoleReport report(out, style_of(o, settings), o.quiet, o.ports);
+    UpdateOptions u;
+    u.PCount = 7;
+    u.Com_Port = port;
+    u.PFirm = !o.no_firmware;
+    u.PProj = !o.no_project;
+    const bool verify = o.command == CliOptions::Command::verify || !o.no_verify;
+    u.PRFirm = u.PFirm && verify;
+    u.PRProj = u.PProj && verify;
+    u.Par_Gen = true;
+    u.Firm_File = inputs.firmware ? inputs.firmware->copy : std::string();
+    u.Proj_File = inputs.image ? inputs.image->copy : std::string();
+    u.mode = UpdateOptions::Mode::Automatic;
+    return u;
+}
+
+ConsoleReport::Transfers transfers_of(const CliOptions& o)
+{
+    const bool verify = o.command == CliOptions::Command::verify;
+    const int per_stage = verify || o.no_verify ? 1 : 2;
+    return {0, o.no_firmware ? 0 : per_stage, o.no_project ? 0 : per_stage};
+}
+
+int run_updates(const CliOptions& o, const RunInputs& inputs, std::ostream& out, std::ostream& err,
+                const RunSettings& settings)
+{
+    const Clock::time_point run_started = Clock::now();
+    ConsoleReport report(out, style_of(o, settings), o.quiet, o.ports, transfers_of(o));
+    report.width = settings.terminal_width;
     std::vector<std::unique_ptr<Device>> devices;
     for (std::size_t i = 0; i < o.ports.size(); ++i) {
-        devices.push_back(std::make_unique<Device>(sequence_options(o, o.ports[i]), report, i));
-        devices.back()->sequence.compare_only = o.command == CliOptions::Command::verify;
-        devices.back()->sequence.pause = settings.pause;
+        devices.push_back(std::make_unique<Device>(sequence_options(o, inputs, o.ports[i]), report, i));
+        Device& d = *devices.back();
+        d.sequence.compare_only = o.command == CliOptions::Command::verify;
+        d.sequence.pause = settings.pause;
+        if (o.answer_timeout)
+            d.sequence.answer_timeout
+                = std::chrono::milliseconds(static_cast<std::int64_t>(*o.answer_timeout * 1000 + 0.5));
     }
     for (auto& d : devices)
         d->thread = std::thread([&d = *d] {
+            d.started = Clock::now();
+            d.view.times.start(d.started);
             d.sequence.Auto_Update();
+            d.ended = Clock::now();
+            d.view.times.finish(d.ended);
             d.done.store(true);
         });
 
@@ -108,11 +183,11 @@ int run_updates(const CliOptions& o, std::ostream& out, std::ostream& err, const
             for (auto& d : devices)
                 d->sequence.request_stop(how);
             if (before == 0)
-                err << "brevolt-update: stopping: each device finishes the stage it is in (Ctrl-C again stops "
-                       "after the block on the line)"
-                    << std::endl;
+                report.notice("stopping: each device finishes the stage it is in (Ctrl-C again stops after the "
+                              "block on the line)",
+                              err);
             if (before < 2 && stops >= 2)
-                err << "brevolt-update: stopping after the block on the line" << std::endl;
+                report.notice("stopping after the block on the line", err);
         }
         if (look % redraw_every == 0)
             report.redraw();
@@ -120,13 +195,39 @@ int run_updates(const CliOptions& o, std::ostream& out, std::ostream& err, const
     }
 
     bool all_ok = true;
+    std::vector<DeviceRecord> records;
     for (std::size_t i = 0; i < devices.size(); ++i) {
-        devices[i]->thread.join();
-        const auto [result, why] = outcome(devices[i]->sequence);
-        all_ok = all_ok && result == "OK";
-        report.result(i, result, why);
+        Device& d = *devices[i];
+        d.thread.join();
+        const CauseNames names{o.ports[i], o.firmware, image_path(o.project_dir)};
+        const Outcome result = outcome(d.sequence, names);
+        all_ok = all_ok && result.result == "OK";
+        report.result(i, result.result, result.why, result.cause.code, result.cause.detail);
+
+        DeviceRecord r;
+        r.port = o.ports[i];
+        r.stable_name = stable_port_name(o.ports[i]);
+        r.result = result.result;
+        r.why = result.why;
+        r.cause = result.cause;
+        r.started = d.started;
+        r.ended = d.ended;
+        for (int s = 0; s < 3; ++s)
+            r.stage_seconds[static_cast<std::size_t>(s)] = d.view.times.seconds(s);
+        r.marker = d.sequence.marker();
+        records.push_back(r);
     }
-    report.redraw();
+    report.finish();
+
+    if (!o.report.empty()) {
+        try {
+            replace_file_contents(o.report, report_document(o, inputs, records, run_started, Clock::now()));
+        } catch (const std::system_error& e) {
+            // The devices are done; the record is what is missing, and a line must know it.
+            err << "brevolt-update: the report " << o.report << " could not be written: " << e.what() << std::endl;
+            return Exit_Device_Failed;
+        }
+    }
     return all_ok ? Exit_All_Ok : Exit_Device_Failed;
 }
 
@@ -145,18 +246,24 @@ int run_brevolt_update(const std::vector<std::string>& args, std::ostream& out, 
         return Exit_All_Ok;
     }
     if (!parsed.options)
-        return usage(err, parsed.error);
+        return refuse(out, err, parsed.json, "usage", parsed.error);
     const CliOptions& o = *parsed.options;
 
-    std::vector<std::string> warnings;
-    if (const auto why = check_cli_files(o, warnings))
-        return usage(err, *why);
-    for (const std::string& w : warnings)
-        err << "brevolt-update: warning: " << w << '\n';
+    if (o.command == CliOptions::Command::list_ports)
+        return list_ports(out, o.json);
 
     if (o.command == CliOptions::Command::read_config) {
+        if (const auto why = check_read_config_folder(o))
+            return refuse(out, err, o.json, "usage", *why);
         ConsoleReport report(out, o.json ? ConsoleReport::Style::json : ConsoleReport::Style::plain, o.quiet, o.ports);
-        return read_config(o, report, settings) ? Exit_All_Ok : Exit_Device_Failed;
+        return read_config(o, report, err, settings) ? Exit_All_Ok : Exit_Device_Failed;
     }
-    return run_updates(o, out, err, settings);
+
+    RunInputs inputs;
+    std::vector<std::string> warnings;
+    if (const auto why = inputs.prepare(o, warnings))
+        return refuse(out, err, o.json, "file-unusable", *why);
+    for (const std::string& w : warnings)
+        err << "brevolt-update: warning: " << w << '\n';
+    return run_updates(o, inputs, out, err, settings);
 }

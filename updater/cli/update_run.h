@@ -16,6 +16,8 @@ inline constexpr int Exit_Usage = 2; // wrong arguments or unusable files; nothi
 struct RunSettings {
     // Standard output is a terminal: live lines instead of plain ones.
     bool terminal = false;
+    // The terminal's width in columns (live lines are cut to it).
+    std::function<int()> terminal_width = [] { return 80; };
     // The sequence's pauses (tests shorten them).
     AutoUpdate::Pause pause = AutoUpdate::sleep;
     // How many stop requests (Ctrl-C, SIGTERM) arrived since the last call; polled often.

@@ -3,7 +3,9 @@
 #include "updater/link/link_port.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <exception>
+#include <system_error>
 #include <thread>
 
 BootLink::BootLink(LinkPort& port, Pause pause) : port_(port), pause_(std::move(pause)) {}
@@ -22,15 +24,31 @@ void BootLink::send_data(std::uint8_t kind, std::uint32_t address, std::uint8_t 
     send_frame(build_data_frame(Buff_Ser.data(), kind, address, command, buf_rd.data(), n));
 }
 
+void BootLink::failed(Failure why)
+{
+    if (failure_ != Failure::port)
+        failure_ = why;
+}
+
+void BootLink::port_failed(const std::exception& e)
+{
+    failure_ = Failure::port;
+    const auto* system = dynamic_cast<const std::system_error*>(&e);
+    error_ = system ? system->code().value() : EIO;
+}
+
 void BootLink::send_frame(std::size_t size)
 {
+    failure_ = Failure::none;
+    error_ = 0;
     try {
         // Whatever is left of an earlier answer must not be taken for this one's.
         port_.purge_output();
         port_.purge_input();
         // How much went out is not checked: a frame that did not go shows as a missing answer.
         port_.write(Buff_Ser.data(), static_cast<int>(size));
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        port_failed(e);
     }
 }
 
@@ -55,16 +73,22 @@ bool BootLink::wait_ok()
                 if (count == remembered) {
                     std::array<std::uint8_t, ack_read_size> answer{};
                     const int got = port_.read(answer.data(), std::min(count, ack_read_size));
-                    return got > 0 && is_acknowledgement(answer.data(), static_cast<std::size_t>(got));
+                    const bool ok = got > 0 && is_acknowledgement(answer.data(), static_cast<std::size_t>(got));
+                    if (!ok)
+                        failed(Failure::refused);
+                    return ok;
                 }
                 // Still arriving: look again once it has had time to settle.
                 remembered = count;
                 pause_(look_pause);
             }
-            if (idle >= ack_idle_looks)
+            if (idle >= ack_idle_limit_) {
+                failed(Failure::silence);
                 return false;
+            }
         }
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        port_failed(e);
         return false;
     }
 }
@@ -88,17 +112,22 @@ bool BootLink::read_answer()
                 if (got > 0)
                     verdict = decode_data_answer(answer.data(), static_cast<std::size_t>(got), buf_rd.data(),
                                                  buf_rd.size(), buf_count);
+                if (!verdict)
+                    failed(Failure::garbled);
                 break;
             }
             if (count > 0) {
                 ++polls;
                 pause_(look_pause);
             }
-            if (polls >= answer_polls)
+            if (polls >= answer_polls) {
+                failed(count > 0 ? Failure::garbled : Failure::silence);
                 break;
+            }
         }
         discard_waiting();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        port_failed(e);
         return false;
     }
     return verdict;

@@ -2,6 +2,8 @@
 
 #include "platform/regular_file.h"
 #include "updater/sequence/compare_files.h"
+#include "updater/sequence/marker_check.h"
+#include "updater/sequence/readback_file.h"
 #include "updater/sequence/readback_names.h"
 #include "updater/sequence/sequence_view.h"
 #include "updater/sequence/status_codes.h"
@@ -9,7 +11,6 @@
 #include "updater/transfer/memory_map.h"
 #include "updater/transfer/tarm_ser.h"
 
-#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <system_error>
@@ -33,8 +34,6 @@ std::optional<std::uintmax_t> readable_size(const std::string& path)
     return size;
 }
 
-// The marker reader gives up after 50 polls of 10 ms; this leaves it room to do so.
-constexpr std::chrono::milliseconds marker_wait{1000};
 constexpr std::chrono::milliseconds wait_step{10};
 // The worker opens its port within this pause after it starts.
 constexpr std::chrono::milliseconds connect_pause{1200};
@@ -94,26 +93,27 @@ void AutoUpdate::Button2Click()
 {
     arm_SER_ = std::make_unique<Tarm_SER>();
     arm_SER_->Com_Port = view_.port_box();
+    arm_SER_->answer_timeout = answer_timeout;
     arm_SER_->start();
     pause(connect_pause);
 }
 
 void AutoUpdate::Button12Click()
 {
-    arm_SER_->read_protection();
-    // On a real line the answer alone takes 22 ms, and the device and a USB adapter add their
-    // own time: wait for the read to end, as long as the reader may take to give up and a margin.
-    for (std::chrono::milliseconds waited{0};
-         arm_SER_->stato.load(std::memory_order_acquire) != Tarm_SER::idle && waited < marker_wait;
-         waited += wait_step) {
+    const MarkerCheck check = check_marker(*arm_SER_, [this] {
         view_.process_events();
         pause(wait_step);
+    });
+    Protection_OK = check.accepted;
+    if (check.ended)
+        marker_ = check.marker;
+    if (!Protection_OK) {
+        failure_.kind = RunFailure::Kind::marker;
+        // A read that never ended heard nothing in time.
+        failure_.link = check.ended ? arm_SER_->last_failure() : Tarm_SER::Failure::silence;
+        failure_.error = check.ended ? arm_SER_->failure_error() : 0;
+        failure_.marker = check.marker;
     }
-    // The read must have ended without a failed command, on a marker that is neither blank
-    // (all ones) nor cleared memory. A read still running keeps -1 there and fails too.
-    const bool idle = arm_SER_->stato.load(std::memory_order_acquire) == Tarm_SER::idle;
-    const std::int32_t marker = arm_SER_->Protection.load();
-    Protection_OK = idle && arm_SER_->ErrorLastCommand() == 0 && marker != 0 && marker != -1;
 }
 
 void AutoUpdate::T_AutoTimer()
@@ -167,6 +167,8 @@ void AutoUpdate::Auto_Update()
     view_.set_port_box(options_.Com_Port);
     Button2Click();
     if (arm_SER_->res_connessione() != 1) {
+        failure_.kind = RunFailure::Kind::port;
+        failure_.error = arm_SER_->open_error();
         Set_Status(InitCode::device_not_found, firm_, proj_);
     } else {
         Button12Click();
@@ -202,9 +204,25 @@ void AutoUpdate::Auto_Update()
         lines_->result(succeeded());
 }
 
+void AutoUpdate::stage_failed(RunFailure::Kind kind, std::uint8_t section)
+{
+    failure_.kind = kind;
+    failure_.section = section;
+}
+
+void AutoUpdate::transfer_failed(std::uint8_t section, bool reading)
+{
+    stage_failed(RunFailure::Kind::transfer, section);
+    failure_.reading = reading;
+    failure_.link = arm_SER_->last_failure();
+    failure_.error = arm_SER_->failure_error();
+    failure_.address = arm_SER_->indice_memoria.load();
+}
+
 void AutoUpdate::firmware_stage()
 {
     if (!file_exists(options_.Firm_File)) {
+        stage_failed(RunFailure::Kind::file_missing, firmware_section);
         Set_Status(init_, StageCode::file_not_found, proj_);
         return;
     }
@@ -219,6 +237,7 @@ void AutoUpdate::project_stage()
     view_.set_progress(0);
     view_.start_transfer_timer();
     if (!file_exists(options_.Proj_File)) {
+        stage_failed(RunFailure::Kind::file_missing, project_section);
         Set_Status(init_, firm_, StageCode::file_not_found);
         return;
     }
@@ -238,6 +257,7 @@ void AutoUpdate::write_and_verify(std::uint8_t section, const std::string& file,
         // What the write would have sent: the file's size, if the worker would take the file.
         const auto size = readable_size(file);
         if (!size || *size == 0 || *size > section_size(program_sections[section])) {
+            stage_failed(RunFailure::Kind::file_refused, section);
             show(StageCode::error);
             return;
         }
@@ -245,6 +265,7 @@ void AutoUpdate::write_and_verify(std::uint8_t section, const std::string& file,
     } else {
         arm_SER_->filename = file;
         if (arm_SER_->write_mem_prg(section, Dim) != 1) {
+            stage_failed(RunFailure::Kind::file_refused, section);
             show(StageCode::error);
             return;
         }
@@ -254,6 +275,7 @@ void AutoUpdate::write_and_verify(std::uint8_t section, const std::string& file,
         if (transfer_cut_)
             return;
         if (!transfer_complete()) { // the device stopped answering
+            transfer_failed(section, false);
             show(StageCode::error);
             return;
         }
@@ -265,23 +287,43 @@ void AutoUpdate::write_and_verify(std::uint8_t section, const std::string& file,
     }
 
     view_.set_progress(0);
-    const std::string back = read_back_name();
-    arm_SER_->filename = back;
-    if (arm_SER_->read_mem_prg(section, Dim) != 1) {
+    // The read-back's own file, made new for this transfer beside the file (or in the temporary
+    // folder when that folder refuses it): no other updater or device can open it, and it goes
+    // when this does, whatever the outcome.
+    std::optional<ReadbackFile> back;
+    try {
+        back.emplace(read_back_name(), temporary_folder());
+    } catch (const std::system_error& e) {
+        stage_failed(RunFailure::Kind::readback_file, section);
+        failure_.error = e.code().value();
+        failure_.what = e.what();
+        show(StageCode::error);
+        return;
+    }
+    arm_SER_->filename = back->path();
+    if (arm_SER_->read_mem_prg(section, Dim, back->fd()) != 1) {
+        stage_failed(RunFailure::Kind::readback_file, section);
+        failure_.what = "the read-back file " + back->path() + " cannot be handed to the worker";
         show(StageCode::error);
         return;
     }
     show(StageCode::reading);
     view_.start_transfer_timer();
     transfer_wait();
-    if (transfer_cut_) {
-        std::remove(back.c_str());
+    if (transfer_cut_)
         return;
-    }
-    if (!transfer_complete()) {
-        std::remove(back.c_str()); // a short read-back is not compared
+    if (!transfer_complete()) { // a short read-back is not compared
+        transfer_failed(section, true);
         show(StageCode::error);
         return;
     }
-    show(Compare_Files(file, back) ? StageCode::ok : StageCode::error_after_read);
+    const ReadbackComparison compared = compare_readback(file, back->fd());
+    if (!compared.equal) {
+        stage_failed(RunFailure::Kind::mismatch, section);
+        failure_.offset = compared.offset;
+        failure_.address = program_sections[section].first + static_cast<std::uint32_t>(compared.offset);
+        failure_.device_byte = compared.device_byte;
+        failure_.file_byte = compared.file_byte;
+    }
+    show(compared.equal ? StageCode::ok : StageCode::error_after_read);
 }

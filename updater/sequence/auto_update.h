@@ -2,17 +2,44 @@
 
 #include "updater/sequence/status_codes.h"
 #include "updater/sequence/update_options.h"
+#include "updater/transfer/tarm_ser.h"
 
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 class SequenceView;
 class StatusLines;
-class Tarm_SER;
+
+// What made a run end short of success, kept beside the stage texts so that a failure can be
+// told apart from others that show the same text. Kind none after a run that succeeded.
+struct RunFailure {
+    enum class Kind {
+        none,
+        port, // the port did not open; error has the system's error number
+        marker, // the marker check failed; link says why, or nothing when the marker was read
+        file_missing, // no file at the stage's path
+        file_refused, // the worker would not take the file (empty, too large, unreadable)
+        readback_file, // no file could be made for the read-back; what says why
+        transfer, // a transfer ended short of its range at address; link and error say why
+        mismatch // the read-back differs from the file at address
+    };
+    Kind kind = Kind::none;
+    int section = -1; // 0 firmware, 1 configuration; for the stages' failures
+    bool reading = false; // transfer: it was the read-back
+    Tarm_SER::Failure link = Tarm_SER::Failure::none;
+    int error = 0;
+    std::uint32_t address = 0;
+    std::uint64_t offset = 0; // mismatch: the offset in the file
+    int device_byte = -1; // mismatch: the device's byte there, -1 when the read-back ended
+    int file_byte = -1;
+    std::uint32_t marker = 0; // marker: the word read, when the read ended
+    std::string what;
+};
 
 // The automatic update: start the worker on the port, check the device marker, then the
 // firmware stage (write, read back, compare) and the project stage. Runs once, on the window's
@@ -55,6 +82,14 @@ public:
     bool stopped_early() const { return stopped_early_; }
     // Whether a transfer was cut off after a block: its section holds part of its file.
     bool transfer_cut() const { return transfer_cut_; }
+    // What made the run fail, once Auto_Update has returned.
+    const RunFailure& failure() const { return failure_; }
+    // The marker word the check read, once it ran.
+    std::optional<std::uint32_t> marker() const { return marker_; }
+
+    // How long a silent device is waited for, per try, before a block counts as failed; zero
+    // keeps the link's own bound. Set before Auto_Update.
+    std::chrono::milliseconds answer_timeout{0};
 
     // The clock for read-back file names; tests may fix it.
     std::function<std::chrono::system_clock::time_point()> now = [] { return std::chrono::system_clock::now(); };
@@ -74,10 +109,14 @@ private:
     void reset_device();
     void firmware_stage();
     void project_stage();
-    // Writes the file into the section and, when asked, reads it back and compares; each
-    // change of the stage's code goes to show.
     // Whether a stop was asked for; marks the run as ended early when it was.
     bool stop_here();
+    // Records a failure of the stage that works on the section.
+    void stage_failed(RunFailure::Kind kind, std::uint8_t section);
+    // Records why the transfer that just ended fell short.
+    void transfer_failed(std::uint8_t section, bool reading);
+    // Writes the file into the section and, when asked, reads it back and compares; each
+    // change of the stage's code goes to show.
     void write_and_verify(std::uint8_t section, const std::string& file, bool read_back, std::int32_t& Dim,
                           const std::function<std::string()>& read_back_name,
                           const std::function<void(StageCode)>& show);
@@ -95,4 +134,6 @@ private:
     std::atomic<int> stop_{0};
     bool stopped_early_ = false;
     bool transfer_cut_ = false;
+    RunFailure failure_;
+    std::optional<std::uint32_t> marker_;
 };

@@ -2,36 +2,75 @@
 
 #include "platform/regular_file.h"
 
-#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
-bool same_bytes(const std::string& source, const std::string& read_back)
+// Up to n bytes of fd from offset, fewer only at its end; -1 on failure.
+ssize_t read_at(int fd, char* data, std::size_t n, std::uint64_t offset)
 {
-    try {
-        // Regular files only, opened without waiting: a FIFO put in either place differs.
-        RegularFileReader src(source);
-        RegularFileReader back(read_back);
-        char a[200];
-        char b[200];
-        for (;;) {
-            const std::size_t n = src.read(a, sizeof a);
-            if (n == 0)
-                return true;
-            if (back.read(b, n) != n || !std::equal(a, a + n, b))
-                return false;
-        }
-    } catch (const FileReadError&) {
-        return false;
+    std::size_t got = 0;
+    while (got < n) {
+        const ssize_t r = ::pread(fd, data + got, n - got, static_cast<off_t>(offset + got));
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r < 0)
+            return -1;
+        if (r == 0)
+            break;
+        got += static_cast<std::size_t>(r);
     }
+    return static_cast<ssize_t>(got);
 }
 
 } // namespace
 
+ReadbackComparison compare_readback(const std::string& source, int read_back_fd)
+{
+    ReadbackComparison result;
+    try {
+        // A regular file only, opened without waiting: a FIFO in its place differs.
+        RegularFileReader src(source);
+        char a[200];
+        char b[200];
+        for (std::uint64_t at = 0;;) {
+            const std::size_t n = src.read(a, sizeof a);
+            if (n == 0) {
+                result.equal = true;
+                return result;
+            }
+            const ssize_t got = read_at(read_back_fd, b, n, at);
+            const std::size_t usable = got < 0 ? 0 : static_cast<std::size_t>(got);
+            for (std::size_t i = 0; i < n; ++i) {
+                if (i >= usable || a[i] != b[i]) {
+                    result.offset = at + i;
+                    result.file_byte = static_cast<unsigned char>(a[i]);
+                    result.device_byte = i < usable ? static_cast<unsigned char>(b[i]) : -1;
+                    return result;
+                }
+            }
+            at += n;
+        }
+    } catch (const FileReadError&) {
+        return result;
+    }
+}
+
 bool Compare_Files(const std::string& source, const std::string& read_back)
 {
-    const bool equal = same_bytes(source, read_back);
+    bool equal = false;
+    // Opened without waiting and only when it is a regular file: a FIFO differs.
+    const int fd = ::open(read_back.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat st {};
+    if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
+        equal = compare_readback(source, fd).equal;
+    if (fd >= 0)
+        ::close(fd);
     std::remove(read_back.c_str());
     return equal;
 }

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <exception>
+#include <functional>
+#include <system_error>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -110,10 +112,14 @@ void Tarm_SER::init_SER()
         Comm1->open();
         res_connessione_.store(1);
         Comm1->set_dtr(true);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         // The worker goes on: every command on a port that is not open fails.
+        const auto* system = dynamic_cast<const std::system_error*>(&e);
+        open_error_.store(system ? system->code().value() : EIO);
         res_connessione_.store(0);
     }
+    if (answer_timeout.count() > 0)
+        link_->set_ack_idle_looks(static_cast<int>(answer_timeout / BootLink::look_pause));
 }
 
 void Tarm_SER::turn_read()
@@ -126,6 +132,7 @@ void Tarm_SER::turn_read()
     link_->send_command(static_cast<std::uint8_t>(tipo_memoria.load()), index, command_read_block, block_size);
     if (!link_->read_answer()) {
         fErrorLastCommand.store(1);
+        link_failed();
         BootLink::sleep_pause(BootLink::look_pause);
         block_failed();
         return;
@@ -133,6 +140,7 @@ void Tarm_SER::turn_read()
     if (!write_all(FileHandle, link_->buf_rd.data(), link_->buf_count)) {
         // The file cannot take the block: the transfer ends here, short of its range.
         fErrorLastCommand.store(1);
+        record_failure(Failure::file, errno);
         finish_transfer();
         return;
     }
@@ -153,6 +161,7 @@ void Tarm_SER::turn_write()
         std::fill_n(link_->buf_rd.begin(), block_size, std::uint8_t{0});
         if (read_up_to(FileHandle, link_->buf_rd.data(), block_size) < 0) {
             fErrorLastCommand.store(1);
+            record_failure(Failure::file, errno);
             finish_transfer();
             return;
         }
@@ -161,6 +170,7 @@ void Tarm_SER::turn_write()
     link_->send_data(static_cast<std::uint8_t>(tipo_memoria.load()), index, command_write_block, block_size);
     if (!link_->wait_ok()) {
         fErrorLastCommand.store(1);
+        link_failed();
         Prev_Write_Error.store(1);
         block_failed();
         return;
@@ -175,14 +185,33 @@ void Tarm_SER::turn_marker()
     Protection.store(-1);
     link_->send_command(static_cast<std::uint8_t>(tipo_memoria.load()), indice_memoria.load(), command_read_block,
                         block_size);
-    if (!link_->read_answer())
+    if (!link_->read_answer()) {
         fErrorLastCommand.store(1);
+        link_failed();
+    }
     // Most significant byte first; 0 when nothing came, since the reader clears the buffer.
     const auto& b = link_->buf_rd;
     const std::uint32_t marker
         = (std::uint32_t{b[0]} << 24) | (std::uint32_t{b[1]} << 16) | (std::uint32_t{b[2]} << 8) | std::uint32_t{b[3]};
     Protection.store(static_cast<std::int32_t>(marker));
     stato.store(idle);
+}
+
+void Tarm_SER::record_failure(Failure why, int error)
+{
+    failure_.store(static_cast<int>(why));
+    failure_error_.store(error);
+}
+
+void Tarm_SER::link_failed()
+{
+    switch (link_->last_failure()) {
+    case BootLink::Failure::none: record_failure(Failure::silence, 0); break;
+    case BootLink::Failure::silence: record_failure(Failure::silence, 0); break;
+    case BootLink::Failure::garbled: record_failure(Failure::garbled, 0); break;
+    case BootLink::Failure::refused: record_failure(Failure::refused, 0); break;
+    case BootLink::Failure::port: record_failure(Failure::port, link_->last_error()); break;
+    }
 }
 
 void Tarm_SER::block_failed()
@@ -209,6 +238,7 @@ void Tarm_SER::close_file()
 void Tarm_SER::begin(std::int32_t state)
 {
     nciclo.store(0);
+    record_failure(Failure::none, 0);
     stato.store(state, std::memory_order_release);
     stato.notify_all();
 }
@@ -228,7 +258,7 @@ bool Tarm_SER::set_range(std::uint8_t section, std::uint32_t length)
     return true;
 }
 
-int Tarm_SER::read_mem_prg(std::uint8_t section, std::int32_t Dim)
+int Tarm_SER::start_read(std::uint8_t section, std::int32_t Dim, const std::function<int()>& open_file)
 {
     if (stato.load(std::memory_order_acquire) != idle)
         return -1;
@@ -241,12 +271,23 @@ int Tarm_SER::read_mem_prg(std::uint8_t section, std::int32_t Dim)
     const std::uint32_t length = Dim > 0 ? static_cast<std::uint32_t>(Dim) : section_size(s);
     if (length > section_size(s) || !set_range(section, length))
         return -2;
-    const int fd = ::open(filename.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int fd = open_file();
     if (fd < 0)
         return -2;
     FileHandle = fd;
     begin(reading);
     return 1;
+}
+
+int Tarm_SER::read_mem_prg(std::uint8_t section, std::int32_t Dim)
+{
+    return start_read(section, Dim,
+                      [this] { return ::open(filename.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644); });
+}
+
+int Tarm_SER::read_mem_prg(std::uint8_t section, std::int32_t Dim, int fd)
+{
+    return start_read(section, Dim, [fd] { return ::fcntl(fd, F_DUPFD_CLOEXEC, 0); });
 }
 
 int Tarm_SER::write_mem_prg(std::uint8_t section, std::int32_t& Dim)

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -47,11 +49,33 @@ public:
     // regular file, is empty or is larger than its section, a read longer than the section);
     // nothing is sent then and `stato` stays 0.
     int read_mem_prg(std::uint8_t section, std::int32_t Dim);
+    // The same into a file the caller has open (the worker writes to a duplicate of fd, from
+    // fd's offset), so the read-back never goes through a path the caller did not create.
+    int read_mem_prg(std::uint8_t section, std::int32_t Dim, int fd);
     int write_mem_prg(std::uint8_t section, std::int32_t& Dim);
     int read_protection();
     void reset_scheda();
 
     std::int32_t res_connessione() const { return res_connessione_.load(); }
+    // The system's error number when the port did not open (0 while it has not failed).
+    int open_error() const { return open_error_.load(); }
+
+    // Why the last operation that ended short (a transfer, or a marker read that got no
+    // answer) failed at its last try; none after one that succeeded. Published with `stato`.
+    enum class Failure : int {
+        none,
+        silence, // the device said nothing within the link's bound
+        garbled, // an answer came short or with a wrong checksum
+        refused, // the device answered a block, but not with an acknowledgement
+        port, // the line failed (unplugged, gone); failure_error() has the system's error
+        file // the file could not be read or written; failure_error() has the system's error
+    };
+    Failure last_failure() const { return static_cast<Failure>(failure_.load()); }
+    int failure_error() const { return failure_error_.load(); }
+
+    // How long an acknowledgement is waited for with nothing arriving, per try; zero keeps the
+    // link's own bound. Set before start().
+    std::chrono::milliseconds answer_timeout{0};
     std::uint8_t ErrorLastCommand() const { return fErrorLastCommand.load(); }
 
     std::string Com_Port; // set before start()
@@ -77,6 +101,11 @@ private:
     void turn_marker();
     // A failed block: flags the operation, and ends it after the last allowed try.
     void block_failed();
+    // Records why the link's last frame failed.
+    void link_failed();
+    void record_failure(Failure why, int error);
+    // Checks and records a read of the section, then opens its file with open_file.
+    int start_read(std::uint8_t section, std::int32_t Dim, const std::function<int()>& open_file);
     // Closes the file, then returns to idle.
     void finish_transfer();
     void close_file();
@@ -86,6 +115,9 @@ private:
 
     std::atomic<std::int32_t> res_connessione_{0};
     std::atomic<std::uint8_t> fErrorLastCommand{0};
+    std::atomic<int> open_error_{0};
+    std::atomic<int> failure_{0};
+    std::atomic<int> failure_error_{0};
 
     std::unique_ptr<SerialPort> Comm1;
     std::unique_ptr<SerialLinkPort> line_;

@@ -1,0 +1,82 @@
+#include "updater/cli/console_report.h"
+
+#include <gtest/gtest.h>
+
+#include <QString>
+
+#include <iostream>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> lines_of(const std::string& text, char end = '\n')
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line, end);)
+        lines.push_back(line);
+    return lines;
+}
+
+const ConsoleReport::Texts writing{"OK", "Write in Progress...", "Waiting..."};
+const ConsoleReport::Texts reading{"OK", "Read in Progress...", "Waiting..."};
+
+// Piped output shows a sign of life at every 10 % of a stage: through the write and its
+// read-back, never going back.
+TEST(ConsoleReport, PlainOutputGivesAProgressLineAtEveryTenPercentOfAStage)
+{
+    std::ostringstream out;
+    ConsoleReport report(out, ConsoleReport::Style::plain, false, {"/dev/ttyUSB0"}, {0, 2, 2});
+    report.status(0, writing);
+    for (int p = 0; p <= 100; p += 5)
+        report.progress(0, p, 0, 0, 0);
+    report.progress(0, 0, 0, 0, 0); // the bar set back before the read-back: no line
+    report.status(0, reading);
+    for (int p = 0; p <= 100; p += 3)
+        report.progress(0, p, 0, 0, 0);
+    std::vector<std::string> percents;
+    for (const std::string& line : lines_of(out.str()))
+        if (line.ends_with("%"))
+            percents.push_back(line.substr(std::string("/dev/ttyUSB0: FIRMWARE : ").size()));
+    EXPECT_EQ(percents,
+              (std::vector<std::string>{"10%", "20%", "30%", "40%", "50%", "60%", "70%", "80%", "90%", "100%"}));
+}
+
+// A long stable port name in a narrow terminal is cut, never wrapped (a wrapped line would be
+// drawn again below itself at every redraw), and a notice stays in view under the devices.
+TEST(ConsoleReport, LiveLinesFitTheTerminal)
+{
+    std::ostringstream out;
+    const std::string port = "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0-ünïcödé";
+    ConsoleReport report(out, ConsoleReport::Style::live, false, {port, "/dev/ttyUSB1"});
+    report.width = [] { return 40; };
+    report.status(0, writing);
+    report.progress(0, 50, 64, 128, 1000);
+    report.notice("stopping: each device finishes the stage it is in", std::cerr);
+    report.redraw();
+    report.redraw();
+    const std::string text = out.str();
+    // The last drawing: three lines, each within 39 columns once the escapes are taken out.
+    const auto drawings = lines_of(text);
+    ASSERT_GE(drawings.size(), 3u);
+    for (std::size_t i = drawings.size() - 3; i < drawings.size(); ++i) {
+        std::string line = drawings[i];
+        const auto erase = line.rfind("\x1b[K");
+        ASSERT_NE(erase, std::string::npos) << line;
+        line = line.substr(erase + 3);
+        EXPECT_LE(QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())).size(), 39) << line;
+    }
+    EXPECT_NE(text.find("\x1b[3A"), std::string::npos) << "the cursor goes back over all three lines";
+    EXPECT_NE(drawings.back().find("stopping: each device"), std::string::npos);
+}
+
+TEST(ConsoleReport, FitToWidthCountsCharactersNotBytes)
+{
+    EXPECT_EQ(fit_to_width("äöü-abc", 4), "äöü-");
+    EXPECT_EQ(fit_to_width("short", 10), "short");
+}
+
+} // namespace

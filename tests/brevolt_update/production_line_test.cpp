@@ -1,0 +1,221 @@
+#include "platform/serial/serial_port.h"
+#include "tests/brevolt_update/update_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QCryptographicHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <chrono>
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using namespace update_fixture;
+
+std::string text_of(const JsonObject& o, const char* key)
+{
+    const auto& v = o.at(key);
+    return std::holds_alternative<std::string>(v) ? std::get<std::string>(v) : std::string("(not a string)");
+}
+
+// Three converters on one project at once, as a line runs them: every device gets its own
+// verdict every time, and the one holding a changed byte alone fails, saying where.
+TEST_F(BrevoltUpdate, DevicesSharingAProjectGetTheirOwnVerdicts)
+{
+    const std::vector<std::string> loaded{"--load", "4000:" + firmware_file, "--load",
+                                          "24000:" + project + "/bin/bank.bin"};
+    std::vector<std::string> changed_options = loaded;
+    changed_options.insert(changed_options.end(), {"--flip", "0x24004"});
+    SimProcess a(loaded), b(loaded), changed(changed_options);
+    for (int round = 0; round < 12; ++round) {
+        SCOPED_TRACE("verify round " + std::to_string(round));
+        const Outcome r = run({"verify", a.device(), b.device(), changed.device(), "--no-firmware", "--project",
+                               project, "--json"});
+        EXPECT_EQ(r.status, Exit_Device_Failed);
+        const auto results = json_results(r.out);
+        ASSERT_EQ(results.size(), 3u) << r.out;
+        EXPECT_EQ(text_of(results.at(a.device()), "result"), "OK");
+        EXPECT_EQ(text_of(results.at(b.device()), "result"), "OK");
+        const JsonObject& bad = results.at(changed.device());
+        EXPECT_EQ(text_of(bad, "result"), "FAILED");
+        EXPECT_EQ(text_of(bad, "cause"), "mismatch");
+        EXPECT_NE(text_of(bad, "detail").find("at 0x024004 (byte 4 of the file)"), std::string::npos)
+            << text_of(bad, "detail");
+    }
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE("flash round " + std::to_string(round));
+        SimProcess x, y, z;
+        const Outcome r = run(flash({x.device(), y.device(), z.device()}, {"--quiet"}));
+        EXPECT_EQ(r.status, Exit_All_Ok) << r.out << r.err;
+        for (const SimProcess* sim : {&x, &y, &z}) {
+            EXPECT_NE(r.out.find(sim->device() + ": RESULT : OK\n"), std::string::npos) << r.out;
+            EXPECT_EQ(const_cast<SimProcess*>(sim)->memory().substr(firmware_base, firmware.size()), firmware);
+        }
+    }
+    // Nothing of the run is left where the project lies.
+    for (const auto& e : fs::recursive_directory_iterator(dir.path()))
+        EXPECT_NE(e.path().extension(), ".b79") << e.path();
+}
+
+// The usual forms of options: --opt=VALUE, options before and after the ports, "--" before them.
+TEST_F(BrevoltUpdate, TakesTheUsualOptionForms)
+{
+    SimProcess sim;
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {"flash", "--firmware=" + firmware_file, "--no-project", "--quiet", sim.device()},
+             {"flash", "--no-project", sim.device(), "--firmware", firmware_file, "-q"},
+             {"flash", "--firmware", firmware_file, "--no-project", "-q", "--", sim.device()}}) {
+        const Outcome r = run(args);
+        EXPECT_EQ(r.status, Exit_All_Ok) << args[1] << r.out << r.err;
+        EXPECT_EQ(r.out, sim.device() + ": RESULT : OK\n");
+    }
+}
+
+// Every line is one JSON object a script can read, whatever bytes the port's name holds; the
+// progress of a stage never goes back.
+TEST_F(BrevoltUpdate, JsonLinesStayValidAndProgressOnlyGrows)
+{
+    SimProcess sim;
+    const std::string odd = dir / "port \xff\xfe \"x\"";
+    fs::create_symlink(sim.device(), odd);
+    const Outcome r = run(flash({odd}, {"--json"}));
+    EXPECT_EQ(r.status, Exit_All_Ok) << r.out << r.err;
+    std::map<std::string, long long> highest;
+    std::string last_time;
+    for (const std::string& line : lines_of(r.out)) {
+        const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(line));
+        ASSERT_TRUE(doc.isObject()) << line;
+        // Valid UTF-8: the text survives a round trip unchanged.
+        ASSERT_EQ(QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())).toStdString(), line);
+        const QJsonObject o = doc.object();
+        EXPECT_EQ(o["schema"].toInt(), 2);
+        const std::string time = o["time"].toString().toStdString();
+        EXPECT_GE(time, last_time);
+        last_time = time;
+        const std::string stage = o["stage"].toString().toStdString();
+        const long long progress = o["progress"].toInteger();
+        if (stage == "firmware" || stage == "project") {
+            EXPECT_GE(progress, highest[stage]) << line;
+            highest[stage] = progress;
+        }
+    }
+    EXPECT_EQ(highest["firmware"], 100);
+    EXPECT_EQ(highest["project"], 100);
+}
+
+TEST_F(BrevoltUpdate, AUsageErrorWithJsonEndsWithOneObject)
+{
+    const Outcome r = run({"flash", "--json", "--firmware", firmware_file});
+    EXPECT_EQ(r.status, Exit_Usage);
+    const auto lines = lines_of(r.out);
+    ASSERT_EQ(lines.size(), 1u) << r.out;
+    const auto o = parse_json_line(lines[0]);
+    ASSERT_TRUE(o) << lines[0];
+    EXPECT_EQ(text_of(*o, "result"), "FAILED");
+    EXPECT_EQ(text_of(*o, "cause"), "usage");
+    EXPECT_EQ(text_of(*o, "detail"), "no port given");
+}
+
+// What each failure was, told apart where the updater's texts are the same.
+TEST_F(BrevoltUpdate, FailuresCarryTheirCause)
+{
+    const std::string folder = dir / "a folder";
+    fs::create_directories(folder);
+    SimProcess held_sim;
+    SerialPort holder; // another program holds this one
+    holder.set_device_name(held_sim.device());
+    holder.open();
+    SimProcess cleared({"--marker", "0"});
+    SimProcess silent({"--silent"});
+    struct Case {
+        std::string port;
+        std::string error;
+        std::string cause;
+        std::string in_detail;
+    };
+    for (const Case& c : {Case{dir / "no-such-port", "INIT : Device Not Found", "port-missing", "/no-such-port"},
+                          Case{folder, "INIT : Device Not Found", "not-a-serial-port", "a folder"},
+                          Case{"/dev/null", "INIT : Device Not Found", "not-a-serial-port", "/dev/null"},
+                          Case{held_sim.device(), "INIT : Device Not Found", "port-busy", held_sim.device()},
+                          Case{cleared.device(), "INIT : PROTECTION", "protected", "0x00000000 (cleared memory)"},
+                          Case{silent.device(), "INIT : PROTECTION", "no-answer", "boot mode"}}) {
+        SCOPED_TRACE(c.port);
+        const Outcome r = run(flash({c.port}, {"--json"}));
+        EXPECT_EQ(r.status, Exit_Device_Failed);
+        const auto results = json_results(r.out);
+        ASSERT_EQ(results.size(), 1u) << r.out;
+        const JsonObject& o = results.begin()->second;
+        EXPECT_EQ(text_of(o, "error"), c.error);
+        EXPECT_EQ(text_of(o, "cause"), c.cause);
+        EXPECT_NE(text_of(o, "detail").find(c.in_detail), std::string::npos) << text_of(o, "detail");
+    }
+}
+
+// A device that goes silent in the middle of a write is given up after about the time asked
+// for, per try, not after a minute; plain output says why after the result.
+TEST_F(BrevoltUpdate, AnswerTimeoutGivesUpASilentDeviceSoon)
+{
+    SimProcess dying({"--drop-after", "10"});
+    const auto start = std::chrono::steady_clock::now();
+    const Outcome r = run(flash({dying.device()}, {"--answer-timeout", "0.2", "--quiet"}));
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(r.status, Exit_Device_Failed);
+    const auto lines = lines_of(r.out);
+    ASSERT_EQ(lines.size(), 2u) << r.out;
+    EXPECT_EQ(lines[0], dying.device() + ": RESULT : FAILED (FIRMWARE : Error)");
+    EXPECT_TRUE(lines[1].starts_with(dying.device() + ": CAUSE : no-answer: the device on " + dying.device()
+                                     + " stopped answering while writing the firmware section, at 0x004"))
+        << lines[1];
+    // The link's own bound is 11 s a try, five tries: far beyond this.
+    EXPECT_LT(took, std::chrono::seconds(20));
+}
+
+// After the run, one document keeps what each converter received and how it went.
+TEST_F(BrevoltUpdate, TheReportKeepsARecordPerDevice)
+{
+    SimProcess good;
+    SimProcess refusing({"--no-ack", "every"});
+    const std::string report = dir / "report ü.json";
+    const Outcome r = run(flash({good.device(), refusing.device()}, {"--report", report, "--quiet"}));
+    EXPECT_EQ(r.status, Exit_Device_Failed);
+
+    const std::string text = read_file(report);
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(text), &error);
+    ASSERT_TRUE(doc.isObject()) << error.errorString().toStdString() << text;
+    const QJsonObject root = doc.object();
+    EXPECT_EQ(root["schema"].toInt(), 1);
+    EXPECT_EQ(root["command"].toString(), "flash");
+    EXPECT_EQ(root["firmware"]["path"].toString().toStdString(), firmware_file);
+    EXPECT_EQ(root["firmware"]["size"].toInteger(), static_cast<qint64>(firmware.size()));
+    EXPECT_EQ(root["firmware"]["sha256"].toString().toStdString(),
+              QCryptographicHash::hash(QByteArray::fromStdString(firmware), QCryptographicHash::Sha256)
+                  .toHex()
+                  .toStdString());
+    EXPECT_EQ(root["image"]["size"].toInteger(), static_cast<qint64>(image().size()));
+
+    const QJsonArray devices = root["devices"].toArray();
+    ASSERT_EQ(devices.size(), 2);
+    const QJsonObject ok = devices[0].toObject();
+    EXPECT_EQ(ok["port"].toString().toStdString(), good.device());
+    EXPECT_EQ(ok["result"].toString(), "OK");
+    EXPECT_TRUE(ok["cause"].isNull());
+    EXPECT_EQ(ok["marker"].toString(), "0x73914000");
+    for (const char* stage : {"init", "firmware", "project"})
+        EXPECT_GT(ok["seconds"][stage].toDouble(), 0.0) << stage;
+    EXPECT_LE(ok["started"].toString(), ok["ended"].toString());
+
+    const QJsonObject failed = devices[1].toObject();
+    EXPECT_EQ(failed["result"].toString(), "FAILED");
+    EXPECT_EQ(failed["error"].toString(), "FIRMWARE : Error");
+    EXPECT_EQ(failed["cause"].toString(), "block-refused");
+    EXPECT_GT(failed["seconds"]["firmware"].toDouble(), 0.0);
+    EXPECT_TRUE(failed["seconds"]["project"].isNull()); // never reached
+}
+
+} // namespace

@@ -1,0 +1,132 @@
+#include "updater/cli/device_record.h"
+
+#include "platform/version.h"
+#include "updater/cli/cli_options.h"
+#include "updater/cli/json_text.h"
+#include "updater/cli/run_inputs.h"
+
+#include <cstdio>
+
+namespace {
+
+// The label shows how its stage ended; "Not Used" and a stage that only took the marker
+// check's "PROTECTION" never ran.
+bool ended(const std::string& text, int stage)
+{
+    return !text.empty() && text != "Waiting..." && text != "Write in Progress..." && text != "Read in Progress..."
+        && !(stage > 0 && text == "PROTECTION");
+}
+
+bool runs(const std::string& text, int stage)
+{
+    return text != "Not Used" && !(stage > 0 && text == "PROTECTION");
+}
+
+std::string file_json(const std::optional<InputFile>& file)
+{
+    if (!file)
+        return "null";
+    return JsonFields()
+        .text("path", file->path)
+        .integer("size", static_cast<std::int64_t>(file->size))
+        .text("sha256", file->sha256)
+        .str();
+}
+
+const char* command_name(const CliOptions& o)
+{
+    switch (o.command) {
+    case CliOptions::Command::flash: return "flash";
+    case CliOptions::Command::verify: return "verify";
+    case CliOptions::Command::read_config: return "read-config";
+    case CliOptions::Command::list_ports: return "list-ports";
+    }
+    return "";
+}
+
+} // namespace
+
+void StageTimes::start(Clock::time_point when) { begin_[0] = when; }
+
+void StageTimes::update(const ConsoleReport::Texts& texts, Clock::time_point when)
+{
+    texts_ = texts;
+    for (int i = 0; i < 3; ++i) {
+        const auto s = static_cast<std::size_t>(i);
+        if (end_[s] || !begin_[s] || !ended(texts[s], i) || !runs(texts[s], i))
+            continue;
+        end_[s] = when;
+        // The next stage that runs begins now.
+        for (std::size_t next = s + 1; next < 3; ++next)
+            if (runs(texts[next], static_cast<int>(next))) {
+                if (!begin_[next])
+                    begin_[next] = when;
+                break;
+            }
+    }
+}
+
+void StageTimes::finish(Clock::time_point when)
+{
+    for (std::size_t s = 0; s < 3; ++s)
+        if (begin_[s] && !end_[s] && (s == 0 || texts_[s] == "Write in Progress..." || texts_[s] == "Read in Progress..."))
+            end_[s] = when;
+}
+
+std::optional<double> StageTimes::seconds(int stage) const
+{
+    const auto s = static_cast<std::size_t>(stage);
+    if (!begin_[s] || !end_[s])
+        return std::nullopt;
+    return std::chrono::duration<double>(*end_[s] - *begin_[s]).count();
+}
+
+std::string report_document(const CliOptions& o, const RunInputs& inputs, const std::vector<DeviceRecord>& devices,
+                            std::chrono::system_clock::time_point started, std::chrono::system_clock::time_point ended)
+{
+    std::string list = "[";
+    for (const DeviceRecord& d : devices) {
+        JsonFields stages;
+        const char* names[3] = {"init", "firmware", "project"};
+        for (int i = 0; i < 3; ++i) {
+            if (const auto s = d.stage_seconds[static_cast<std::size_t>(i)])
+                stages.number(names[i], *s);
+            else
+                stages.null(names[i]);
+        }
+        std::optional<std::string> marker;
+        if (d.marker) {
+            char text[16];
+            std::snprintf(text, sizeof text, "0x%08X", static_cast<unsigned>(*d.marker));
+            marker = text;
+        }
+        const auto text_or_null = [](const std::string& t) { return t.empty() ? std::nullopt : std::optional(t); };
+        if (list.size() > 1)
+            list += ",";
+        list += JsonFields()
+                    .text("port", d.port)
+                    .text_or_null("stable_name", text_or_null(d.stable_name))
+                    .text("result", d.result)
+                    .text_or_null("error", text_or_null(d.why))
+                    .text_or_null("cause", text_or_null(d.cause.code))
+                    .text_or_null("detail", text_or_null(d.cause.detail))
+                    .text("started", iso_time(d.started))
+                    .text("ended", iso_time(d.ended))
+                    .raw("seconds", stages.str())
+                    .text_or_null("marker", marker)
+                    .str();
+    }
+    list += "]";
+    return JsonFields()
+               .integer("schema", Report_Schema)
+               .text("program", "brevolt-update")
+               .text("version", brevolt_version)
+               .text("command", command_name(o))
+               .text("started", iso_time(started))
+               .text("ended", iso_time(ended))
+               .raw("firmware", file_json(inputs.firmware))
+               .raw("image", file_json(inputs.image))
+               .raw("devices", list)
+               .str()
+        + "\n";
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "updater/cli/console_report.h"
+#include "updater/sequence/failure_cause.h"
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct CliOptions;
+class RunInputs;
+
+// How long each stage of one device took, from the texts its labels show: a stage runs from
+// the end of the stage before it (the first from the start) until its label shows how it
+// ended. A stage that did not run (not asked, or never reached) has no time.
+class StageTimes {
+public:
+    using Clock = std::chrono::system_clock;
+
+    void start(Clock::time_point when);
+    void update(const ConsoleReport::Texts& texts, Clock::time_point when);
+    // Closes a stage cut off before its label showed an end.
+    void finish(Clock::time_point when);
+    std::optional<double> seconds(int stage) const;
+
+private:
+    std::array<std::optional<Clock::time_point>, 3> begin_;
+    std::array<std::optional<Clock::time_point>, 3> end_;
+    ConsoleReport::Texts texts_;
+};
+
+// What a production line keeps of one device's run.
+struct DeviceRecord {
+    std::string port;
+    std::string stable_name; // its /dev/serial/by-id name, when it has one
+    std::string result; // OK, FAILED or INTERRUPTED
+    std::string why; // the stage text that failed
+    FailureCause cause;
+    std::chrono::system_clock::time_point started;
+    std::chrono::system_clock::time_point ended;
+    std::array<std::optional<double>, 3> stage_seconds; // init, firmware, project
+    std::optional<std::uint32_t> marker;
+};
+
+// The version of the report's fields (docs/brevolt-update.md).
+inline constexpr int Report_Schema = 1;
+
+// The --report document: the run (command, program version, times, the files written or
+// verified with their size and SHA-256) and a record per device, as one JSON object.
+std::string report_document(const CliOptions& options, const RunInputs& inputs, const std::vector<DeviceRecord>& devices,
+                            std::chrono::system_clock::time_point started, std::chrono::system_clock::time_point ended);

@@ -1,0 +1,70 @@
+#include "updater/cli/port_listing.h"
+
+#include "platform/port_info.h"
+#include "platform/port_list.h"
+#include "updater/cli/console_report.h"
+#include "updater/cli/json_text.h"
+
+#include <cstdlib>
+#include <ostream>
+#include <vector>
+
+namespace {
+
+std::string or_dash(const std::string& text) { return text.empty() ? "-" : text; }
+
+void print(std::ostream& out, bool json, const SerialPortInfo& p, const std::string& name)
+{
+    const auto text_or_null = [](const std::string& t) { return t.empty() ? std::nullopt : std::optional(t); };
+    if (json) {
+        JsonFields usb;
+        if (p.usb)
+            usb.text_or_null("vendor_id", text_or_null(p.vendor_id))
+                .text_or_null("product_id", text_or_null(p.product_id))
+                .text_or_null("manufacturer", text_or_null(p.manufacturer))
+                .text_or_null("product", text_or_null(p.product))
+                .text_or_null("serial_number", text_or_null(p.serial_number));
+        JsonFields object;
+        object.integer("schema", ConsoleReport::Json_Schema)
+            .text("port", p.device)
+            .text_or_null("name", text_or_null(name))
+            .text_or_null("stable_name", text_or_null(p.stable_name))
+            .text_or_null("driver", text_or_null(p.driver))
+            .raw("usb", p.usb ? usb.str() : "null");
+        if (p.latency_timer_ms >= 0)
+            object.integer("latency_timer_ms", p.latency_timer_ms);
+        else
+            object.null("latency_timer_ms");
+        object.raw("can_open", p.can_open ? "true" : "false").text_or_null("why_not", text_or_null(p.why_not));
+        out << object.str() << '\n';
+        return;
+    }
+    out << p.device;
+    if (!name.empty())
+        out << "  (" << name << ")";
+    out << "\n  stable name: " << or_dash(p.stable_name) << "\n  driver: " << or_dash(p.driver) << '\n';
+    if (p.usb)
+        out << "  USB: " << or_dash(p.vendor_id) << ':' << or_dash(p.product_id) << "  " << or_dash(p.manufacturer)
+            << "  " << or_dash(p.product) << "  serial " << or_dash(p.serial_number) << '\n';
+    if (p.latency_timer_ms >= 0)
+        out << "  latency timer: " << p.latency_timer_ms << " ms\n";
+    out << "  " << (p.can_open ? std::string("can be opened") : "cannot be opened: " + p.why_not) << '\n';
+}
+
+} // namespace
+
+int list_ports(std::ostream& out, bool json)
+{
+    std::size_t shown = 0;
+    for (const SerialPortInfo& p : describe_serial_ports()) {
+        print(out, json, p, {});
+        ++shown;
+    }
+    const char* extra = std::getenv("BREVOLT_EXTRA_PORTS");
+    for (const ExtraPort& e : answering_extra_ports(parse_extra_ports(extra ? extra : "")))
+        print(out, json, describe_serial_port(e.device), e.name), ++shown;
+    if (shown == 0 && !json)
+        out << "no serial ports found\n";
+    out << std::flush;
+    return 0;
+}

@@ -1,0 +1,109 @@
+#include "updater/cli/run_inputs.h"
+
+#include "platform/atomic_file.h"
+#include "platform/regular_file.h"
+#include "project/bank_image_format.h"
+#include "updater/sequence/readback_file.h"
+#include "updater/transfer/memory_map.h"
+
+#include <QCryptographicHash>
+#include <QByteArray>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <span>
+#include <system_error>
+
+#include <stdlib.h>
+
+namespace fs = std::filesystem;
+
+RunInputs::~RunInputs()
+{
+    std::error_code ec;
+    if (!folder_.empty())
+        fs::remove_all(folder_, ec);
+}
+
+std::string sha256_hex(const std::string& bytes)
+{
+    return QCryptographicHash::hash(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())),
+                                    QCryptographicHash::Sha256)
+        .toHex()
+        .toStdString();
+}
+
+std::optional<std::string> RunInputs::take(const std::string& path, const char* what, std::uint32_t section_bytes,
+                                           const char* copy_name, std::optional<InputFile>& into, std::string& bytes)
+{
+    const FileCheck check = check_regular_file(path);
+    if (check.missing())
+        return std::string(what) + " " + path + " does not exist";
+    if (!check.regular())
+        return std::string(what) + " " + path + " cannot be read: " + check.why;
+    try {
+        bytes = read_regular_file(path, section_bytes);
+    } catch (const FileTooLarge&) {
+        return std::string(what) + " " + path + " has more than the " + std::to_string(section_bytes)
+            + " bytes of its memory section";
+    } catch (const FileReadError& e) {
+        return std::string(what) + " " + path + " cannot be read: " + e.why();
+    }
+    if (bytes.empty())
+        return std::string(what) + " " + path + " is empty";
+    InputFile file;
+    file.path = path;
+    file.copy = folder_ + "/" + copy_name;
+    file.size = bytes.size();
+    file.sha256 = sha256_hex(bytes);
+    try {
+        replace_file_contents(file.copy, bytes);
+    } catch (const std::system_error& e) {
+        return std::string("no private copy of ") + what + " " + path + ": " + e.what();
+    }
+    into = file;
+    return std::nullopt;
+}
+
+std::optional<std::string> RunInputs::prepare(const CliOptions& o, std::vector<std::string>& warnings)
+{
+    std::string pattern = temporary_folder() + "/brevolt-update-XXXXXX";
+    if (!mkdtemp(pattern.data()))
+        return "no private folder in " + temporary_folder() + " for the run: " + std::strerror(errno);
+    folder_ = pattern;
+
+    std::string bytes;
+    if (!o.no_firmware)
+        if (auto why = take(o.firmware, "the firmware file", section_size(program_sections[0]), "firmware.bin",
+                            firmware, bytes))
+            return why;
+    if (o.no_project)
+        return std::nullopt;
+
+    std::error_code ec;
+    if (!fs::is_directory(o.project_dir, ec))
+        return "the project folder " + o.project_dir + " does not exist";
+    const std::string image_file = image_path(o.project_dir);
+    const std::string build_hint = " (build it with 'brevolt-image build " + o.project_dir + "' or \"Update Device\")";
+    if (auto why = take(image_file, "the project image", section_size(program_sections[1]), "bank.bin", image, bytes))
+        return *why + build_hint;
+    try {
+        // What brevolt-image show reads: a damaged image never reaches a device.
+        decode_bank_image(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+    } catch (const BankImageDamaged& e) {
+        return "the project image " + image_file + " is no configuration image: " + e.what() + build_hint;
+    }
+
+    const auto image_time = fs::last_write_time(image_file, ec);
+    for (const char* name : {"ParGen.xml", "RPDOs.xml", "TPDOs.xml"}) {
+        const std::string file = o.project_dir + "/" + name;
+        std::error_code file_ec;
+        const auto t = fs::last_write_time(file, file_ec);
+        if (!file_ec && !ec && t > image_time)
+            warnings.push_back("the project image " + image_file + " is older than " + file
+                               + ": it does not hold the latest change (build it again with 'brevolt-image build "
+                               + o.project_dir + "')");
+    }
+    return std::nullopt;
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "updater/cli/cli_options.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+// A file to write into a device, read whole before the first frame.
+struct InputFile {
+    std::string path; // as the user named it
+    std::string copy; // the private copy that is written and compared
+    std::uint64_t size = 0;
+    std::string sha256; // of the bytes, in lower-case hexadecimal
+};
+
+// The inputs of flash and verify, read, checked and copied into a private folder of this run
+// before any device is contacted, so that every device gets and is compared with exactly the
+// bytes that were checked, whatever happens to the user's files meanwhile, and no folder of the
+// user's needs to be writable. The folder goes with this, with all it holds (the read-backs
+// too).
+class RunInputs {
+public:
+    RunInputs() = default;
+    ~RunInputs();
+    RunInputs(const RunInputs&) = delete;
+    RunInputs& operator=(const RunInputs&) = delete;
+
+    // Returns the reason the inputs cannot be used, or nothing; warnings (an image older than
+    // its project's files) are added to warnings.
+    std::optional<std::string> prepare(const CliOptions& options, std::vector<std::string>& warnings);
+
+    std::optional<InputFile> firmware;
+    std::optional<InputFile> image;
+    // The private folder (mode 0700) holding the copies and the read-backs.
+    const std::string& folder() const { return folder_; }
+
+private:
+    std::optional<std::string> take(const std::string& path, const char* what, std::uint32_t section_bytes,
+                                    const char* copy_name, std::optional<InputFile>& into, std::string& bytes);
+    std::string folder_;
+};
+
+// SHA-256 of the bytes, in lower-case hexadecimal.
+std::string sha256_hex(const std::string& bytes);

@@ -1,0 +1,114 @@
+#include "updater/sequence/failure_cause.h"
+
+#include "platform/port_problem.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+std::string hex(std::uint32_t value, int digits)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%0*X", digits, static_cast<unsigned>(value));
+    return text;
+}
+
+const char* section_name(int section) { return section == 0 ? "firmware" : "configuration"; }
+
+std::string file_of(const RunFailure& f, const CauseNames& n)
+{
+    return f.section == 0 ? "the firmware file " + n.firmware_file : "the project image " + n.image_file;
+}
+
+std::string reason(int error) { return error ? std::strerror(error) : "no reason given by the system"; }
+
+FailureCause marker_cause(const RunFailure& f, const CauseNames& n)
+{
+    switch (f.link) {
+    case Tarm_SER::Failure::none:
+        break;
+    case Tarm_SER::Failure::silence:
+        return {"no-answer", "the device on " + n.port
+                                 + " did not answer the marker read: check that it is powered, in boot mode (the BOOT "
+                                   "led blinks quickly) and wired to this port"};
+    case Tarm_SER::Failure::garbled:
+    case Tarm_SER::Failure::refused:
+        return {"bad-answer", "the device on " + n.port
+                                  + " answered the marker read with a damaged frame (short, or a wrong checksum): check "
+                                    "the cable and that nothing else talks on the line"};
+    case Tarm_SER::Failure::port:
+    case Tarm_SER::Failure::file:
+        return {"port-lost", "the line to " + n.port + " failed during the marker read: " + reason(f.error)};
+    }
+    return {"protected", "the device on " + n.port + " holds the marker " + hex(f.marker, 8)
+                             + (f.marker == 0 ? " (cleared memory)" : " (blank or read-protected memory)")
+                             + ", which does not allow writing: nothing was written"};
+}
+
+FailureCause transfer_cause(const RunFailure& f, const CauseNames& n)
+{
+    const std::string what = std::string(f.reading ? "reading back" : "writing") + " the " + section_name(f.section)
+        + " section, at " + address_text(f.address);
+    switch (f.link) {
+    case Tarm_SER::Failure::none:
+    case Tarm_SER::Failure::silence:
+        return {"no-answer", "the device on " + n.port + " stopped answering while " + what + " ("
+                                 + std::to_string(Tarm_SER::max_block_tries) + " tries of the block)"};
+    case Tarm_SER::Failure::garbled:
+        return {"bad-answer", "the device on " + n.port + " gave damaged answers (short, or a wrong checksum) while "
+                                  + what + " (" + std::to_string(Tarm_SER::max_block_tries) + " tries of the block)"};
+    case Tarm_SER::Failure::refused:
+        return {"block-refused", "the device on " + n.port + " refused the block while " + what + " ("
+                                     + std::to_string(Tarm_SER::max_block_tries) + " tries)"};
+    case Tarm_SER::Failure::port:
+        return {"port-lost", "the line to " + n.port + " failed while " + what + ": " + reason(f.error)
+                                 + " (was the device or its adapter unplugged?)"};
+    case Tarm_SER::Failure::file:
+        return {"file-unusable", "the file of the transfer failed while " + what + ": " + reason(f.error)};
+    }
+    return {};
+}
+
+FailureCause mismatch_cause(const RunFailure& f, const CauseNames& n)
+{
+    std::string detail = "the " + std::string(section_name(f.section)) + " section read back from " + n.port
+        + " differs from " + file_of(f, n) + " at " + address_text(f.address) + " (byte "
+        + std::to_string(f.offset) + " of the file): ";
+    if (f.file_byte < 0)
+        detail += "the file could not be read again";
+    else if (f.device_byte < 0)
+        detail += "the read-back ended there";
+    else
+        detail += "the device holds " + hex(static_cast<std::uint32_t>(f.device_byte), 2) + ", the file "
+            + hex(static_cast<std::uint32_t>(f.file_byte), 2);
+    return {"mismatch", detail};
+}
+
+} // namespace
+
+std::string address_text(std::uint32_t address) { return hex(address, 6); }
+
+FailureCause describe_failure(const RunFailure& f, const CauseNames& n)
+{
+    switch (f.kind) {
+    case RunFailure::Kind::none: return {};
+    case RunFailure::Kind::port: {
+        const PortProblem problem = describe_open_failure(n.port, f.error);
+        return {problem.cause, problem.detail};
+    }
+    case RunFailure::Kind::marker: return marker_cause(f, n);
+    case RunFailure::Kind::file_missing:
+        return {"file-unusable", file_of(f, n) + " was not there when its stage began"};
+    case RunFailure::Kind::file_refused:
+        return {"file-unusable",
+                file_of(f, n) + " could not be taken: it is not a readable regular file, is empty, or is larger than the "
+                    + section_name(f.section) + " section"};
+    case RunFailure::Kind::readback_file:
+        return {"file-unusable", "the " + std::string(section_name(f.section))
+                                     + " section could not be read back: " + f.what};
+    case RunFailure::Kind::transfer: return transfer_cause(f, n);
+    case RunFailure::Kind::mismatch: return mismatch_cause(f, n);
+    }
+    return {};
+}

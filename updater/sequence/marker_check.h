@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+class Tarm_SER;
+
+// The device marker check: the worker reads the marker, and the check waits for the read to
+// end for as long as the reader may take to give up, and a margin. It passes when the read
+// ended without a failed command on a marker that is neither cleared (0) nor blank or
+// read-protected (all ones).
+struct MarkerCheck {
+    bool accepted = false;
+    bool ended = false; // the read ended within the wait; marker holds what it read
+    std::uint32_t marker = 0;
+};
+
+// Runs the check on an idle, started worker; wait_step is called between looks at the worker
+// and must let about 10 ms pass.
+MarkerCheck check_marker(Tarm_SER& worker, const std::function<void()>& wait_step);
