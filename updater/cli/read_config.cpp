@@ -143,8 +143,10 @@ bool read_config(const CliOptions& o, ConsoleReport& report, std::ostream& err, 
     const std::span<const std::uint8_t> all(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
     std::span<const std::uint8_t> image;
     BankImageContents contents;
+    BankImageLength found;
     try {
-        image = all.first(bank_image_length(all));
+        found = bank_image_length(all);
+        image = all.first(found.bytes);
         contents = decode_bank_image(image);
     } catch (const BankImageDamaged& e) {
         run.failure.kind = RunFailure::Kind::none;
@@ -172,6 +174,8 @@ bool read_config(const CliOptions& o, ConsoleReport& report, std::ostream& err, 
         else
             report.note(0, line);
     }
+    for (const std::string& note : found.notes)
+        err << "brevolt-update: " << o.ports[0] << ": note: " << note << '\n';
     report.result(0, "OK", {});
     return true;
 }
