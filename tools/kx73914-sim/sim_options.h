@@ -48,4 +48,4 @@ struct SimOptions {
 SimOptions parse_sim_options(const std::vector<std::string>& args);
 
 // The usage text printed by --help and after a bad option.
-const char* sim_usage();
+std::string sim_usage();
