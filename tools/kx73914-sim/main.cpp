@@ -68,11 +68,11 @@ int main(int argc, char** argv)
     try {
         options = parse_sim_options(std::vector<std::string>(argv + 1, argv + argc));
     } catch (const std::invalid_argument& e) {
-        std::fprintf(stderr, "kx73914-sim: %s\n%s", e.what(), sim_usage());
+        std::fprintf(stderr, "kx73914-sim: %s\n%s", e.what(), sim_usage().c_str());
         return exit_usage;
     }
     if (options.help) {
-        std::fputs(sim_usage(), stdout);
+        std::fputs(sim_usage().c_str(), stdout);
         return 0;
     }
     if (options.version) {

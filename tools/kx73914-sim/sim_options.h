@@ -43,9 +43,10 @@ struct SimOptions {
     bool version = false;
 };
 
-// Parses the command line (without the program name). Raises std::invalid_argument with a
-// message for the user on a bad option.
+// Parses the command line (without the program name); a value comes apart or after '='. Raises
+// std::invalid_argument with a message for the user on an unknown option, a bad value, a
+// single-valued option given twice, or an operand (the simulator takes none).
 SimOptions parse_sim_options(const std::vector<std::string>& args);
 
 // The usage text printed by --help and after a bad option.
-const char* sim_usage();
+std::string sim_usage();
