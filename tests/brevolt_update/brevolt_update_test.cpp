@@ -60,8 +60,7 @@ TEST_F(BrevoltUpdate, ThreeDevicesAtOnceOneFaultyOneSilent)
     EXPECT_EQ(std::get<std::string>(results.at(refusing.device()).at("result")), "FAILED");
     EXPECT_EQ(std::get<std::string>(results.at(refusing.device()).at("error")), "FIRMWARE : Error");
     EXPECT_EQ(std::get<std::string>(results.at(refusing.device()).at("cause")), "block-refused");
-    EXPECT_NE(std::get<std::string>(results.at(refusing.device()).at("detail")).find("at 0x004000"),
-              std::string::npos);
+    EXPECT_NE(std::get<std::string>(results.at(refusing.device()).at("detail")).find("at 0x004000"), std::string::npos);
     EXPECT_EQ(std::get<std::string>(results.at(silent.device()).at("result")), "FAILED");
     EXPECT_EQ(std::get<std::string>(results.at(silent.device()).at("error")), "INIT : PROTECTION");
     EXPECT_EQ(std::get<std::string>(results.at(silent.device()).at("cause")), "no-answer");
@@ -118,7 +117,7 @@ TEST_F(BrevoltUpdate, VerifyComparesWithoutWriting)
         SimProcess sim(options);
         const Outcome r = run({"verify", sim.device(), "--firmware", firmware_file, "--project", project});
         EXPECT_EQ(r.status, c.status) << r.out;
-        EXPECT_EQ(lines_of(r.out).back(), sim.device() + ": " + c.result_line);
+        EXPECT_NE(r.out.find(sim.device() + ": " + c.result_line + "\n"), std::string::npos) << r.out;
         EXPECT_EQ(r.out.find("Write in Progress"), std::string::npos);
         EXPECT_EQ(sim.log().find(": write #"), std::string::npos) << sim.log();
     }
@@ -133,7 +132,9 @@ TEST_F(BrevoltUpdate, ReadConfigGivesBackTheProject)
     const std::string back = dir / "From the device ü";
     const Outcome r = run({"read-config", sim.device(), "--project", back});
     EXPECT_EQ(r.status, Exit_All_Ok) << r.out << r.err;
-    EXPECT_NE(r.out.find("note: the image holds no mnemonics: the rows have empty ones"), std::string::npos) << r.out;
+    EXPECT_NE(r.err.find(sim.device() + ": note: the image holds no mnemonics: the rows have empty ones"),
+              std::string::npos)
+        << r.err;
     EXPECT_EQ(read_file(back + "/bin/bank.bin"), image());
 
     BankImageBuilder rebuilt;
@@ -147,6 +148,43 @@ TEST_F(BrevoltUpdate, ReadConfigGivesBackTheProject)
     EXPECT_EQ(again.status, Exit_Usage);
     EXPECT_NE(again.err.find("already exists (--force writes into it)"), std::string::npos);
     EXPECT_EQ(run({"read-config", sim.device(), "--project", back, "--force"}).status, Exit_All_Ok);
+}
+
+// An image without parameters lies in memory followed by zeros: those are no parameter block,
+// and the project written gives back the device's 12 bytes. Notes reach standard error also
+// when the output is quiet.
+TEST_F(BrevoltUpdate, ReadConfigOfAnImageWithoutParameters)
+{
+    const std::string bare = dir / "bare.bin", padded = dir / "padded.bin";
+    write_file(bare, std::string("\x0c\0\0\0\x0c\0\0\0\x0c\0\0\0", 12));
+    write_file(padded, read_file(bare) + std::string(20, '\0'));
+    SimProcess sim({"--load", "24000:" + padded});
+    const std::string back = dir / "Bare";
+    const Outcome r = run({"read-config", sim.device(), "--project", back, "--quiet"});
+    EXPECT_EQ(r.status, Exit_All_Ok) << r.out << r.err;
+    EXPECT_EQ(r.out, sim.device() + ": RESULT : OK\n");
+    EXPECT_NE(r.err.find(sim.device() + ": note: "), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(back + "/ParGen.xml"));
+    EXPECT_EQ(read_file(back + "/bin/bank.bin"), read_file(bare));
+    BankImageBuilder rebuilt;
+    rebuilt.Build_Bank_Image(back + "/RPDOs.xml", back + "/TPDOs.xml", back + "/ParGen.xml");
+    const auto bytes = rebuilt.image();
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), read_file(bare));
+}
+
+// read-config checks the marker as flash and verify do: a device that does not allow writing
+// is not read either.
+TEST_F(BrevoltUpdate, ReadConfigChecksTheMarker)
+{
+    SimProcess sim({"--marker", "FFFFFFFF"});
+    const Outcome r = run({"read-config", sim.device(), "--project", dir / "New", "--json"});
+    EXPECT_EQ(r.status, Exit_Device_Failed);
+    EXPECT_EQ(r.out.find("\"state\":\"OK\""), std::string::npos) << r.out;
+    const auto results = json_results(r.out);
+    ASSERT_EQ(results.size(), 1u) << r.out;
+    EXPECT_EQ(std::get<std::string>(results.begin()->second.at("error")), "INIT : PROTECTION");
+    EXPECT_EQ(std::get<std::string>(results.begin()->second.at("cause")), "protected");
+    EXPECT_FALSE(fs::exists(dir / "New"));
 }
 
 TEST_F(BrevoltUpdate, ReadConfigOfADeviceWithoutAnImageFails)
@@ -222,7 +260,7 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"FirmwareEmpty", {"flash", "PORT", "--firmware", "DIR/empty.sim", "--project", "PROJ"}, "is empty"},
         UsageCase{"FirmwareTooLarge",
                   {"flash", "PORT", "--firmware", "DIR/huge.sim", "--project", "PROJ"},
-                  "more than the 131072 of its memory section"},
+                  "more than the 131072 bytes of its memory section"},
         UsageCase{
             "FirmwareIsADevice", {"flash", "PORT", "--firmware", "/dev/zero", "--project", "PROJ"}, "cannot be read"},
         UsageCase{"ProjectWithoutImage",
@@ -258,16 +296,17 @@ TEST_F(BrevoltUpdate, CtrlCStopsAfterTheStageAndAgainAfterTheBlock)
         const Outcome r = run(flash({sim.device()}), {10}); // during the firmware stage
         EXPECT_EQ(r.status, Exit_Device_Failed);
         EXPECT_NE(r.err.find("each device finishes the stage it is in"), std::string::npos) << r.err;
-        EXPECT_EQ(lines_of(r.out).back(),
+        EXPECT_EQ(lines_of(r.out).end()[-2],
                   sim.device() + ": RESULT : INTERRUPTED (stopped after FIRMWARE : OK; nothing after it was started)")
             << r.out;
+        EXPECT_TRUE(lines_of(r.out).back().starts_with(sim.device() + ": CAUSE : interrupted: ")) << r.out;
         EXPECT_EQ(sim.memory().substr(firmware_base, firmware.size()), firmware);
     }
     {
         SimProcess sim;
         const Outcome r = run(flash({sim.device()}), {10, 11});
         EXPECT_EQ(r.status, Exit_Device_Failed);
-        EXPECT_EQ(lines_of(r.out).back(),
+        EXPECT_EQ(lines_of(r.out).end()[-2],
                   sim.device()
                       + ": RESULT : INTERRUPTED (stopped during FIRMWARE : Write in Progress...: the firmware section "
                         "is only partly written)")

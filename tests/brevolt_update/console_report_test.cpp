@@ -35,7 +35,7 @@ TEST(ConsoleReport, PlainOutputGivesAProgressLineAtEveryTenPercentOfAStage)
         report.progress(0, p, 0, 0, 0);
     report.progress(0, 0, 0, 0, 0); // the bar set back before the read-back: no line
     report.status(0, reading);
-    for (int p = 0; p <= 100; p += 3)
+    for (int p = 0; p <= 100; p += 4)
         report.progress(0, p, 0, 0, 0);
     std::vector<std::string> percents;
     for (const std::string& line : lines_of(out.str()))

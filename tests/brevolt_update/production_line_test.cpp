@@ -34,8 +34,8 @@ TEST_F(BrevoltUpdate, DevicesSharingAProjectGetTheirOwnVerdicts)
     SimProcess a(loaded), b(loaded), changed(changed_options);
     for (int round = 0; round < 12; ++round) {
         SCOPED_TRACE("verify round " + std::to_string(round));
-        const Outcome r = run({"verify", a.device(), b.device(), changed.device(), "--no-firmware", "--project",
-                               project, "--json"});
+        const Outcome r = run(
+            {"verify", a.device(), b.device(), changed.device(), "--no-firmware", "--project", project, "--json"});
         EXPECT_EQ(r.status, Exit_Device_Failed);
         const auto results = json_results(r.out);
         ASSERT_EQ(results.size(), 3u) << r.out;

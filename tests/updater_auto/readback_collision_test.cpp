@@ -41,8 +41,8 @@ TEST(ReadbackCollision, TwoUpdatersInOneMillisecondEachCompareTheirOwnDevice)
     const std::string ports[2] = {healthy.device(), changed.device()};
     std::thread threads[2];
     for (int i = 0; i < 2; ++i) {
-        const UpdateOptions options = read_update_options(
-            {ports[i], "FW", "FR", "PW", "PR", dir / "MASTER/sim73914.sim", dir / "P/bin/"});
+        const UpdateOptions options
+            = read_update_options({ports[i], "FW", "FR", "PW", "PR", dir / "MASTER/sim73914.sim", dir / "P/bin/"});
         runs[i].sequence = std::make_unique<AutoUpdate>(options, runs[i].view, nullptr);
         runs[i].view.sequence = runs[i].sequence.get();
         runs[i].sequence->now = [instant] { return instant; };

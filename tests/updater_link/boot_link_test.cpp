@@ -312,20 +312,18 @@ TEST_P(LinkFailureTest, IsToldApart)
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, LinkFailureTest,
-    ::testing::Values(FailureCase{"AckTaken", true, "ACKO.K.", false, false, BootLink::Failure::none},
-                      FailureCase{"AckSilence", true, "", false, false, BootLink::Failure::silence},
-                      FailureCase{"AckRefused", true, "NAKFAIL\r", false, false, BootLink::Failure::refused},
-                      FailureCase{"AckLineFails", true, "ACKO.K.", true, false, BootLink::Failure::port},
-                      // The frame never left: the silence that follows is the line's fault.
-                      FailureCase{"AckAfterAFailedWrite", true, "", false, true, BootLink::Failure::port},
-                      FailureCase{"AnswerTaken", false, data_answer(block()), false, false, BootLink::Failure::none},
-                      FailureCase{"AnswerSilence", false, "", false, false, BootLink::Failure::silence},
-                      FailureCase{"AnswerShort", false, std::string(200, 'A'), false, false,
-                                  BootLink::Failure::garbled},
-                      FailureCase{"AnswerBadChecksum", false, hex_of(block()) + "G0", false, false,
-                                  BootLink::Failure::garbled},
-                      FailureCase{"AnswerLineFails", false, data_answer(block()), true, false,
-                                  BootLink::Failure::port}),
+    ::testing::Values(
+        FailureCase{"AckTaken", true, "ACKO.K.", false, false, BootLink::Failure::none},
+        FailureCase{"AckSilence", true, "", false, false, BootLink::Failure::silence},
+        FailureCase{"AckRefused", true, "NAKFAIL\r", false, false, BootLink::Failure::refused},
+        FailureCase{"AckLineFails", true, "ACKO.K.", true, false, BootLink::Failure::port},
+        // The frame never left: the silence that follows is the line's fault.
+        FailureCase{"AckAfterAFailedWrite", true, "", false, true, BootLink::Failure::port},
+        FailureCase{"AnswerTaken", false, data_answer(block()), false, false, BootLink::Failure::none},
+        FailureCase{"AnswerSilence", false, "", false, false, BootLink::Failure::silence},
+        FailureCase{"AnswerShort", false, std::string(200, 'A'), false, false, BootLink::Failure::garbled},
+        FailureCase{"AnswerBadChecksum", false, hex_of(block()) + "G0", false, false, BootLink::Failure::garbled},
+        FailureCase{"AnswerLineFails", false, data_answer(block()), true, false, BootLink::Failure::port}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BootLinkTest, AShorterAcknowledgementBoundGivesUpSooner)

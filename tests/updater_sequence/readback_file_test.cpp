@@ -49,10 +49,12 @@ TEST_P(ReadbackFilePlanted, IsNeverOpenedAndStaysAsItWas)
 
 INSTANTIATE_TEST_SUITE_P(
     Things, ReadbackFilePlanted,
-    testing::Values(Planted{"link_to_another_file", [](const std::string& at,
-                                                       const std::string& victim) { fs::create_symlink(victim, at); }},
-                    Planted{"dangling_link", [](const std::string& at,
-                                                const std::string& victim) { fs::create_symlink(victim + ".new", at); }},
+    testing::Values(Planted{"link_to_another_file",
+                            [](const std::string& at, const std::string& victim) { fs::create_symlink(victim, at); }},
+                    Planted{"dangling_link",
+                            [](const std::string& at, const std::string& victim) {
+                                fs::create_symlink(victim + ".new", at);
+                            }},
                     Planted{"fifo", [](const std::string& at, const std::string&) { make_fifo(at); }},
                     Planted{"file", [](const std::string& at, const std::string&) { write_file(at, "someone's"); }}),
     [](const testing::TestParamInfo<Planted>& info) { return std::string(info.param.name); });
@@ -110,11 +112,10 @@ TEST(CompareReadback, NamesTheFirstDifference)
         int device_byte;
         int file_byte;
     };
-    for (const Case& c : {Case{"equal_and_longer", std::string(450, 'a') + "b" + std::string(10, 'c') + "zz", true, 0,
-                               -1, -1},
-                          Case{"differs_in_the_third_piece", std::string(450, 'a') + "X" + std::string(10, 'c'), false,
-                               450, 'X', 'b'},
-                          Case{"ends_early", std::string(300, 'a'), false, 300, -1, 'a'}}) {
+    for (const Case& c :
+         {Case{"equal_and_longer", std::string(450, 'a') + "b" + std::string(10, 'c') + "zz", true, 0, -1, -1},
+          Case{"differs_in_the_third_piece", std::string(450, 'a') + "X" + std::string(10, 'c'), false, 450, 'X', 'b'},
+          Case{"ends_early", std::string(300, 'a'), false, 300, -1, 'a'}}) {
         SCOPED_TRACE(c.name);
         ReadbackFile back(dir / "back.b79", {});
         ASSERT_EQ(::write(back.fd(), c.read_back.data(), c.read_back.size()), static_cast<ssize_t>(c.read_back.size()));

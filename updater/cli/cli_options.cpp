@@ -38,8 +38,8 @@ CliParse parse_cli(const std::vector<std::string>& args)
         return result;
     }
     if (!Commands.count(args[0])) {
-        result.error = args[0].starts_with("-") ? "a command is needed before " + args[0]
-                                                : "unknown command '" + args[0] + "'";
+        result.error
+            = args[0].starts_with("-") ? "a command is needed before " + args[0] : "unknown command '" + args[0] + "'";
         return result;
     }
 
@@ -87,11 +87,14 @@ CliParse parse_cli(const std::vector<std::string>& args)
     }
 
     const std::string name = app.get_subcommands().front()->get_name();
-    o.command = name == "flash"         ? CliOptions::Command::flash
-        : name == "verify"              ? CliOptions::Command::verify
-        : name == "read-config"         ? CliOptions::Command::read_config
-                                        : CliOptions::Command::list_ports;
-    const auto given = [&](const char* option) { return app.get_subcommands().front()->count(option) > 0; };
+    o.command = name == "flash" ? CliOptions::Command::flash
+        : name == "verify"      ? CliOptions::Command::verify
+        : name == "read-config" ? CliOptions::Command::read_config
+                                : CliOptions::Command::list_ports;
+    const auto given = [&](const char* option) {
+        const CLI::Option* found = app.get_subcommands().front()->get_option_no_throw(option);
+        return found && found->count() > 0;
+    };
     if (given("--answer-timeout"))
         o.answer_timeout = answer_timeout;
     const bool firmware_given = given("--firmware");
@@ -117,10 +120,6 @@ CliParse parse_cli(const std::vector<std::string>& args)
         error = "verify without verifying does nothing";
     else if (o.no_firmware && o.no_project)
         error = "--no-firmware and --no-project leave nothing to do";
-    else if (o.no_firmware && firmware_given)
-        error = "--firmware and --no-firmware contradict each other";
-    else if (o.no_project && project_given)
-        error = "--project and --no-project contradict each other";
     else if (!read_config_asked && !o.no_firmware && !firmware_given)
         error = "--firmware FILE is needed (or --no-firmware)";
     else if (!o.no_project && !project_given)

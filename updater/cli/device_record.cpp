@@ -17,10 +17,7 @@ bool ended(const std::string& text, int stage)
         && !(stage > 0 && text == "PROTECTION");
 }
 
-bool runs(const std::string& text, int stage)
-{
-    return text != "Not Used" && !(stage > 0 && text == "PROTECTION");
-}
+bool runs(const std::string& text, int stage) { return text != "Not Used" && !(stage > 0 && text == "PROTECTION"); }
 
 std::string file_json(const std::optional<InputFile>& file)
 {
@@ -69,7 +66,8 @@ void StageTimes::update(const ConsoleReport::Texts& texts, Clock::time_point whe
 void StageTimes::finish(Clock::time_point when)
 {
     for (std::size_t s = 0; s < 3; ++s)
-        if (begin_[s] && !end_[s] && (s == 0 || texts_[s] == "Write in Progress..." || texts_[s] == "Read in Progress..."))
+        if (begin_[s] && !end_[s]
+            && (s == 0 || texts_[s] == "Write in Progress..." || texts_[s] == "Read in Progress..."))
             end_[s] = when;
 }
 

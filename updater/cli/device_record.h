@@ -50,5 +50,6 @@ inline constexpr int Report_Schema = 1;
 
 // The --report document: the run (command, program version, times, the files written or
 // verified with their size and SHA-256) and a record per device, as one JSON object.
-std::string report_document(const CliOptions& options, const RunInputs& inputs, const std::vector<DeviceRecord>& devices,
-                            std::chrono::system_clock::time_point started, std::chrono::system_clock::time_point ended);
+std::string report_document(const CliOptions& options, const RunInputs& inputs,
+                            const std::vector<DeviceRecord>& devices, std::chrono::system_clock::time_point started,
+                            std::chrono::system_clock::time_point ended);

@@ -152,8 +152,8 @@ bool read_config(const CliOptions& o, ConsoleReport& report, std::ostream& err, 
         run.failure.kind = RunFailure::Kind::none;
         report.status(0, texts(InitCode::ok, StageCode::error));
         report.result(0, "FAILED", std::string("the configuration section holds no image: ") + e.what(), "no-image",
-                      "the configuration section of the device on " + o.ports[0]
-                          + " holds no configuration image (" + e.what() + "): has it ever been written?");
+                      "the configuration section of the device on " + o.ports[0] + " holds no configuration image ("
+                          + e.what() + "): has it ever been written?");
         return false;
     }
 

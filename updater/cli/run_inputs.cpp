@@ -6,8 +6,8 @@
 #include "updater/sequence/readback_file.h"
 #include "updater/transfer/memory_map.h"
 
-#include <QCryptographicHash>
 #include <QByteArray>
+#include <QCryptographicHash>
 
 #include <cerrno>
 #include <cstring>
@@ -75,8 +75,8 @@ std::optional<std::string> RunInputs::prepare(const CliOptions& o, std::vector<s
 
     std::string bytes;
     if (!o.no_firmware)
-        if (auto why = take(o.firmware, "the firmware file", section_size(program_sections[0]), "firmware.bin",
-                            firmware, bytes))
+        if (auto why
+            = take(o.firmware, "the firmware file", section_size(program_sections[0]), "firmware.bin", firmware, bytes))
             return why;
     if (o.no_project)
         return std::nullopt;

@@ -26,24 +26,26 @@ std::string reason(int error) { return error ? std::strerror(error) : "no reason
 FailureCause marker_cause(const RunFailure& f, const CauseNames& n)
 {
     switch (f.link) {
-    case Tarm_SER::Failure::none:
-        break;
+    case Tarm_SER::Failure::none: break;
     case Tarm_SER::Failure::silence:
-        return {"no-answer", "the device on " + n.port
-                                 + " did not answer the marker read: check that it is powered, in boot mode (the BOOT "
-                                   "led blinks quickly) and wired to this port"};
+        return {"no-answer",
+                "the device on " + n.port
+                    + " did not answer the marker read: check that it is powered, in boot mode (the BOOT "
+                      "led blinks quickly) and wired to this port"};
     case Tarm_SER::Failure::garbled:
     case Tarm_SER::Failure::refused:
-        return {"bad-answer", "the device on " + n.port
-                                  + " answered the marker read with a damaged frame (short, or a wrong checksum): check "
-                                    "the cable and that nothing else talks on the line"};
+        return {"bad-answer",
+                "the device on " + n.port
+                    + " answered the marker read with a damaged frame (short, or a wrong checksum): check "
+                      "the cable and that nothing else talks on the line"};
     case Tarm_SER::Failure::port:
     case Tarm_SER::Failure::file:
         return {"port-lost", "the line to " + n.port + " failed during the marker read: " + reason(f.error)};
     }
-    return {"protected", "the device on " + n.port + " holds the marker " + hex(f.marker, 8)
-                             + (f.marker == 0 ? " (cleared memory)" : " (blank or read-protected memory)")
-                             + ", which does not allow writing: nothing was written"};
+    return {"protected",
+            "the device on " + n.port + " holds the marker " + hex(f.marker, 8)
+                + (f.marker == 0 ? " (cleared memory)" : " (blank or read-protected memory)")
+                + ", which does not allow writing: nothing was written"};
 }
 
 FailureCause transfer_cause(const RunFailure& f, const CauseNames& n)
@@ -53,17 +55,21 @@ FailureCause transfer_cause(const RunFailure& f, const CauseNames& n)
     switch (f.link) {
     case Tarm_SER::Failure::none:
     case Tarm_SER::Failure::silence:
-        return {"no-answer", "the device on " + n.port + " stopped answering while " + what + " ("
-                                 + std::to_string(Tarm_SER::max_block_tries) + " tries of the block)"};
+        return {"no-answer",
+                "the device on " + n.port + " stopped answering while " + what + " ("
+                    + std::to_string(Tarm_SER::max_block_tries) + " tries of the block)"};
     case Tarm_SER::Failure::garbled:
-        return {"bad-answer", "the device on " + n.port + " gave damaged answers (short, or a wrong checksum) while "
-                                  + what + " (" + std::to_string(Tarm_SER::max_block_tries) + " tries of the block)"};
+        return {"bad-answer",
+                "the device on " + n.port + " gave damaged answers (short, or a wrong checksum) while " + what + " ("
+                    + std::to_string(Tarm_SER::max_block_tries) + " tries of the block)"};
     case Tarm_SER::Failure::refused:
-        return {"block-refused", "the device on " + n.port + " refused the block while " + what + " ("
-                                     + std::to_string(Tarm_SER::max_block_tries) + " tries)"};
+        return {"block-refused",
+                "the device on " + n.port + " refused the block while " + what + " ("
+                    + std::to_string(Tarm_SER::max_block_tries) + " tries)"};
     case Tarm_SER::Failure::port:
-        return {"port-lost", "the line to " + n.port + " failed while " + what + ": " + reason(f.error)
-                                 + " (was the device or its adapter unplugged?)"};
+        return {"port-lost",
+                "the line to " + n.port + " failed while " + what + ": " + reason(f.error)
+                    + " (was the device or its adapter unplugged?)"};
     case Tarm_SER::Failure::file:
         return {"file-unusable", "the file of the transfer failed while " + what + ": " + reason(f.error)};
     }
@@ -73,8 +79,8 @@ FailureCause transfer_cause(const RunFailure& f, const CauseNames& n)
 FailureCause mismatch_cause(const RunFailure& f, const CauseNames& n)
 {
     std::string detail = "the " + std::string(section_name(f.section)) + " section read back from " + n.port
-        + " differs from " + file_of(f, n) + " at " + address_text(f.address) + " (byte "
-        + std::to_string(f.offset) + " of the file): ";
+        + " differs from " + file_of(f, n) + " at " + address_text(f.address) + " (byte " + std::to_string(f.offset)
+        + " of the file): ";
     if (f.file_byte < 0)
         detail += "the file could not be read again";
     else if (f.device_byte < 0)
@@ -102,11 +108,12 @@ FailureCause describe_failure(const RunFailure& f, const CauseNames& n)
         return {"file-unusable", file_of(f, n) + " was not there when its stage began"};
     case RunFailure::Kind::file_refused:
         return {"file-unusable",
-                file_of(f, n) + " could not be taken: it is not a readable regular file, is empty, or is larger than the "
+                file_of(f, n)
+                    + " could not be taken: it is not a readable regular file, is empty, or is larger than the "
                     + section_name(f.section) + " section"};
     case RunFailure::Kind::readback_file:
-        return {"file-unusable", "the " + std::string(section_name(f.section))
-                                     + " section could not be read back: " + f.what};
+        return {"file-unusable",
+                "the " + std::string(section_name(f.section)) + " section could not be read back: " + f.what};
     case RunFailure::Kind::transfer: return transfer_cause(f, n);
     case RunFailure::Kind::mismatch: return mismatch_cause(f, n);
     }

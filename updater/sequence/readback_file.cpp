@@ -58,8 +58,8 @@ int create_in_folder(std::string& path)
 // The folder cannot take a new file of this user's at all (as opposed to a name being taken).
 bool folder_refuses(int error)
 {
-    return error == EACCES || error == EPERM || error == EROFS || error == ENOENT || error == ENOTDIR
-        || error == ENOSPC || error == EDQUOT;
+    return error == EACCES || error == EPERM || error == EROFS || error == ENOENT || error == ENOTDIR || error == ENOSPC
+        || error == EDQUOT;
 }
 
 } // namespace
@@ -91,7 +91,8 @@ ReadbackFile::ReadbackFile(const std::string& wanted, const std::string& fallbac
 ReadbackFile::~ReadbackFile()
 {
     // Only the file this made: whatever another hand may have put in its place stays.
-    struct stat ours {}, there {};
+    struct stat ours {
+    }, there{};
     if (::fstat(fd_, &ours) == 0 && ::lstat(path_.c_str(), &there) == 0 && ours.st_dev == there.st_dev
         && ours.st_ino == there.st_ino)
         ::unlink(path_.c_str());
