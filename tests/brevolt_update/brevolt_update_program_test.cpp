@@ -8,10 +8,14 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <thread>
 
+#include <grp.h>
 #include <poll.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,9 +30,12 @@ struct Finished {
 // The real program, started without a shell; signals may be sent while it runs.
 class Program {
 public:
-    explicit Program(const std::vector<std::string>& args)
+    // unprivileged: as a user who may not write the test's folders (as_unprivileged_user).
+    explicit Program(const std::vector<std::string>& args, bool unprivileged = false)
     {
-        child_ = spawn_child(BREVOLT_UPDATE_PROGRAM, args, io_ / "err");
+        const CommandLine command = unprivileged ? as_unprivileged_user(BREVOLT_UPDATE_PROGRAM, args)
+                                                 : CommandLine{BREVOLT_UPDATE_PROGRAM, args};
+        child_ = spawn_child(command.program, command.args, io_ / "err");
     }
     ~Program()
     {
@@ -147,6 +154,70 @@ TEST_F(BrevoltUpdateProgram, SigtermLetsTheStageEnd)
                          "started\""),
               std::string::npos)
         << f.out;
+}
+
+// As a user who may not write where the inputs lie (an installed package, a CI artefact) and
+// may read only what is shared.
+class AsAnotherUser : public BrevoltUpdateProgram {
+protected:
+    void SetUp() override
+    {
+        BrevoltUpdateProgram::SetUp();
+        for (const std::string& path :
+             {dir.path(), project, project + "/bin", project + "/bin/bank.bin", dir / "fw.sim"})
+            allow_unprivileged_user(path);
+    }
+};
+
+TEST_F(AsAnotherUser, ReadOnlyInputsAreFlashedAndVerified)
+{
+    SimProcess sim;
+    allow_unprivileged_user(sim.device(), true);
+    Program p({"flash", sim.device(), "--firmware", dir / "fw.sim", "--project", project}, true);
+    const Finished f = p.finish();
+    EXPECT_EQ(f.status, 0) << f.out << f.err;
+    EXPECT_NE(f.out.find(sim.device() + ": RESULT : OK\n"), std::string::npos) << f.out;
+    EXPECT_EQ(sim.memory().substr(0x4000, 8 * 1024), pattern(8 * 1024));
+}
+
+TEST_F(AsAnotherUser, AFirmwareTheUserMayNotReadIsRefusedBeforeAnyFrame)
+{
+    SimProcess sim;
+    allow_unprivileged_user(sim.device(), true);
+    std::filesystem::permissions(dir / "fw.sim",
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    Program p({"flash", sim.device(), "--firmware", dir / "fw.sim", "--project", project}, true);
+    const Finished f = p.finish();
+    if (f.status == 0 && geteuid() != 0)
+        GTEST_SKIP() << "the test's own user owns the file";
+    EXPECT_EQ(f.status, 2) << f.out << f.err;
+    EXPECT_NE(f.err.find("/fw.sim cannot be read: Permission denied"), std::string::npos) << f.err;
+    EXPECT_EQ(sim.log(), "");
+}
+
+// A port of the group dialout, which this user is not in: the cause says so and how to join.
+TEST_F(AsAnotherUser, APortTheUserMayNotOpenNamesTheGroupToJoin)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "making a device node of the group dialout needs root";
+    SimProcess sim;
+    struct stat st {};
+    ASSERT_EQ(stat(sim.device().c_str(), &st), 0);
+    const std::string node = dir / "ttyKX0";
+    ASSERT_EQ(mknod(node.c_str(), S_IFCHR | 0660, st.st_rdev), 0) << std::strerror(errno);
+    const group* dialout = getgrnam("dialout");
+    ASSERT_NE(dialout, nullptr);
+    ASSERT_EQ(chown(node.c_str(), 0, dialout->gr_gid), 0);
+    ASSERT_EQ(chmod(node.c_str(), 0660), 0); // whatever the umask took away
+    Program p({"flash", node, "--firmware", dir / "fw.sim", "--project", project}, true);
+    const Finished f = p.finish();
+    EXPECT_EQ(f.status, 1) << f.out << f.err;
+    EXPECT_NE(f.out.find(node + ": RESULT : FAILED (INIT : Device Not Found)\n" + node + ": CAUSE : permission: "),
+              std::string::npos)
+        << f.out;
+    EXPECT_NE(f.out.find("dialout"), std::string::npos) << f.out;
+    EXPECT_NE(f.out.find("usermod"), std::string::npos) << f.out;
+    EXPECT_EQ(sim.log(), "");
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include <filesystem>
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <unistd.h>
@@ -71,4 +73,24 @@ SpawnedChild spawn_child(const std::string& program, const std::vector<std::stri
     }
     child.stdout_fd = out[0];
     return child;
+}
+
+CommandLine as_unprivileged_user(const std::string& program, const std::vector<std::string>& args)
+{
+    if (geteuid() != 0)
+        return {program, args};
+    std::vector<std::string> line{"--reuid=nobody", "--regid=nogroup", "--clear-groups", "--", program};
+    line.insert(line.end(), args.begin(), args.end());
+    return {"/usr/bin/setpriv", line};
+}
+
+void allow_unprivileged_user(const std::string& path, bool writable)
+{
+    namespace fs = std::filesystem;
+    auto perms = fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read;
+    if (fs::is_directory(path))
+        perms |= fs::perms::group_exec | fs::perms::others_exec;
+    if (writable)
+        perms |= fs::perms::group_write | fs::perms::others_write;
+    fs::permissions(path, perms);
 }

@@ -17,3 +17,18 @@ struct SpawnedChild {
 // process's own when null. Raises std::runtime_error when it cannot start.
 SpawnedChild spawn_child(const std::string& program, const std::vector<std::string>& args,
                          const std::string& stderr_path, const std::vector<std::string>* environment = nullptr);
+
+// A command line: the program and its arguments.
+struct CommandLine {
+    std::string program;
+    std::vector<std::string> args;
+};
+
+// Runs program as a user who owns none of the test's files and may not write its folders: as
+// nobody through setpriv when the tests run as root (whom no permission refuses), else as the
+// test's own user. The test must let that user reach what it needs (allow_unprivileged_user).
+CommandLine as_unprivileged_user(const std::string& program, const std::vector<std::string>& args);
+
+// Lets the unprivileged user read path (and look into it, for a folder), and write it when
+// writable is set, without giving it any other folder.
+void allow_unprivileged_user(const std::string& path, bool writable = false);

@@ -37,7 +37,7 @@ bool blocked_mask(pid_t pid, unsigned long long& mask)
 
 std::string updater_path() { return SER_73914_UPDATE_PATH; }
 
-UpdaterProcess::UpdaterProcess(const std::vector<std::string>& args, const Environment& environment)
+UpdaterProcess::UpdaterProcess(const std::vector<std::string>& args, const Environment& environment, bool unprivileged)
     : err_path_(dir_ / "stderr")
 {
     std::vector<std::string> env{"QT_QPA_PLATFORM=offscreen"};
@@ -48,7 +48,9 @@ UpdaterProcess::UpdaterProcess(const std::vector<std::string>& args, const Envir
     for (const auto& [name, value] : environment)
         env.push_back(name + "=" + value);
 
-    const SpawnedChild child = spawn_child(updater_path(), args, err_path_, &env);
+    const CommandLine command
+        = unprivileged ? as_unprivileged_user(updater_path(), args) : CommandLine{updater_path(), args};
+    const SpawnedChild child = spawn_child(command.program, command.args, err_path_, &env);
     pid_ = child.pid;
     out_fd_ = child.stdout_fd;
 }

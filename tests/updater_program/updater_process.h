@@ -16,7 +16,9 @@ class UpdaterProcess {
 public:
     using Environment = std::vector<std::pair<std::string, std::string>>;
 
-    explicit UpdaterProcess(const std::vector<std::string>& args, const Environment& environment = {});
+    // unprivileged: as a user who may not write the test's folders (as_unprivileged_user).
+    explicit UpdaterProcess(const std::vector<std::string>& args, const Environment& environment = {},
+                            bool unprivileged = false);
     ~UpdaterProcess();
     UpdaterProcess(const UpdaterProcess&) = delete;
     UpdaterProcess& operator=(const UpdaterProcess&) = delete;

@@ -1,3 +1,4 @@
+#include "tests/support/child_process.h"
 #include "tests/support/sim_process.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_bytes.h"
@@ -88,6 +89,31 @@ TEST(UpdaterProgram, FullUpdatePrintsTheStatusLinesInOrderAndWritesTheDevice)
     EXPECT_EQ(memory.substr(firmware_address, files.firmware.size()), files.firmware);
     EXPECT_EQ(memory.substr(project_address, files.image.size()), files.image);
     EXPECT_TRUE(files.strays().empty()) << files.strays().front(); // the read-back files are gone
+}
+
+// Firmware and project in folders the user may not write (an installed package, a CI
+// artefact): the read-backs go where the user may write, and nothing is left anywhere.
+TEST(UpdaterProgram, ReadOnlyFoldersAreUpdatedAndReadBack)
+{
+    UpdateFiles files;
+    SimProcess sim;
+    for (const std::string& path :
+         {files.dir.path(), files.dir / "bin", files.firmware_path(), files.dir / "bin/bank.bin"})
+        allow_unprivileged_user(path);
+    allow_unprivileged_user(sim.device(), true);
+    TempDir tmp;
+    allow_unprivileged_user(tmp.path(), true);
+    UpdaterProcess updater({sim.device(), "FW", "FR", "PW", "PR", files.firmware_path(), files.bin_folder()},
+                           {{"TMPDIR", tmp.path()}}, true);
+
+    updater.read_until("RESULT : ", run_bound);
+    updater.send(SIGTERM);
+    EXPECT_EQ(updater.wait_for_exit(close_bound), 0) << updater.errors();
+    EXPECT_NE(updater.output().find("FIRMWARE : OK\n"), std::string::npos) << updater.output();
+    EXPECT_NE(updater.output().find("PROJECT : OK\nRESULT : OK\n"), std::string::npos) << updater.output();
+    EXPECT_TRUE(files.strays().empty()) << files.strays().front();
+    for (const auto& e : fs::recursive_directory_iterator(tmp.path()))
+        EXPECT_NE(e.path().extension(), ".b79") << "left behind: " << e.path();
 }
 
 // A stop signal closes the window as the close box does, and the program ends normally.
