@@ -37,22 +37,7 @@ bool folder_exists_ignoring_case(const std::string& folder, const std::string& n
     return false;
 }
 
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
-
 } // namespace
-
-std::string project_name_problem(const std::string& name)
-{
-    // Blanks alone would look like no project at all in the title.
-    if (std::all_of(name.begin(), name.end(), is_blank))
-        return empty_project_name_message;
-    // A separator would leave the projects folder, a leading dot (".", ".." included) names a
-    // hidden folder that the open dialog never lists, and a double quote would end the quoted
-    // path on the updater's command line early.
-    if (name.find('/') != std::string::npos || name.find('"') != std::string::npos || name[0] == '.')
-        return invalid_project_name_message;
-    return {};
-}
 
 std::string create_project(Workspace& ws, const std::string& name)
 {

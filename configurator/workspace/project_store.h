@@ -1,6 +1,7 @@
 #pragma once
 
 #include "configurator/workspace/workspace.h"
+#include "project/project_name.h"
 
 #include <string>
 #include <vector>
@@ -10,14 +11,8 @@
 // on failure).
 std::string create_project(Workspace& ws, const std::string& name);
 
-inline constexpr const char* empty_project_name_message = "Error! Name Project is not valid";
-inline constexpr const char* invalid_project_name_message = "Error! Name project is not valid";
 inline constexpr const char* existing_project_message
     = "Error! Name project is not valid because directory already exists";
-
-// Why a project name cannot be used, whatever the folder holds: the message to show, or ""
-// when the name itself is acceptable. Empty or blank names get the empty-name message.
-std::string project_name_problem(const std::string& name);
 
 // The project folders under projects_dir: folders only, hidden ones (names starting with a
 // dot) left out, in name order as a case-insensitive file system lists them. A missing or

@@ -1,7 +1,7 @@
 #include "configurator/workspace/workspace.h"
 
-#include "configurator/workspace/project_store.h"
 #include "configurator/workspace/settings_file.h"
+#include "project/project_name.h"
 
 #include <filesystem>
 #include <system_error>

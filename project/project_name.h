@@ -1,0 +1,18 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+// The rule for a project's folder name, shared by the tool's dialogs and the command-line
+// programs that write projects.
+
+inline constexpr const char* empty_project_name_message = "Error! Name Project is not valid";
+inline constexpr const char* invalid_project_name_message = "Error! Name project is not valid";
+
+// Which part of the rule a name breaks, in words ("a project name starting with a dot ..."),
+// or nothing when the name is acceptable. An empty name counts as blank.
+std::optional<std::string> project_name_rule_broken(const std::string& name);
+
+// Why a project name cannot be used, whatever the folder holds: the message the tool shows, or
+// "" when the name itself is acceptable. Empty or blank names get the empty-name message.
+std::string project_name_problem(const std::string& name);
