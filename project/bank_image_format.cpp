@@ -27,6 +27,23 @@ std::vector<BankEntry> entries(std::span<const std::uint8_t> b, std::size_t from
 
 } // namespace
 
+BankParams decode_param_block(std::span<const std::uint8_t> block)
+{
+    BankParams params;
+    params.CANopen_ID = block[0];
+    params.CANopen_Baud = block[1];
+    params.CANopen_Set_Ope = block[2];
+    params.CANopen_Set_Ope_Net = block[3];
+    params.CANopen_Delay = block[4];
+    params.CANopen_SDO_TO = u16_at(block, 5);
+    params.Serial_Serial = block[7];
+    params.Serial_Baud = block[8];
+    params.Serial_Par = block[9];
+    params.RPDO_Count = block[10];
+    params.TPDO_Count = block[11];
+    return params;
+}
+
 BankImageContents decode_bank_image(std::span<const std::uint8_t> image)
 {
     using namespace bank_format;
@@ -55,19 +72,7 @@ BankImageContents decode_bank_image(std::span<const std::uint8_t> image)
     if (size == c.Param_Offset)
         return c;
 
-    const std::size_t p = c.Param_Offset;
-    BankParams params;
-    params.CANopen_ID = image[p];
-    params.CANopen_Baud = image[p + 1];
-    params.CANopen_Set_Ope = image[p + 2];
-    params.CANopen_Set_Ope_Net = image[p + 3];
-    params.CANopen_Delay = image[p + 4];
-    params.CANopen_SDO_TO = u16_at(image, p + 5);
-    params.Serial_Serial = image[p + 7];
-    params.Serial_Baud = image[p + 8];
-    params.Serial_Par = image[p + 9];
-    params.RPDO_Count = image[p + 10];
-    params.TPDO_Count = image[p + 11];
+    const BankParams params = decode_param_block(image.subspan(c.Param_Offset));
     if (params.RPDO_Count != (c.receive.size() & 0xFF) || params.TPDO_Count != (c.transmit.size() & 0xFF))
         damaged("the counts of the parameter block do not match the entries");
     c.params = params;

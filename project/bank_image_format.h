@@ -57,6 +57,10 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The fields of a parameter block: the Param_Block_Size bytes at the start of block, which must
+// hold that many.
+BankParams decode_param_block(std::span<const std::uint8_t> block);
+
 // Takes an image apart. Raises BankImageDamaged, saying what does not fit, when the offsets
 // are out of order, do not mark whole entries, or do not match the image's length, or when
 // the counts of the parameter block disagree with the entries.

@@ -43,6 +43,36 @@ bool box(std::uint8_t value, const char* name, std::vector<std::string>& notes)
     return value != 0;
 }
 
+// The fields of a block outside what the editors accept ("CANopen_ID is 0, outside 1 to 127").
+std::vector<std::string> fields_outside_editor_ranges(const BankParams& b)
+{
+    struct Field {
+        const char* name;
+        unsigned value;
+        unsigned low;
+        unsigned high;
+    };
+    const auto last = [](const auto& items) { return static_cast<unsigned>(items.size() - 1); };
+    const Field fields[] = {
+        {"CANopen_ID", b.CANopen_ID, Min_CANopen_ID, Max_CANopen_ID},
+        {"CANopen_Baud", b.CANopen_Baud, 0, last(CANopen_Baud_Items)},
+        {"CANopen_Set_Ope", b.CANopen_Set_Ope, 0, 1},
+        {"CANopen_Set_Ope_Net", b.CANopen_Set_Ope_Net, 0, 1},
+        {"CANopen_Delay", b.CANopen_Delay, 0, Max_CANopen_Delay},
+        {"CANopen_SDO_TO", b.CANopen_SDO_TO, 0, Max_CANopen_SDO_TO},
+        {"Serial_Serial", b.Serial_Serial, 0, last(Serial_Serial_Items)},
+        {"Serial_Baud", b.Serial_Baud, 0, last(Serial_Baud_Items)},
+        {"Serial_Par", b.Serial_Par, 0, last(Serial_Par_Items)},
+    };
+    std::vector<std::string> outside;
+    for (const Field& f : fields) {
+        if (f.value < f.low || f.value > f.high)
+            outside.push_back(std::string(f.name) + " is " + std::to_string(f.value) + ", outside "
+                              + std::to_string(f.low) + " to " + std::to_string(f.high));
+    }
+    return outside;
+}
+
 std::uint32_t u32_at(std::span<const std::uint8_t> b, std::size_t at)
 {
     return std::uint32_t{b[at]} | std::uint32_t{b[at + 1]} << 8 | std::uint32_t{b[at + 2]} << 16
@@ -77,7 +107,7 @@ UnpackedProject unpack_bank_image(const BankImageContents& image)
     return p;
 }
 
-std::size_t bank_image_length(std::span<const std::uint8_t> section)
+BankImageLength bank_image_length(std::span<const std::uint8_t> section)
 {
     using namespace bank_format;
     if (section.size() < Header_Size)
@@ -95,10 +125,20 @@ std::size_t bank_image_length(std::span<const std::uint8_t> section)
     const std::size_t receive = (t - r) / Entry_Size;
     const std::size_t transmit = (p - t) / Entry_Size;
     const std::size_t with_block = std::size_t{p} + Param_Block_Size;
-    if (with_block <= section.size() && section[with_block - 2] == (receive & 0xFF)
-        && section[with_block - 1] == (transmit & 0xFF))
-        return with_block;
-    return p;
+    if (with_block > section.size())
+        return {p, {}};
+    const BankParams block = decode_param_block(section.subspan(p, Param_Block_Size));
+    if (block.RPDO_Count != (receive & 0xFF) || block.TPDO_Count != (transmit & 0xFF))
+        return {p, {}};
+    // An image without parameters is followed by erased or zeroed memory, whose count bytes
+    // match tables of 0 (or 255) entries; the editors never save such a block.
+    const std::vector<std::string> outside = fields_outside_editor_ranges(block);
+    if (outside.empty())
+        return {with_block, {}};
+    std::string note = std::to_string(Param_Block_Size) + " bytes after the tables look like a parameter block but ";
+    for (std::size_t i = 0; i < outside.size(); ++i)
+        note += (i == 0 ? "" : i + 1 == outside.size() ? " and " : ", ") + outside[i];
+    return {p, {note + ": taken as no parameter block"}};
 }
 
 void write_unpacked_project(const std::string& folder, const UnpackedProject& project)

@@ -28,11 +28,21 @@ struct UnpackedProject {
 // 1, which a project holds only as ticked or not).
 UnpackedProject unpack_bank_image(const BankImageContents& image);
 
+// Where the image at the start of a device's configuration section ends.
+struct BankImageLength {
+    std::size_t bytes = 0;
+    // What was found after the tables and not taken, in words, one line each.
+    std::vector<std::string> notes;
+};
+
 // The length of the image at the start of a device's configuration section, which holds
-// whatever the memory held after it: the header's offsets give the end of the entries, and a
-// parameter block follows when its two counts match the tables. Raises BankImageDamaged when
-// the header does not describe an image that fits the section.
-std::size_t bank_image_length(std::span<const std::uint8_t> section);
+// whatever the memory held after it (zeros or 0xFF after an image without parameters): the
+// header's offsets give the end of the entries, and the 12 bytes after them are a parameter
+// block only when its two counts match the tables and every field lies in the range its editor
+// accepts. Bytes whose counts match but whose fields do not are taken as no block, with a note
+// naming the fields. Raises BankImageDamaged when the header does not describe an image that
+// fits the section.
+BankImageLength bank_image_length(std::span<const std::uint8_t> section);
 
 // Writes RPDOs.xml, TPDOs.xml and, when the image had parameters, ParGen.xml into the folder,
 // which must exist, with the editors' writers; without parameters an old ParGen.xml there is

@@ -27,6 +27,12 @@ inline constexpr std::int32_t Default_Serial_Serial = 0; // RS232
 inline constexpr std::int32_t Default_Serial_Baud = 7; // 115200
 inline constexpr std::int32_t Default_Serial_Par = 0; // NONE
 
+// The ranges the dialog's check accepts for its three numbers (Controllo_Dati).
+inline constexpr std::int32_t Min_CANopen_ID = 1;
+inline constexpr std::int32_t Max_CANopen_ID = 127;
+inline constexpr std::int32_t Max_CANopen_Delay = 255;
+inline constexpr std::int32_t Max_CANopen_SDO_TO = 50000;
+
 // The converter's communication parameters as the dialog holds them: the three edits keep
 // the text exactly as typed (it becomes a number only when checked or compiled), the lists
 // hold an index into their items, the check boxes their state.

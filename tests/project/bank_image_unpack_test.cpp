@@ -107,16 +107,124 @@ TEST(UnpackBankImage, LeavesNoOldParGenBehindForAnImageWithoutParameters)
 TEST(BankImageLength, FindsTheImageInASection)
 {
     const Bytes with_block = image_of(2, 1, Defaults);
-    EXPECT_EQ(bank_image_length(with_block + Bytes(128, 0xFF)), with_block.size());
-    EXPECT_EQ(bank_image_length(with_block), with_block.size());
+    EXPECT_EQ(bank_image_length(with_block + Bytes(128, 0xFF)).bytes, with_block.size());
+    EXPECT_EQ(bank_image_length(with_block).bytes, with_block.size());
 
     const Bytes without = image_of(2, 1, std::nullopt);
-    EXPECT_EQ(bank_image_length(without + Bytes(128, 0xFF)), without.size());
-    EXPECT_EQ(bank_image_length(without + Bytes(5, 0)), without.size()); // no room for a block
-    // The counts decide: what follows an image without parameters is taken as a block when its
-    // last two bytes happen to match the tables.
-    EXPECT_EQ(bank_image_length(without + Bytes(10, 0) + Bytes{2, 1} + Bytes(20, 0)), without.size() + 12);
+    EXPECT_EQ(bank_image_length(without + Bytes(128, 0xFF)).bytes, without.size());
+    EXPECT_EQ(bank_image_length(without + Bytes(5, 0)).bytes, without.size()); // no room for a block
+    // Counts that happen to match the tables are not enough.
+    const BankImageLength zeros = bank_image_length(without + Bytes(10, 0) + Bytes{2, 1} + Bytes(20, 0));
+    EXPECT_EQ(zeros.bytes, without.size());
+    EXPECT_EQ(zeros.notes,
+              std::vector<std::string>{"12 bytes after the tables look like a parameter block but "
+                                       "CANopen_ID is 0, outside 1 to 127: taken as no parameter block"});
 }
+
+struct BlockFieldCase {
+    const char* name;
+    friend void PrintTo(const BlockFieldCase& c, std::ostream* os) { *os << c.name; }
+    std::size_t at; // the field's first byte in the block
+    unsigned value;
+    const char* outside; // what the note says of it, or nullptr when the block is taken
+};
+
+class BlockFieldRanges : public testing::TestWithParam<BlockFieldCase> {};
+
+// A block is taken only when each field lies in the range its editor accepts.
+TEST_P(BlockFieldRanges, DecideWhetherTheBlockIsTaken)
+{
+    const BlockFieldCase& c = GetParam();
+    Bytes block = Defaults + Bytes{1, 0};
+    block[c.at] = static_cast<std::uint8_t>(c.value & 0xFF);
+    if (c.at == 5) // the SDO time-out's two bytes
+        block[6] = static_cast<std::uint8_t>(c.value >> 8);
+    const Bytes tables = image_of(1, 0, std::nullopt);
+
+    const BankImageLength found = bank_image_length(tables + block + Bytes(20, 0xFF));
+    if (!c.outside) {
+        EXPECT_EQ(found.bytes, tables.size() + 12);
+        EXPECT_TRUE(found.notes.empty());
+        return;
+    }
+    EXPECT_EQ(found.bytes, tables.size());
+    ASSERT_EQ(found.notes.size(), 1u);
+    EXPECT_EQ(found.notes[0],
+              std::string("12 bytes after the tables look like a parameter block but ") + c.outside
+                  + ": taken as no parameter block");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, BlockFieldRanges,
+    testing::Values(BlockFieldCase{"IdLowest", 0, 1, nullptr}, BlockFieldCase{"IdHighest", 0, 127, nullptr},
+                    BlockFieldCase{"IdZero", 0, 0, "CANopen_ID is 0, outside 1 to 127"},
+                    BlockFieldCase{"IdAbove", 0, 128, "CANopen_ID is 128, outside 1 to 127"},
+                    BlockFieldCase{"CanBaudLast", 1, 7, nullptr},
+                    BlockFieldCase{"CanBaudPastTheList", 1, 8, "CANopen_Baud is 8, outside 0 to 7"},
+                    BlockFieldCase{"SetOpeTicked", 2, 1, nullptr},
+                    BlockFieldCase{"SetOpeTwo", 2, 2, "CANopen_Set_Ope is 2, outside 0 to 1"},
+                    BlockFieldCase{"SetOpeNetErased", 3, 0xFF, "CANopen_Set_Ope_Net is 255, outside 0 to 1"},
+                    BlockFieldCase{"DelayHighest", 4, 255, nullptr}, BlockFieldCase{"SdoHighest", 5, 50000, nullptr},
+                    BlockFieldCase{"SdoAbove", 5, 50001, "CANopen_SDO_TO is 50001, outside 0 to 50000"},
+                    BlockFieldCase{"SerialRs485", 7, 1, nullptr},
+                    BlockFieldCase{"SerialPastTheList", 7, 2, "Serial_Serial is 2, outside 0 to 1"},
+                    BlockFieldCase{"SerialBaudPastTheList", 8, 8, "Serial_Baud is 8, outside 0 to 7"},
+                    BlockFieldCase{"ParityOdd", 9, 2, nullptr},
+                    BlockFieldCase{"ParityPastTheList", 9, 3, "Serial_Par is 3, outside 0 to 2"}),
+    [](const testing::TestParamInfo<BlockFieldCase>& info) { return std::string(info.param.name); });
+
+TEST(BankImageLength, NamesEveryFieldOutOfRange)
+{
+    const BankImageLength erased = bank_image_length(image_of(255, 0, std::nullopt) + Bytes(10, 0xFF) + Bytes{0xFF, 0});
+    EXPECT_EQ(erased.notes,
+              std::vector<std::string>{"12 bytes after the tables look like a parameter block but CANopen_ID is 255, "
+                                       "outside 1 to 127, CANopen_Baud is 255, outside 0 to 7, CANopen_Set_Ope is "
+                                       "255, outside 0 to 1, CANopen_Set_Ope_Net is 255, outside 0 to 1, "
+                                       "CANopen_SDO_TO is 65535, outside 0 to 50000, Serial_Serial is 255, outside 0 "
+                                       "to 1, Serial_Baud is 255, outside 0 to 7 and Serial_Par is 255, outside 0 to "
+                                       "2: taken as no parameter block"});
+}
+
+struct SectionCase {
+    const char* name;
+    friend void PrintTo(const SectionCase& c, std::ostream* os) { *os << c.name; }
+    Bytes image; // what the device was given
+    Bytes after; // what its memory held after it
+    bool note; // whether a note says bytes were not taken as a block
+};
+
+class SectionRoundTrip : public testing::TestWithParam<SectionCase> {};
+
+// What read-config does with a section: the image found in it, unpacked into a folder and built
+// again with the tool's builder, is the image the device was given, byte for byte.
+TEST_P(SectionRoundTrip, BuildsTheImageTheDeviceWasGiven)
+{
+    const SectionCase& c = GetParam();
+    const BankImageLength found = bank_image_length(c.image + c.after);
+    EXPECT_EQ(found.bytes, c.image.size());
+    EXPECT_EQ(found.notes.size(), c.note ? 1u : 0u);
+    const Bytes taken(c.image.begin(), c.image.begin() + static_cast<std::ptrdiff_t>(found.bytes));
+
+    TempDir dir;
+    write_unpacked_project(dir.path(), unpack_bank_image(decode_bank_image(taken)));
+    BankImageBuilder builder;
+    builder.Build_Bank_Image(dir / "RPDOs.xml", dir / "TPDOs.xml", dir / "ParGen.xml");
+    EXPECT_EQ(Bytes(builder.image().begin(), builder.image().end()), c.image);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sections, SectionRoundTrip,
+    testing::Values(SectionCase{"NoParametersZeroPadding", image_of(0, 0, std::nullopt), Bytes(116, 0), true},
+                    SectionCase{"TablesNoParametersZeroPadding", image_of(2, 1, std::nullopt), Bytes(107, 0), false},
+                    SectionCase{"NoParametersErasedPadding", image_of(0, 0, std::nullopt), Bytes(116, 0xFF), false},
+                    SectionCase{"TablesNoParametersErasedPadding", image_of(3, 2, std::nullopt), Bytes(100, 0xFF),
+                                false},
+                    SectionCase{"ParameterBlock", image_of(0, 0, Defaults), Bytes(104, 0), false},
+                    SectionCase{"ParameterBlockAndTables", image_of(2, 1, Defaults), Bytes(100, 0xFF), false},
+                    // A block the editors would not save: the image is taken without it.
+                    SectionCase{"BlockWithOneFieldOutOfRange", image_of(1, 1, std::nullopt),
+                                Bytes{33, 7, 0, 0, 0, 0x10, 0x27, 0, 7, 3, 1, 1} + Bytes(80, 0), true}),
+    [](const testing::TestParamInfo<SectionCase>& info) { return std::string(info.param.name); });
 
 TEST(BankImageLength, RefusesAHeaderThatDescribesNoImage)
 {

@@ -128,8 +128,10 @@ bool read_config(const CliOptions& o, ConsoleReport& report, const RunSettings& 
     const std::span<const std::uint8_t> all(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
     std::span<const std::uint8_t> image;
     BankImageContents contents;
+    BankImageLength found;
     try {
-        image = all.first(bank_image_length(all));
+        found = bank_image_length(all);
+        image = all.first(found.bytes);
         contents = decode_bank_image(image);
     } catch (const BankImageDamaged& e) {
         return fail(InitCode::ok, StageCode::error,
@@ -146,6 +148,8 @@ bool read_config(const CliOptions& o, ConsoleReport& report, const RunSettings& 
     std::istringstream lines(written.str());
     for (std::string line; std::getline(lines, line);)
         report.note(0, line);
+    for (const std::string& note : found.notes)
+        report.note(0, "note: " + note);
     report.result(0, "OK", {});
     return true;
 }
