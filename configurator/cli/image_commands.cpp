@@ -12,6 +12,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -163,7 +164,7 @@ int unpack(const std::string& path, const std::string& project_dir, bool force, 
     if (!image)
         return Exit_Error;
     try {
-        write_project_folder(project_dir, unpack_bank_image(*image), content, out);
+        write_project_folder(project_dir, unpack_bank_image(std::move(*image)), content, out);
     } catch (const std::exception& e) {
         return fail(err, e.what());
     }
