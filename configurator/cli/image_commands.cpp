@@ -164,7 +164,10 @@ int unpack(const std::string& path, const std::string& project_dir, bool force, 
     if (!image)
         return Exit_Error;
     try {
-        write_project_folder(project_dir, unpack_bank_image(std::move(*image)), content, out);
+        write_project_folder(project_dir, unpack_bank_image(std::move(*image)), content, out, force);
+    } catch (const ProjectFolderExists&) {
+        // It appeared while the project was made; nothing was written into it.
+        return usage_error(err, project_dir + ": already exists (--force writes into it)");
     } catch (const std::exception& e) {
         return fail(err, e.what());
     }

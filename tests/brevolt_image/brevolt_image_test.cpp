@@ -3,11 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <vector>
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 extern char** environ;
@@ -394,6 +397,34 @@ TEST_F(BrevoltImage, UnpackIntoAnExistingFolderOnlyWithForce)
     const ProgramRun forced = brevolt_image({"unpack", bank, project, "--force"});
     EXPECT_EQ(forced.status, 0) << forced.err;
     EXPECT_EQ(read_file(project + "/RPDOs.xml"), "<RPDO/>");
+}
+
+// An unpack cut short by a full disk (here the file size limit, which the program inherits, with
+// SIGXFSZ ignored so that the write fails) leaves no project folder, not even a hidden one.
+TEST_F(BrevoltImage, UnpackThatCannotWriteLeavesNothing)
+{
+    std::string image = bytes_of({12, 0, 0, 0, 0x34, 0x23, 0, 0, 0x34, 0x23, 0, 0}); // 3000 receive entries
+    for (int i = 0; i < 3000; ++i)
+        image += bytes_of({0x81, 0x01, 8});
+    write_file(dir / "big.bin", image); // about 140 kB of RPDOs.xml
+
+    rlimit old{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    const rlimit small{16384, old.rlim_max};
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+    const ProgramRun run = brevolt_image({"unpack", dir / "big.bin", dir / "New"});
+    std::signal(SIGXFSZ, old_handler);
+    ::setrlimit(RLIMIT_FSIZE, &old);
+
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find("File too large"), std::string::npos) << run.err;
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"Line3", "big.bin"}));
 }
 
 TEST(BrevoltImageHelp, EachCommandExplainsItself)

@@ -140,7 +140,7 @@ bool read_config(const CliOptions& o, ConsoleReport& report, const RunSettings& 
 
     std::ostringstream written;
     try {
-        write_project_folder(o.project_dir, unpack_bank_image(contents), image, written);
+        write_project_folder(o.project_dir, unpack_bank_image(contents), image, written, o.force);
     } catch (const std::exception& e) {
         return fail(InitCode::ok, StageCode::error, e.what());
     }
