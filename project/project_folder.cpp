@@ -3,15 +3,14 @@
 #include "platform/atomic_file.h"
 
 #include <cerrno>
-#include <cstdio>
+#include <cstdio> // renameat2
+#include <cstdlib> // mkdtemp
 #include <filesystem>
 #include <ostream>
 #include <string_view>
 #include <system_error>
 
 #include <fcntl.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
