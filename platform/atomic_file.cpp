@@ -5,6 +5,7 @@
 #include <random>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -26,7 +27,7 @@ std::string folder_of(const std::string& path)
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// Writes everything and flushes it to the disk; false with errno set on failure.
+// Writes everything; false with errno set on failure.
 bool write_all(int fd, std::string_view bytes)
 {
     std::size_t done = 0;
@@ -39,7 +40,7 @@ bool write_all(int fd, std::string_view bytes)
         }
         done += static_cast<std::size_t>(n);
     }
-    return ::fsync(fd) == 0;
+    return true;
 }
 
 // A temporary file beside the target: its descriptor and, once it has one, its name.
@@ -95,39 +96,74 @@ bool link_temporary(Temporary& t, const std::string& path)
 
 } // namespace
 
-void replace_file_contents(const std::string& path, std::string_view bytes)
+FileReplacement::FileReplacement(std::string path) : path_(std::move(path))
 {
-    Temporary t = unnamed_temporary(path);
-    const bool unnamed = t.fd >= 0;
-    if (!unnamed)
-        t = named_temporary(path);
+    Temporary t = unnamed_temporary(path_);
+    unnamed_ = t.fd >= 0;
+    if (!unnamed_)
+        t = named_temporary(path_);
     if (t.fd < 0)
-        fail(errno, path);
-
-    auto abandon = [&](int err) {
-        ::close(t.fd);
-        if (!t.name.empty())
-            ::unlink(t.name.c_str());
-        fail(err, path);
-    };
+        fail(errno, path_);
+    fd_ = t.fd;
+    name_ = std::move(t.name);
 
     // Keep the mode of the file being replaced; a new file gets the usual rw-r--r--.
     struct stat old {};
-    const mode_t mode = ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
-    if (::fchmod(t.fd, mode) != 0)
+    const mode_t mode = ::stat(path_.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
+    if (::fchmod(fd_, mode) != 0)
         abandon(errno);
-    if (!write_all(t.fd, bytes))
+}
+
+FileReplacement::~FileReplacement()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+    if (!name_.empty())
+        ::unlink(name_.c_str());
+}
+
+void FileReplacement::abandon(int err)
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
+    if (!name_.empty())
+        ::unlink(name_.c_str());
+    name_.clear();
+    fail(err, path_);
+}
+
+void FileReplacement::write(std::string_view bytes)
+{
+    if (fd_ < 0)
+        fail(EBADF, path_);
+    if (!write_all(fd_, bytes))
         abandon(errno);
-    if (unnamed && !link_temporary(t, path))
+}
+
+void FileReplacement::commit()
+{
+    if (fd_ < 0)
+        fail(EBADF, path_);
+    if (::fsync(fd_) != 0)
         abandon(errno);
-    if (::close(t.fd) != 0) {
-        const int err = errno;
-        ::unlink(t.name.c_str());
-        fail(err, path);
-    }
-    if (::rename(t.name.c_str(), path.c_str()) != 0) {
-        const int err = errno;
-        ::unlink(t.name.c_str());
-        fail(err, path);
-    }
+    Temporary t{fd_, {}};
+    if (unnamed_ && !link_temporary(t, path_))
+        abandon(errno);
+    if (unnamed_)
+        name_ = std::move(t.name);
+    const int closed = ::close(fd_);
+    fd_ = -1;
+    if (closed != 0)
+        abandon(errno);
+    if (::rename(name_.c_str(), path_.c_str()) != 0)
+        abandon(errno);
+    name_.clear();
+}
+
+void replace_file_contents(const std::string& path, std::string_view bytes)
+{
+    FileReplacement file(path);
+    file.write(bytes);
+    file.commit();
 }

@@ -6,6 +6,7 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <sstream>
 
 namespace {
@@ -16,6 +17,20 @@ constexpr unsigned load_options
 pugi::xml_node wrap(pugi::xml_node_struct* n) { return pugi::xml_node(n); }
 
 std::string owned(std::string_view s) { return std::string(s); }
+
+// pugixml's output appended to a string.
+class StringSink : public pugi::xml_writer {
+public:
+    explicit StringSink(std::string& text) : text_(text) {}
+    void write(const void* data, std::size_t size) override { text_.append(static_cast<const char*>(data), size); }
+
+private:
+    std::string& text_;
+};
+
+// Children made, printed and dropped at a time by save_streamed_document: a few hundred
+// kilobytes of nodes and text.
+constexpr std::size_t children_per_piece = 4096;
 
 } // namespace
 
@@ -160,3 +175,30 @@ std::string XmlDocument::to_text() const
 }
 
 void XmlDocument::save_file(const std::string& path) const { replace_file_contents(path, to_text()); }
+
+void save_streamed_document(const std::string& path, std::string_view root_name, std::size_t count,
+                            const std::function<void(XmlNode& root, std::size_t i)>& add_children)
+{
+    if (count == 0) {
+        XmlDocument empty;
+        empty.append_root(root_name);
+        empty.save_file(path);
+        return;
+    }
+    FileReplacement file(path);
+    // The root's tags as pugixml prints them without indentation; its children in between.
+    std::string piece = "<" + owned(root_name) + ">";
+    for (std::size_t i = 0; i < count;) {
+        pugi::xml_document doc;
+        XmlNode root(doc.append_child(owned(root_name).c_str()).internal_object());
+        for (const std::size_t end = std::min(count, i + children_per_piece); i < end; ++i)
+            add_children(root, i);
+        StringSink sink(piece);
+        for (pugi::xml_node c = doc.first_child().first_child(); c; c = c.next_sibling())
+            c.print(sink, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
+        file.write(piece);
+        piece.clear();
+    }
+    file.write("</" + owned(root_name) + ">");
+    file.commit();
+}

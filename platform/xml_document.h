@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -87,3 +88,11 @@ public:
 private:
     std::unique_ptr<pugi::xml_document> doc_;
 };
+
+// Writes a document of one root element whose children are made a few thousand at a time by
+// add_children(root, i), called once for each i from 0 to count - 1, so that a table of millions
+// of rows never stands whole in memory, as nodes or as text. The file holds the same bytes as
+// save_file of the whole document. Raises std::system_error naming the file when it cannot be
+// written; the file is replaced whole or not at all.
+void save_streamed_document(const std::string& path, std::string_view root_name, std::size_t count,
+                            const std::function<void(XmlNode& root, std::size_t i)>& add_children);

@@ -18,6 +18,7 @@ std::uint16_t u16_at(std::span<const std::uint8_t> b, std::size_t at)
 std::vector<BankEntry> entries(std::span<const std::uint8_t> b, std::size_t from, std::size_t to)
 {
     std::vector<BankEntry> result;
+    result.reserve((to - from) / bank_format::Entry_Size);
     for (std::size_t at = from; at < to; at += bank_format::Entry_Size)
         result.push_back({u16_at(b, at), b[at + 2]});
     return result;

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <utility>
 
 namespace {
 
@@ -13,15 +14,6 @@ std::string hex_cob_id(std::uint16_t value)
     char text[8];
     std::snprintf(text, sizeof text, "0x%03X", static_cast<unsigned>(value));
     return text;
-}
-
-std::vector<PdoEntry> rows(const std::vector<BankEntry>& entries)
-{
-    std::vector<PdoEntry> result;
-    result.reserve(entries.size());
-    for (const BankEntry& e : entries)
-        result.push_back({hex_cob_id(e.COB_ID), std::to_string(unsigned{e.Dimension}), {}});
-    return result;
 }
 
 template<std::size_t N>
@@ -81,11 +73,16 @@ std::uint32_t u32_at(std::span<const std::uint8_t> b, std::size_t at)
 
 } // namespace
 
-UnpackedProject unpack_bank_image(const BankImageContents& image)
+PdoEntry unpacked_row(const BankEntry& entry)
+{
+    return {hex_cob_id(entry.COB_ID), std::to_string(unsigned{entry.Dimension}), {}};
+}
+
+UnpackedProject unpack_bank_image(BankImageContents image)
 {
     UnpackedProject p;
-    p.receive = rows(image.receive);
-    p.transmit = rows(image.transmit);
+    p.receive = std::move(image.receive);
+    p.transmit = std::move(image.transmit);
     if (p.receive.size() > Pdo_Grid_Rows || p.transmit.size() > Pdo_Grid_Rows)
         p.notes.push_back("a table holds more than " + std::to_string(Pdo_Grid_Rows)
                           + " entries: the editor shows the first " + std::to_string(Pdo_Grid_Rows));
@@ -143,8 +140,12 @@ BankImageLength bank_image_length(std::span<const std::uint8_t> section)
 
 void write_unpacked_project(const std::string& folder, const UnpackedProject& project)
 {
-    write_pdo_file(folder + "/RPDOs.xml", PdoDirection::Receive, project.receive);
-    write_pdo_file(folder + "/TPDOs.xml", PdoDirection::Transmit, project.transmit);
+    const auto write_table = [&folder](const char* name, PdoDirection direction, const std::vector<BankEntry>& table) {
+        write_pdo_file(folder + "/" + name, direction, table.size(),
+                       [&table](std::size_t i) { return unpacked_row(table[i]); });
+    };
+    write_table("RPDOs.xml", PdoDirection::Receive, project.receive);
+    write_table("TPDOs.xml", PdoDirection::Transmit, project.transmit);
     const std::string par_gen = folder + "/ParGen.xml";
     if (project.params) {
         write_par_gen_file(par_gen, *project.params);

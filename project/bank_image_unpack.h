@@ -11,22 +11,35 @@
 #include <string>
 #include <vector>
 
-// The way back from a device image to a project: the tables and parameters the image holds, in
-// the form the editors keep them, ready to be written as RPDOs.xml, TPDOs.xml and ParGen.xml.
+// The way back from a device image to a project: the tables and parameters the image holds,
+// ready to be written as RPDOs.xml, TPDOs.xml and ParGen.xml. The tables stay as the image holds
+// them, a few bytes an entry, and become rows of the editors' form (unpacked_row) only as they
+// are written: an image of 16 MiB holds millions of entries.
 struct UnpackedProject {
-    std::vector<PdoEntry> receive;
-    std::vector<PdoEntry> transmit;
-    std::optional<CommParams> params; // none when the image has no parameter block
+    std::vector<BankEntry> receive;
+    std::vector<BankEntry> transmit;
+    std::optional<CommParams> params; // as the editors keep them; none when the image has no block
     // What the project shows differently from the image, in words, one line each. Mnemonics,
     // which no image holds, are not among them.
     std::vector<std::string> notes;
 };
 
-// The tables with COB-IDs in hexadecimal ("0x181"), Dimensions in decimal, empty mnemonics;
-// the parameters as the editors store them. A project built from the result gives the same
-// image, byte for byte, except where a note says otherwise (a check box byte other than 0 or
-// 1, which a project holds only as ticked or not).
-UnpackedProject unpack_bank_image(const BankImageContents& image);
+// An entry as a row of the editors' form: the COB-ID in hexadecimal ("0x181"), the Dimension in
+// decimal, an empty mnemonic.
+PdoEntry unpacked_row(const BankEntry& entry);
+
+// The tables, and the parameters as the editors store them. A project built from the result
+// gives the same image, byte for byte, except where a note says otherwise (a check box byte
+// other than 0 or 1, which a project holds only as ticked or not). The tables are moved from
+// an image given as an rvalue.
+UnpackedProject unpack_bank_image(BankImageContents image);
+
+// Where the image at the start of a device's configuration section ends.
+struct BankImageLength {
+    std::size_t bytes = 0;
+    // What was found after the tables and not taken, in words, one line each.
+    std::vector<std::string> notes;
+};
 
 // Where the image at the start of a device's configuration section ends.
 struct BankImageLength {
@@ -44,7 +57,7 @@ struct BankImageLength {
 // fits the section.
 BankImageLength bank_image_length(std::span<const std::uint8_t> section);
 
-// Writes RPDOs.xml, TPDOs.xml and, when the image had parameters, ParGen.xml into the folder,
-// which must exist, with the editors' writers; without parameters an old ParGen.xml there is
+// Writes RPDOs.xml (each entry as its unpacked_row), TPDOs.xml and, when the image had
+// parameters, ParGen.xml into the folder, which must exist, with the editors' writers; without parameters an old ParGen.xml there is
 // removed. Raises std::system_error (std::filesystem::filesystem_error) naming the file.
 void write_unpacked_project(const std::string& folder, const UnpackedProject& project);

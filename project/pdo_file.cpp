@@ -47,13 +47,17 @@ PdoFileContents read_pdo_file(const std::string& path, std::size_t max_rows)
 
 void write_pdo_file(const std::string& path, PdoDirection direction, std::span<const PdoEntry> table)
 {
-    XmlDocument doc;
-    XmlNode root = doc.append_root(pdo_root_name(direction));
-    for (const PdoEntry& entry : table) {
-        XmlNode row = root.append_element(pdo_xml::Row);
-        row.set_attribute(pdo_xml::COB_ID, entry.COB_ID);
-        row.set_attribute(pdo_xml::Dimension, entry.Dimension);
-        row.set_attribute(pdo_xml::Mnemonic, entry.Mnemonic);
-    }
-    doc.save_file(path);
+    write_pdo_file(path, direction, table.size(), [table](std::size_t i) { return table[i]; });
+}
+
+void write_pdo_file(const std::string& path, PdoDirection direction, std::size_t rows,
+                    const std::function<PdoEntry(std::size_t)>& row)
+{
+    save_streamed_document(path, pdo_root_name(direction), rows, [&row](XmlNode& root, std::size_t i) {
+        const PdoEntry entry = row(i);
+        XmlNode element = root.append_element(pdo_xml::Row);
+        element.set_attribute(pdo_xml::COB_ID, entry.COB_ID);
+        element.set_attribute(pdo_xml::Dimension, entry.Dimension);
+        element.set_attribute(pdo_xml::Mnemonic, entry.Mnemonic);
+    });
 }

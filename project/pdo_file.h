@@ -3,6 +3,7 @@
 #include "project/pdo_table.h"
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <span>
 #include <stdexcept>
@@ -51,3 +52,7 @@ PdoFileContents read_pdo_file(const std::string& path, std::size_t max_rows);
 // COB-ID, Dimension and Mnemonic in that order. Raises std::system_error naming the file when
 // it cannot be written.
 void write_pdo_file(const std::string& path, PdoDirection direction, std::span<const PdoEntry> table);
+// The same for a table made row by row: row(i) gives entry i of rows entries, so that a table of
+// millions of rows (an image's) is written without standing whole in memory.
+void write_pdo_file(const std::string& path, PdoDirection direction, std::size_t rows,
+                    const std::function<PdoEntry(std::size_t)>& row);

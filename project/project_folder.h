@@ -3,19 +3,37 @@
 #include "project/bank_image_unpack.h"
 
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <span>
+#include <stdexcept>
 #include <string>
 
 // Said whenever a project is written from an image: the image carries no mnemonics.
 inline constexpr const char* No_Mnemonics_Note = "the image holds no mnemonics: the rows have empty ones";
 
-// Writes a project made from an image: the folder and its bin folder when missing, the three
-// project files, and the image itself as bin/bank.bin. Tells out each file written and each
-// note, one line each. Raises std::system_error (or std::filesystem::filesystem_error) naming
-// what could not be written.
+// The folder a new project was to be written into exists: it was there before, or it appeared
+// while the project was being made. Nothing was written into it. what() is "DIR: already exists".
+class ProjectFolderExists : public std::runtime_error {
+public:
+    explicit ProjectFolderExists(const std::string& dir) : std::runtime_error(dir + ": already exists") {}
+};
+
+// Writes a project made from an image: the three project files, and the image itself as
+// bin/bank.bin.
+// A folder that does not exist appears whole or not at all: the project is made in a hidden
+// folder beside it (".NAME.partial-XXXXXX" in the same parent, so on the same file system,
+// where the tool never lists it) and put in place in one step, which never replaces or merges
+// with a folder that appeared meanwhile (ProjectFolderExists then). Missing parent folders are
+// made first. Any failure removes the hidden folder; only a process killed on the way leaves it.
+// An existing folder raises ProjectFolderExists, unless force is given: then each file in it is
+// replaced in turn, atomically, and its other files stay.
+// Tells out each file written and each note, one line each, once all is written. Raises
+// std::system_error (or std::filesystem::filesystem_error) naming what could not be written.
+// before_placing, when given, runs once the new folder is complete, just before it is put in
+// place: tests make the folder appear there.
 void write_project_folder(const std::string& dir, const UnpackedProject& project, std::span<const std::uint8_t> image,
-                          std::ostream& out);
+                          std::ostream& out, bool force, const std::function<void()>& before_placing = {});
 // The same for an image held as the bytes of a string.
 void write_project_folder(const std::string& dir, const UnpackedProject& project, const std::string& image,
-                          std::ostream& out);
+                          std::ostream& out, bool force, const std::function<void()>& before_placing = {});

@@ -5,13 +5,19 @@
 #include "project/bank_image_format.h"
 #include "project/bank_image_unpack.h"
 #include "project/project_folder.h"
+#include "project/project_name.h"
 
 #include "platform/regular_file.h"
+#include "platform/version.h"
 
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -21,7 +27,8 @@ constexpr const char* Program = "brevolt-image";
 constexpr const char* Usage = "Usage: brevolt-image build PROJECT_DIR\n"
                               "       brevolt-image show FILE\n"
                               "       brevolt-image unpack FILE PROJECT_DIR [--force]\n"
-                              "       brevolt-image [COMMAND] --help\n";
+                              "       brevolt-image [COMMAND] --help\n"
+                              "       brevolt-image --version\n";
 
 constexpr const char* Main_Help
     = "Builds and inspects the configuration image (bank.bin) of a KX73914 project.\n"
@@ -32,6 +39,9 @@ constexpr const char* Main_Help
       "  show FILE          print what an image holds\n"
       "  unpack FILE PROJECT_DIR\n"
       "                     write the project an image was built from (without its mnemonics)\n"
+      "\n"
+      "Options may stand before, between or after the operands; an operand that starts with '-'\n"
+      "follows '--'. An option may be given once.\n"
       "\n"
       "Exit status: 0 done, 1 a file could not be read, built or written, or is damaged,\n"
       "2 wrong arguments.\n";
@@ -67,10 +77,15 @@ constexpr const char* Unpack_Help
       "PROJECT_DIR/bin/bank.bin, in the forms the tool's editors write, so that \"Open Project\"\n"
       "shows them. An image holds no mnemonics: the rows get empty ones. 'brevolt-image build'\n"
       "of the folder gives back the same image, byte for byte, unless a note says otherwise.\n"
-      "PROJECT_DIR must not exist yet, unless --force is given.\n"
+      "PROJECT_DIR must not exist yet, unless --force is given. A new PROJECT_DIR appears whole\n"
+      "or not at all: it is made in a hidden folder beside it and put in place in one step.\n"
+      "Its last part must be a name the tool accepts for a project: not blank, without '\"',\n"
+      "not starting with a dot (the tool hides those).\n"
       "\n"
       "Exit status: 0 written; 1 the image cannot be read or is damaged (the checks of 'show'),\n"
-      "or a file cannot be written; 2 wrong arguments, or PROJECT_DIR exists without --force.\n";
+      "or a file cannot be written (nothing is left of a new PROJECT_DIR then); 2 wrong\n"
+      "arguments, a PROJECT_DIR whose name the tool refuses, or PROJECT_DIR exists without\n"
+      "--force.\n";
 
 int usage_error(std::ostream& err, const std::string& why)
 {
@@ -83,8 +98,6 @@ int fail(std::ostream& err, const std::string& why)
     err << Program << ": " << why << '\n';
     return Exit_Error;
 }
-
-bool is_help(std::string_view arg) { return arg == "--help" || arg == "-h"; }
 
 int build(std::string project_dir, std::ostream& out, std::ostream& err)
 {
@@ -153,8 +166,20 @@ int show(const std::string& path, std::ostream& out, std::ostream& err)
     return Exit_Ok;
 }
 
+// The last part of a folder's path, trailing separators left out.
+std::string last_part(std::string dir)
+{
+    while (dir.size() > 1 && dir.back() == '/')
+        dir.pop_back();
+    const auto slash = dir.rfind('/');
+    return slash == std::string::npos ? dir : dir.substr(slash + 1);
+}
+
 int unpack(const std::string& path, const std::string& project_dir, bool force, std::ostream& out, std::ostream& err)
 {
+    // The tool could not open (or would not even list) a project of another name.
+    if (const auto rule = project_name_rule_broken(last_part(project_dir)))
+        return usage_error(err, project_dir + ": not a project name the tool accepts: " + *rule);
     std::error_code ec;
     if (!force && std::filesystem::symlink_status(project_dir, ec).type() != std::filesystem::file_type::not_found)
         return usage_error(err, project_dir + ": already exists (--force writes into it)");
@@ -163,55 +188,104 @@ int unpack(const std::string& path, const std::string& project_dir, bool force, 
     if (!image)
         return Exit_Error;
     try {
-        write_project_folder(project_dir, unpack_bank_image(*image), content, out);
+        write_project_folder(project_dir, unpack_bank_image(std::move(*image)), content, out, force);
+    } catch (const ProjectFolderExists&) {
+        // It appeared while the project was made; nothing was written into it.
+        return usage_error(err, project_dir + ": already exists (--force writes into it)");
     } catch (const std::exception& e) {
         return fail(err, e.what());
     }
     return Exit_Ok;
 }
 
+// The hand-written help of the program and of each command, in place of CLI11's own.
+std::string help_text(const CLI::App* app)
+{
+    const std::string name = app->get_name();
+    if (name == "build")
+        return Build_Help;
+    if (name == "show")
+        return Show_Help;
+    if (name == "unpack")
+        return Unpack_Help;
+    return std::string(Usage) + '\n' + Main_Help;
+}
+
+// Why CLI11 refused the arguments: the first one it did not expect, named in words, or else its
+// own message ("FILE is required").
+std::string why_refused(const CLI::App& app, const CLI::ParseError& e, std::span<const std::string_view> args)
+{
+    std::vector<std::string> unexpected = app.remaining(true);
+    // CLI11 keeps the "--" it met among them.
+    const auto marker = std::find(args.begin(), args.end(), "--");
+    if (const auto kept = std::find(unexpected.begin(), unexpected.end(), "--");
+        marker != args.end() && kept != unexpected.end())
+        unexpected.erase(kept);
+    if (unexpected.empty())
+        return e.what();
+    const std::string& first = unexpected.front();
+    // After "--" it is an operand, whatever it looks like.
+    if (first.starts_with("-") && std::find(args.begin(), marker, first) != marker)
+        return "unknown option '" + first + "'";
+    if (app.get_subcommands().empty())
+        return "unknown command '" + first + "'";
+    return "one operand too many: '" + first + "'";
+}
+
 } // namespace
 
 int run_brevolt_image(std::span<const std::string_view> args, std::ostream& out, std::ostream& err)
 {
-    if (args.empty())
-        return usage_error(err, "a command is needed");
-    const std::string_view command = args[0];
-    if (is_help(command)) {
-        if (args.size() != 1)
-            return usage_error(err, "--help takes no arguments");
-        out << Usage << '\n' << Main_Help;
+    CLI::App app(Main_Help, Program);
+    // Set before the commands are added: they take the parent's help flag and formatter.
+    app.formatter_fn([](const CLI::App* a, const std::string&, CLI::AppFormatMode) { return help_text(a); });
+    std::string file;
+    std::string project_dir;
+    bool force = false;
+    CLI::App* build_command = app.add_subcommand("build");
+    build_command->add_option("PROJECT_DIR", project_dir)->required();
+    CLI::App* show_command = app.add_subcommand("show");
+    show_command->add_option("FILE", file)->required();
+    CLI::App* unpack_command = app.add_subcommand("unpack");
+    unpack_command->add_option("FILE", file)->required();
+    unpack_command->add_option("PROJECT_DIR", project_dir)->required();
+    CLI::Option* force_flag = unpack_command->add_flag("--force", force)->disable_flag_override();
+    app.require_subcommand(0, 1);
+    // The program's own --help and --version stand alone; CLI11's help flag would show a
+    // command's help for "--help build" too.
+    app.set_help_flag();
+    bool help = false;
+    bool version = false;
+    CLI::Option* help_flag = app.add_flag("-h,--help", help)->disable_flag_override();
+    CLI::Option* version_flag = app.add_flag("--version", version)->disable_flag_override();
+
+    try {
+        app.parse(std::vector<std::string>(args.rbegin(), args.rend())); // CLI11 takes them last first
+    } catch (const CLI::CallForHelp&) {
+        out << app.help(); // a command's --help: its own text
+        return Exit_Ok;
+    } catch (const CLI::ParseError& e) {
+        return usage_error(err, why_refused(app, e, args));
+    }
+    for (const CLI::Option* flag : {help_flag, version_flag, force_flag}) {
+        if (flag->count() > 1)
+            return usage_error(err, flag->get_name() + " is given more than once");
+    }
+
+    if (help || version) {
+        if ((help && version) || !app.get_subcommands().empty())
+            return usage_error(err, std::string(help ? "--help" : "--version") + " takes no arguments");
+        if (help)
+            out << help_text(&app);
+        else
+            out << Program << ' ' << brevolt_version << '\n';
         return Exit_Ok;
     }
-    if (command != "build" && command != "show" && command != "unpack")
-        return usage_error(err, "unknown command '" + std::string(command) + "'");
-
-    const auto rest = args.subspan(1);
-    if (rest.size() == 1 && is_help(rest[0])) {
-        out << (command == "build" ? Build_Help : command == "show" ? Show_Help : Unpack_Help);
-        return Exit_Ok;
-    }
-    if (command == "unpack") {
-        std::vector<std::string> operands;
-        bool force = false;
-        for (const std::string_view arg : rest) {
-            if (arg == "--force")
-                force = true;
-            else if (arg.starts_with("-"))
-                return usage_error(err, "unknown option '" + std::string(arg) + "'");
-            else
-                operands.emplace_back(arg);
-        }
-        if (operands.size() != 2)
-            return usage_error(err, "unpack takes a FILE and a PROJECT_DIR");
-        return unpack(operands[0], operands[1], force, out, err);
-    }
-    const char* what = command == "build" ? "PROJECT_DIR" : "FILE";
-    if (rest.size() != 1)
-        return usage_error(err, std::string(command) + " takes exactly one " + what);
-    if (rest[0].starts_with("-"))
-        return usage_error(err, "unknown option '" + std::string(rest[0]) + "'");
-
-    const std::string target(rest[0]);
-    return command == "build" ? build(target, out, err) : show(target, out, err);
+    if (build_command->parsed())
+        return build(project_dir, out, err);
+    if (show_command->parsed())
+        return show(file, out, err);
+    if (unpack_command->parsed())
+        return unpack(file, project_dir, force, out, err);
+    return usage_error(err, "a command is needed");
 }

@@ -1,5 +1,4 @@
 #include "configurator/cli/image_commands.h"
-#include "platform/version.h"
 
 #include <exception>
 #include <iostream>
@@ -9,10 +8,6 @@
 int main(int argc, char** argv)
 {
     const std::vector<std::string_view> args(argv + 1, argv + argc);
-    if (args.size() == 1 && args[0] == "--version") {
-        std::cout << "brevolt-image " << brevolt_version << '\n';
-        return 0;
-    }
     try {
         return run_brevolt_image(args, std::cout, std::cerr);
     } catch (const std::exception& e) {

@@ -1,13 +1,17 @@
+#include "platform/version.h"
 #include "tests/support/blocking_guard.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <vector>
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 extern char** environ;
@@ -341,16 +345,21 @@ TEST_P(WrongArguments, GiveTheUsageAndStatus2)
     EXPECT_NE(run.err.find("Usage: brevolt-image build PROJECT_DIR\n"), std::string::npos) << run.err;
 }
 
-INSTANTIATE_TEST_SUITE_P(Arguments, WrongArguments,
-                         testing::Values(UsageCase{"None", {}}, UsageCase{"UnknownCommand", {"make", "x"}},
-                                         UsageCase{"BuildWithoutFolder", {"build"}},
-                                         UsageCase{"BuildWithTwoFolders", {"build", "a", "b"}},
-                                         UsageCase{"ShowWithoutFile", {"show"}},
-                                         UsageCase{"UnknownOption", {"show", "--verbose"}},
-                                         UsageCase{"HelpWithMore", {"--help", "build"}},
-                                         UsageCase{"UnpackWithoutFolder", {"unpack", "bank.bin"}},
-                                         UsageCase{"UnpackUnknownOption", {"unpack", "a", "b", "--overwrite"}}),
-                         [](const testing::TestParamInfo<UsageCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, WrongArguments,
+    testing::Values(UsageCase{"None", {}}, UsageCase{"UnknownCommand", {"make", "x"}},
+                    UsageCase{"BuildWithoutFolder", {"build"}}, UsageCase{"BuildWithTwoFolders", {"build", "a", "b"}},
+                    UsageCase{"ShowWithoutFile", {"show"}}, UsageCase{"UnknownOption", {"show", "--verbose"}},
+                    UsageCase{"HelpWithMore", {"--help", "build"}},
+                    UsageCase{"UnpackWithoutFolder", {"unpack", "bank.bin"}},
+                    UsageCase{"UnpackUnknownOption", {"unpack", "a", "b", "--overwrite"}},
+                    UsageCase{"UnknownOptionWithoutCommand", {"--verbose"}},
+                    UsageCase{"ForceTwice", {"unpack", "a", "b", "--force", "--force"}},
+                    UsageCase{"ForceWithAValue", {"unpack", "--force=1", "a", "b"}},
+                    UsageCase{"ForceForAnotherCommand", {"show", "a", "--force"}},
+                    UsageCase{"HelpTwice", {"--help", "-h"}}, UsageCase{"VersionWithMore", {"--version", "show", "a"}},
+                    UsageCase{"OptionAfterDoubleDashIsAnOperand", {"build", "--", "a", "--help"}}),
+    [](const testing::TestParamInfo<UsageCase>& info) { return std::string(info.param.name); });
 
 // A project unpacked from an image builds the same image again, and the tool can open it.
 TEST_F(BrevoltImage, UnpackGivesAProjectThatBuildsTheSameImage)
@@ -396,8 +405,124 @@ TEST_F(BrevoltImage, UnpackIntoAnExistingFolderOnlyWithForce)
     EXPECT_EQ(read_file(project + "/RPDOs.xml"), "<RPDO/>");
 }
 
+// An unpack cut short by a full disk (here the file size limit, which the program inherits, with
+// SIGXFSZ ignored so that the write fails) leaves no project folder, not even a hidden one.
+TEST_F(BrevoltImage, UnpackThatCannotWriteLeavesNothing)
+{
+    std::string image = bytes_of({12, 0, 0, 0, 0x34, 0x23, 0, 0, 0x34, 0x23, 0, 0}); // 3000 receive entries
+    for (int i = 0; i < 3000; ++i)
+        image += bytes_of({0x81, 0x01, 8});
+    write_file(dir / "big.bin", image); // about 140 kB of RPDOs.xml
+
+    rlimit old{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    const rlimit small{16384, old.rlim_max};
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+    const ProgramRun run = brevolt_image({"unpack", dir / "big.bin", dir / "New"});
+    std::signal(SIGXFSZ, old_handler);
+    ::setrlimit(RLIMIT_FSIZE, &old);
+
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find("File too large"), std::string::npos) << run.err;
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"Line3", "big.bin"}));
+}
+
+struct UsageMessageCase {
+    const char* name;
+    friend void PrintTo(const UsageMessageCase& c, std::ostream* os) { *os << c.name; }
+    std::vector<std::string> args;
+    std::string message; // the first line on standard error
+};
+
+class UsageMessages : public testing::TestWithParam<UsageMessageCase> {};
+
+TEST_P(UsageMessages, SayWhatIsWrong)
+{
+    const ProgramRun run = brevolt_image(GetParam().args);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err.substr(0, run.err.find('\n')), "brevolt-image: " + GetParam().message) << run.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, UsageMessages,
+    testing::Values(UsageMessageCase{"NoCommand", {}, "a command is needed"},
+                    UsageMessageCase{"UnknownCommand", {"make", "x"}, "unknown command 'make'"},
+                    UsageMessageCase{"UnknownOption", {"show", "--verbose"}, "unknown option '--verbose'"},
+                    UsageMessageCase{"MissingOperand", {"unpack", "bank.bin"}, "PROJECT_DIR is required"},
+                    UsageMessageCase{"OperandTooMany", {"build", "a", "b"}, "one operand too many: 'b'"},
+                    UsageMessageCase{
+                        "ForceTwice", {"unpack", "--force", "a", "b", "--force"}, "--force is given more than once"},
+                    UsageMessageCase{"HelpWithMore", {"--help", "show", "x"}, "--help takes no arguments"}),
+    [](const testing::TestParamInfo<UsageMessageCase>& info) { return std::string(info.param.name); });
+
+struct RefusedName {
+    const char* name;
+    friend void PrintTo(const RefusedName& c, std::ostream* os) { *os << c.name; }
+    std::string folder; // the last part of PROJECT_DIR
+    std::string rule;
+};
+
+class UnpackNames : public BrevoltImage, public testing::WithParamInterface<RefusedName> {};
+
+// A project the tool would refuse to name, or would hide, is not written.
+TEST_P(UnpackNames, TheToolWouldRefuseAreRefused)
+{
+    ASSERT_EQ(brevolt_image({"build", project}).status, 0);
+    const std::string target = dir / "PROJECTS/" + GetParam().folder;
+    const ProgramRun run = brevolt_image({"unpack", bank, target});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err.rfind(
+                  "brevolt-image: " + target + ": not a project name the tool accepts: " + GetParam().rule + "\n", 0),
+              0u)
+        << run.err;
+    EXPECT_FALSE(std::filesystem::exists(dir / "PROJECTS"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, UnpackNames,
+    testing::Values(
+        RefusedName{"Hidden", ".Line3",
+                    "a project name starting with a dot names a hidden folder, which the tool never lists"},
+        RefusedName{"Dot", "Line3/.",
+                    "a project name starting with a dot names a hidden folder, which the tool never lists"},
+        RefusedName{"Quote", "Line \"3\"",
+                    "a project name holds no '\"', which would end the quoted path on the updater's command line"},
+        RefusedName{"Blank", " \t", "a project name of blanks only (or none) looks like no project at all"}),
+    [](const testing::TestParamInfo<RefusedName>& info) { return std::string(info.param.name); });
+
+// Operands that look like options follow "--".
+TEST_F(BrevoltImage, OperandsAfterDoubleDashAreTakenAsTheyAre)
+{
+    ASSERT_EQ(brevolt_image({"build", project}).status, 0);
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    std::filesystem::copy_file(bank, "-odd.bin");
+
+    const ProgramRun refused = brevolt_image({"show", "-odd.bin"});
+    const ProgramRun shown = brevolt_image({"show", "--", "-odd.bin"});
+    const ProgramRun unpacked = brevolt_image({"unpack", "--force", "--", "-odd.bin", "-Unpacked"});
+    std::filesystem::current_path(before);
+
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(shown.status, 0) << shown.err;
+    EXPECT_EQ(shown.out.rfind("-odd.bin: 12 bytes\n", 0), 0u) << shown.out;
+    EXPECT_EQ(unpacked.status, 0) << unpacked.err;
+    EXPECT_EQ(read_file(dir / "-Unpacked/bin/bank.bin"), read_file(bank));
+}
+
 TEST(BrevoltImageHelp, EachCommandExplainsItself)
 {
+    const ProgramRun version = brevolt_image({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, std::string("brevolt-image ") + brevolt_version + "\n");
+
     const ProgramRun main_help = brevolt_image({"--help"});
     EXPECT_EQ(main_help.status, 0);
     EXPECT_EQ(main_help.out.rfind("Usage: brevolt-image build PROJECT_DIR\n", 0), 0u) << main_help.out;

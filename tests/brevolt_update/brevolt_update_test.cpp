@@ -172,6 +172,32 @@ TEST_F(BrevoltUpdate, ReadConfigOfAnImageWithoutParameters)
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), read_file(bare));
 }
 
+// Two reads into one new folder at once: one project appears, whole, and the other run says it
+// wrote nothing; the files never mix.
+TEST_F(BrevoltUpdate, TwoReadConfigsIntoOneFolderNeverMix)
+{
+    const std::string other = dir / "other.bin";
+    write_file(other, std::string("\x0c\0\0\0\x0f\0\0\0\x0f\0\0\0\x81\x01\x08", 15));
+    SimProcess a({"--load", "24000:" + project + "/bin/bank.bin"});
+    SimProcess b({"--load", "24000:" + other});
+    const std::string back = dir / "Both";
+    Outcome ra, rb;
+    std::thread first([&] { ra = run({"read-config", a.device(), "--project", back, "--quiet"}); });
+    rb = run({"read-config", b.device(), "--project", back, "--quiet"});
+    first.join();
+    const bool a_won = ra.status == Exit_All_Ok;
+    EXPECT_NE(a_won, rb.status == Exit_All_Ok) << ra.out << ra.err << rb.out << rb.err;
+    EXPECT_NE(a_won ? rb.status : ra.status, Exit_All_Ok);
+    EXPECT_EQ(read_file(back + "/bin/bank.bin"), a_won ? image() : read_file(other));
+    EXPECT_EQ(fs::exists(back + "/ParGen.xml"), a_won);
+    BankImageBuilder rebuilt;
+    rebuilt.Build_Bank_Image(back + "/RPDOs.xml", back + "/TPDOs.xml", back + "/ParGen.xml");
+    const auto bytes = rebuilt.image();
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), read_file(back + "/bin/bank.bin"));
+    for (const auto& e : fs::directory_iterator(dir.path()))
+        EXPECT_FALSE(e.path().filename().string().starts_with(".Both")) << e.path();
+}
+
 // read-config checks the marker as flash and verify do: a device that does not allow writing
 // is not read either.
 TEST_F(BrevoltUpdate, ReadConfigChecksTheMarker)

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <system_error>
+#include <vector>
 
 namespace {
 
@@ -189,6 +191,56 @@ TEST(XmlDocument, SaveIntoMissingFolderRaisesNamingTheFile)
     } catch (const std::system_error& e) {
         EXPECT_NE(std::string(e.what()).find("file.xml"), std::string::npos);
     }
+}
+
+// A document written a piece at a time holds the bytes the whole document would: escaped values,
+// texts and children of several kinds, across the pieces' seams, and the empty root.
+TEST(XmlDocument, StreamedDocumentHoldsTheBytesOfTheWholeOne)
+{
+    const auto add = [](XmlNode& root, std::size_t i) {
+        XmlNode row = root.append_element(i % 3 == 0 ? "row" : "other");
+        row.set_attribute("COB-ID", "0x" + std::to_string(i));
+        row.set_attribute("Mnemonic", i % 2 ? "a<b & \"c\" '\t'\n" : "");
+        if (i % 5 == 0)
+            row.set_text("t<&>" + std::to_string(i));
+    };
+    TempDir dir;
+    for (const std::size_t count : {0u, 1u, 4095u, 4096u, 4097u, 10000u}) {
+        XmlDocument whole;
+        XmlNode root = whole.append_root("RPDO");
+        for (std::size_t i = 0; i < count; ++i)
+            add(root, i);
+        save_streamed_document(dir / "streamed.xml", "RPDO", count, add);
+        EXPECT_EQ(read_file(dir / "streamed.xml"), whole.to_text()) << count << " children";
+    }
+    EXPECT_EQ(read_file(dir / "streamed.xml").substr(0, 6), "<RPDO>");
+}
+
+TEST(XmlDocument, StreamedDocumentThatCannotBeWrittenRaisesNamingTheFile)
+{
+    TempDir dir;
+    const auto add = [](XmlNode& root, std::size_t) { root.append_element("row"); };
+    for (const std::size_t count : {0u, 5000u})
+        EXPECT_THROW(save_streamed_document(dir / "no/such/file.xml", "r", count, add), std::system_error);
+}
+
+// A document given up half way (its rows cannot all be made) leaves the old file and no
+// temporary one.
+TEST(XmlDocument, StreamedDocumentGivenUpLeavesTheOldFile)
+{
+    TempDir dir;
+    write_file(dir / "t.xml", "<old/>");
+    const auto add = [](XmlNode& root, std::size_t i) {
+        if (i == 9000)
+            throw std::runtime_error("no row 9000");
+        root.append_element("row");
+    };
+    EXPECT_THROW(save_streamed_document(dir / "t.xml", "r", 10000, add), std::runtime_error);
+    EXPECT_EQ(read_file(dir / "t.xml"), "<old/>");
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+        names.push_back(e.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"t.xml"});
 }
 
 } // namespace

@@ -159,7 +159,13 @@ bool read_config(const CliOptions& o, ConsoleReport& report, std::ostream& err, 
 
     std::ostringstream written;
     try {
-        write_project_folder(o.project_dir, unpack_bank_image(contents), image, written);
+        write_project_folder(o.project_dir, unpack_bank_image(contents), image, written, o.force);
+    } catch (const ProjectFolderExists&) {
+        report.status(0, texts(InitCode::ok, StageCode::error));
+        report.result(0, "FAILED", o.project_dir + " already exists", "file-unusable",
+                      "the project " + o.project_dir
+                          + " appeared while the device was read (another run?): nothing was written into it");
+        return false;
     } catch (const std::exception& e) {
         report.status(0, texts(InitCode::ok, StageCode::error));
         report.result(0, "FAILED", e.what(), "file-unusable",
