@@ -41,13 +41,6 @@ struct BankImageLength {
     std::vector<std::string> notes;
 };
 
-// Where the image at the start of a device's configuration section ends.
-struct BankImageLength {
-    std::size_t bytes = 0;
-    // What was found after the tables and not taken, in words, one line each.
-    std::vector<std::string> notes;
-};
-
 // The length of the image at the start of a device's configuration section, which holds
 // whatever the memory held after it (zeros or 0xFF after an image without parameters): the
 // header's offsets give the end of the entries, and the 12 bytes after them are a parameter
