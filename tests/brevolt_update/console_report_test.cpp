@@ -70,6 +70,10 @@ TEST(ConsoleReport, LiveLinesFitTheTerminal)
         EXPECT_LE(QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())).size(), 39) << line;
     }
     EXPECT_NE(text.find("\x1b[3A"), std::string::npos) << "the cursor goes back over all three lines";
+    // The port gives up its start, so the state stays in view.
+    EXPECT_NE(drawings[drawings.size() - 3].find("..."), std::string::npos) << drawings[drawings.size() - 3];
+    EXPECT_NE(drawings[drawings.size() - 3].find("FIRMWARE : Write"), std::string::npos)
+        << drawings[drawings.size() - 3];
     EXPECT_NE(drawings.back().find("stopping: each device"), std::string::npos);
 }
 

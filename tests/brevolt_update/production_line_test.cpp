@@ -218,4 +218,30 @@ TEST_F(BrevoltUpdate, TheReportKeepsARecordPerDevice)
     EXPECT_TRUE(failed["seconds"]["project"].isNull()); // never reached
 }
 
+// The ports a line can use, with what each is and whether this user may open it; a simulated
+// converter named in BREVOLT_EXTRA_PORTS among them.
+TEST_F(BrevoltUpdate, ListPortsNamesTheSimulatedConverter)
+{
+    SimProcess sim;
+    setenv("BREVOLT_EXTRA_PORTS", ("bench converter=" + sim.device()).c_str(), 1);
+    const Outcome r = run({"list-ports", "--json"});
+    unsetenv("BREVOLT_EXTRA_PORTS");
+    EXPECT_EQ(r.status, Exit_All_Ok) << r.err;
+    bool found = false;
+    for (const std::string& line : lines_of(r.out)) {
+        const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(line));
+        ASSERT_TRUE(doc.isObject()) << line;
+        const QJsonObject o = doc.object();
+        for (const char* key : {"port", "stable_name", "driver", "usb", "latency_timer_ms", "can_open", "why_not"})
+            EXPECT_TRUE(o.contains(key)) << key << " in " << line;
+        if (o["port"].toString().toStdString() == sim.device()) {
+            found = true;
+            EXPECT_EQ(o["name"].toString(), "bench converter");
+            EXPECT_TRUE(o["can_open"].toBool()) << line;
+        }
+    }
+    EXPECT_TRUE(found) << r.out;
+    EXPECT_EQ(run({"list-ports", sim.device()}).status, Exit_Usage); // it takes no port
+}
+
 } // namespace

@@ -40,6 +40,18 @@ int transferring_stage(const ConsoleReport::Texts& texts)
     return -1;
 }
 
+// The last n characters (UTF-8) of text.
+std::string last_characters(const std::string& text, int n)
+{
+    std::size_t at = text.size();
+    for (int count = 0; at > 0 && count < n;) {
+        --at;
+        if ((static_cast<unsigned char>(text[at]) & 0xC0) != 0x80)
+            ++count;
+    }
+    return text.substr(at);
+}
+
 } // namespace
 
 std::string fit_to_width(const std::string& text, int columns)
@@ -202,9 +214,13 @@ void ConsoleReport::notice(const std::string& text, std::ostream& err)
     err << "brevolt-update: " << text << std::endl;
 }
 
-std::string ConsoleReport::live_text(const Line& line) const
+std::string ConsoleReport::live_text(const Line& line, int columns) const
 {
-    std::string text = line.port + "  ";
+    // A long port name (a /dev/serial/by-id link) gives up its start, so the state stays in view.
+    const int room = std::max(columns / 3, 8);
+    std::string text
+        = (fit_to_width(line.port, room) == line.port ? line.port : "..." + last_characters(line.port, room - 3))
+        + "  ";
     if (!line.result.empty())
         return text + "RESULT : " + line.result + (line.why.empty() ? "" : " (" + line.why + ")");
     // The stage that moves is the one to show; before that, the first label still waiting.
@@ -238,7 +254,7 @@ void ConsoleReport::redraw()
         text += "\x1b[" + std::to_string(drawn_) + "A"; // back to the first live line
     std::size_t drawn = 0;
     for (const Line& line : lines_) {
-        text += "\r\x1b[K" + fit_to_width(live_text(line), columns) + "\n";
+        text += "\r\x1b[K" + fit_to_width(live_text(line, columns), columns) + "\n";
         ++drawn;
     }
     for (const std::string& notice : notices_) {

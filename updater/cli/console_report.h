@@ -67,7 +67,7 @@ private:
 
     void emit_json(const Line& line, const char* stage, const std::string& state, const std::string& result,
                    const std::string& why, const std::string& cause, const std::string& detail);
-    std::string live_text(const Line& line) const;
+    std::string live_text(const Line& line, int columns) const;
     void write(const std::string& text);
     // The stage's progress from the transfer's, counting the stage's transfers done before.
     int stage_progress(const Line& line, int stage) const;
