@@ -1,5 +1,7 @@
 #include "platform/atomic_file.h"
 
+#include "platform/descriptor_io.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <random>
@@ -25,22 +27,6 @@ std::string folder_of(const std::string& path)
     if (slash == std::string::npos)
         return ".";
     return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-// Writes everything; false with errno set on failure.
-bool write_all(int fd, std::string_view bytes)
-{
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
 }
 
 // A temporary file beside the target: its descriptor and, once it has one, its name.
@@ -137,7 +123,7 @@ void FileReplacement::write(std::string_view bytes)
 {
     if (fd_ < 0)
         fail(EBADF, path_);
-    if (!write_all(fd_, bytes))
+    if (!write_all(fd_, bytes.data(), bytes.size()))
         abandon(errno);
 }
 

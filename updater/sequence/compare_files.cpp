@@ -1,5 +1,6 @@
 #include "updater/sequence/compare_files.h"
 
+#include "platform/descriptor_io.h"
 #include "platform/regular_file.h"
 
 #include <cerrno>
@@ -8,27 +9,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-namespace {
-
-// Up to n bytes of fd from offset, fewer only at its end; -1 on failure.
-ssize_t read_at(int fd, char* data, std::size_t n, std::uint64_t offset)
-{
-    std::size_t got = 0;
-    while (got < n) {
-        const ssize_t r = ::pread(fd, data + got, n - got, static_cast<off_t>(offset + got));
-        if (r < 0 && errno == EINTR)
-            continue;
-        if (r < 0)
-            return -1;
-        if (r == 0)
-            break;
-        got += static_cast<std::size_t>(r);
-    }
-    return static_cast<ssize_t>(got);
-}
-
-} // namespace
 
 ReadbackComparison compare_readback(const std::string& source, int read_back_fd)
 {
@@ -44,7 +24,7 @@ ReadbackComparison compare_readback(const std::string& source, int read_back_fd)
                 result.equal = true;
                 return result;
             }
-            const ssize_t got = read_at(read_back_fd, b, n, at);
+            const ssize_t got = read_up_to(read_back_fd, b, n, at);
             const std::size_t usable = got < 0 ? 0 : static_cast<std::size_t>(got);
             for (std::size_t i = 0; i < n; ++i) {
                 if (i >= usable || a[i] != b[i]) {

@@ -1,5 +1,6 @@
 #include "updater/transfer/tarm_ser.h"
 
+#include "platform/descriptor_io.h"
 #include "platform/serial/serial_port.h"
 #include "updater/link/boot_link.h"
 #include "updater/link/serial_link_port.h"
@@ -14,42 +15,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-namespace {
-
-// Writes all n bytes, retrying short writes; false on failure.
-bool write_all(int fd, const std::uint8_t* data, std::size_t n)
-{
-    while (n > 0) {
-        const ssize_t put = ::write(fd, data, n);
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0)
-            return false;
-        data += put;
-        n -= static_cast<std::size_t>(put);
-    }
-    return true;
-}
-
-// Reads up to n bytes, fewer only at the file's end; -1 on failure.
-ssize_t read_up_to(int fd, std::uint8_t* data, std::size_t n)
-{
-    std::size_t got = 0;
-    while (got < n) {
-        const ssize_t r = ::read(fd, data + got, n - got);
-        if (r < 0 && errno == EINTR)
-            continue;
-        if (r < 0)
-            return -1;
-        if (r == 0)
-            break;
-        got += static_cast<std::size_t>(r);
-    }
-    return static_cast<ssize_t>(got);
-}
-
-} // namespace
 
 Tarm_SER::Tarm_SER() = default;
 
