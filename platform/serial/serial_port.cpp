@@ -1,5 +1,6 @@
 #include "platform/serial/serial_port.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <system_error>
@@ -193,6 +194,28 @@ int SerialPort::bytes_waiting() const
     if (ioctl(fd_, FIONREAD, &count) != 0)
         fail(errno, device_name_);
     return count;
+}
+
+bool SerialPort::wait_for_input(std::chrono::microseconds timeout)
+{
+    if (!is_open())
+        return false;
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        pollfd p{fd_, POLLIN, 0};
+        const auto left = std::max(
+            std::chrono::duration_cast<std::chrono::nanoseconds>(deadline - std::chrono::steady_clock::now()),
+            std::chrono::nanoseconds(0));
+        const timespec wait{static_cast<time_t>(left.count() / 1000000000),
+                            static_cast<long>(left.count() % 1000000000)};
+        const int ready = ppoll(&p, 1, &wait, nullptr);
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready < 0)
+            fail(errno, device_name_);
+        // A hang-up or an error also ends the wait: the read that follows says what it was.
+        return ready > 0;
+    }
 }
 
 int SerialPort::read(std::uint8_t* buffer, int n)

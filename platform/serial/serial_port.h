@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -52,6 +53,11 @@ public:
 
     // Bytes received and not yet read; -1 when the port is not open.
     int bytes_waiting() const;
+
+    // Waits until received bytes are waiting to be read, or until timeout has passed; true when
+    // some are. Returns at once when some already are, or when the port is not open (false).
+    // Raises when the wait fails (EIO on a hang-up is no failure here: read reports it).
+    bool wait_for_input(std::chrono::microseconds timeout);
 
     // Takes at most n of the bytes already received, without waiting for more, and returns
     // how many. Raises when the port is not open (EBADF) or the read fails (EIO on a hang-up).

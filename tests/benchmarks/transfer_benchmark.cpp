@@ -110,6 +110,8 @@ int main(int argc, char** argv)
         {"instant line", {}},
         {"115200 bit/s", {"--baud", "115200"}},
         {"115200 bit/s, USB 16 ms", {"--baud", "115200", "--usb-latency", "16"}},
+        // What a driver that grants low latency gives: its latency timer drops to 1 ms.
+        {"115200 bit/s, USB 1 ms", {"--baud", "115200", "--usb-latency", "1"}},
     };
     std::printf("%d blocks each way; wire time per block at 115200 bit/s: write %.1f ms, read %.1f ms\n\n", blocks,
                 write_wire_ms, read_wire_ms);

@@ -44,7 +44,7 @@ protected:
     std::vector<std::uint8_t> decoded() const { return {link.buf_rd.begin(), link.buf_rd.begin() + link.buf_count}; }
 
     ScriptedLine line;
-    BootLink link{line, [this](std::chrono::milliseconds ms) { line.pause(ms); }};
+    BootLink link{line};
 };
 
 // --- senders -------------------------------------------------------------------------------
@@ -78,9 +78,11 @@ TEST_F(BootLinkTest, SendersSwallowLineErrors)
 
 // --- wait_ok -------------------------------------------------------------------------------
 
+using ms = std::chrono::milliseconds;
+
 struct AckCase {
     const char* name;
-    std::vector<std::pair<int, std::string>> arrivals;
+    std::vector<std::pair<int, std::string>> arrivals; // at this many ms after the frame
     bool acknowledged;
 };
 
@@ -88,8 +90,8 @@ class WaitOkTest : public BootLinkTest, public ::testing::WithParamInterface<Ack
 
 TEST_P(WaitOkTest, Verdict)
 {
-    for (const auto& [pauses, bytes] : GetParam().arrivals)
-        line.arrive_after(pauses, bytes);
+    for (const auto& [when, bytes] : GetParam().arrivals)
+        line.arrive_at(ms(when), bytes);
     EXPECT_EQ(link.wait_ok(), GetParam().acknowledged);
 }
 
@@ -97,29 +99,58 @@ INSTANTIATE_TEST_SUITE_P(
     Answers, WaitOkTest,
     ::testing::Values(AckCase{"ThreeBytesThenOKThenTwoMore", {{0, "XYZO.K.AB"}}, true},
                       AckCase{"ExactlySevenBytes", {{0, "ACKO.K."}}, true},
-                      AckCase{"ArrivingInPiecesIsTakenOnceSettled", {{0, "XYZ"}, {1, "O.K"}, {2, ".\r"}}, true},
-                      AckCase{"AfterSilenceOf1099Looks", {{1099, "ACKO.K.\r"}}, true},
+                      AckCase{"ArrivingInPiecesIsTakenOnceSettled", {{0, "XYZ"}, {4, "O.K"}, {9, ".\r"}}, true},
+                      AckCase{"AfterNearlyElevenSecondsOfSilence", {{10999, "ACKO.K.\r"}}, true},
                       AckCase{"OKAlone", {{0, "O.K."}}, false}, AckCase{"SixBytes", {{0, "ABCO.K"}}, false},
                       AckCase{"LowerCase", {{0, "ABCo.k."}}, false},
                       AckCase{"OKAtWrongPosition", {{0, "ABO.K.C"}}, false},
                       AckCase{"Refusal", {{0, "NAKFAIL\r"}}, false},
-                      AckCase{"TooLateAfter1100EmptyLooks", {{1100, "ACKO.K.\r"}}, false}),
+                      AckCase{"TooLateAfterElevenSeconds", {{11000, "ACKO.K.\r"}}, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(BootLinkTest, WaitOkGivesUpAfter1100EmptyLooksThatIsElevenSeconds)
+// An acknowledgement whose bytes come in two bursts a few milliseconds apart, as a USB adapter
+// hands them over, is taken whole, 10 ms after its last byte and no sooner.
+TEST_F(BootLinkTest, AnAcknowledgementInTwoBurstsIsTakenWholeTenMillisecondsAfterItsLastByte)
 {
-    EXPECT_FALSE(link.wait_ok());
-    EXPECT_EQ(line.pauses, 1100);
-    EXPECT_EQ(line.paused, std::chrono::milliseconds(11000));
+    line.arrive_at(ms(24), "ACK");
+    line.arrive_at(ms(31), "O.K.\r");
+    EXPECT_TRUE(link.wait_ok());
+    EXPECT_EQ(line.elapsed, ms(41));
+    EXPECT_EQ(line.input, "");
 }
 
-TEST_F(BootLinkTest, WaitOkDoesNotCountLooksWhileBytesKeepArriving)
+// The next frame never leaves within 10 ms of an acknowledgement's last byte: the boot loader
+// may still be programming its flash.
+TEST_F(BootLinkTest, TheNextFrameLeavesNoSoonerThanTenMillisecondsAfterTheAcknowledgement)
 {
-    // One byte per look for far longer than the silence limit, then the count settles.
-    line.arrive_after(0, "ACKO.K.");
-    for (int i = 1; i <= 1500; ++i)
-        line.arrive_after(i, "x");
-    EXPECT_TRUE(link.wait_ok());
+    for (int block = 0; block < 3; ++block) {
+        link.send_data(0, 0x4000 + 128 * static_cast<std::uint32_t>(block), 0x02, 128);
+        const ms sent = line.elapsed;
+        line.arrive_at(sent + ms(24), "ACKO.K.\r");
+        ASSERT_TRUE(link.wait_ok());
+    }
+    link.send_command(0, 0x3F000, 0x03, 128);
+    ASSERT_EQ(line.write_times.size(), 4u);
+    for (std::size_t i = 1; i < line.write_times.size(); ++i)
+        EXPECT_GE(line.write_times[i] - (line.write_times[i - 1] + ms(24)), ms(10)) << i;
+}
+
+TEST_F(BootLinkTest, WaitOkGivesUpAfterElevenSecondsOfSilence)
+{
+    EXPECT_FALSE(link.wait_ok());
+    EXPECT_EQ(line.elapsed, ms(11000)); // not earlier, and not later
+    EXPECT_LE(line.waits, 2) << "the link waits on the line, it does not look at it on a clock";
+}
+
+// A device that trickles a byte every 8 ms never lets the count settle: the wait still ends,
+// bounded from the frame, as a failed try.
+TEST_F(BootLinkTest, ATricklingDeviceNeverHoldsTheWait)
+{
+    line.arrive_at(ms(0), "ACKO.K.");
+    for (int i = 1; i <= 100000; ++i)
+        line.arrive_at(ms(8 * i), "x");
+    EXPECT_FALSE(link.wait_ok());
+    EXPECT_EQ(line.elapsed, BootLink::ack_settle);
     EXPECT_LE(line.largest_read, BootLink::ack_read_size);
 }
 
@@ -127,7 +158,7 @@ TEST_F(BootLinkTest, WaitOkOnAClosedOrFailingLineIsFalse)
 {
     line.closed = true;
     EXPECT_FALSE(link.wait_ok());
-    EXPECT_EQ(line.pauses, 1100);
+    EXPECT_EQ(line.elapsed, ms(11000));
 
     line.closed = false;
     line.fail_counts = true;
@@ -140,7 +171,7 @@ TEST_F(BootLinkTest, WaitOkOnAClosedOrFailingLineIsFalse)
 TEST_F(BootLinkTest, CompleteAnswerFillsTheBuffer)
 {
     const auto data = block();
-    line.arrive_after(1, data_answer(data));
+    line.arrive_at(ms(10), data_answer(data));
     EXPECT_TRUE(link.read_answer());
     EXPECT_EQ(link.buf_count, 128);
     EXPECT_EQ(decoded(), data);
@@ -151,7 +182,7 @@ TEST_F(BootLinkTest, ChecksumDigitsMayBeLowerCase)
     auto data = block(128, 5);
     data[0] ^= xor_of(data) ^ 0xAB; // a checksum with letters
     std::string answer = hex_of(data) + "ab";
-    line.arrive_after(0, answer);
+    line.arrive_at(ms(0), answer);
     EXPECT_TRUE(link.read_answer());
     EXPECT_EQ(link.buf_count, 128);
 }
@@ -203,42 +234,41 @@ INSTANTIATE_TEST_SUITE_P(Answers, RejectedAnswerTest,
                                            RejectCase{"ChecksumBlank", hex_of(block()) + " 0"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(BootLinkTest, ShortAnswerIsThrownAwayAfterFiftyPolls)
+TEST_F(BootLinkTest, ShortAnswerIsThrownAwayAfterHalfASecond)
 {
     link.buf_rd.fill(0x55);
     link.buf_count = 77;
-    line.arrive_after(1, std::string(200, 'A'));
+    line.arrive_at(ms(10), std::string(200, 'A'));
     EXPECT_FALSE(link.read_answer());
-    EXPECT_EQ(line.pauses, 50);
+    EXPECT_EQ(line.elapsed, ms(500));
     EXPECT_EQ(link.buf_count, 0);
     EXPECT_EQ(std::vector<std::uint8_t>(link.buf_rd.begin(), link.buf_rd.begin() + 128),
               std::vector<std::uint8_t>(128, 0));
     EXPECT_EQ(line.input, "");
 }
 
-TEST_F(BootLinkTest, SilenceEndsAfterFiftyPollsThatIsHalfASecond)
+TEST_F(BootLinkTest, SilenceEndsAfterHalfASecondNotEarlierNorLater)
 {
     EXPECT_FALSE(link.read_answer());
-    EXPECT_EQ(line.pauses, 50);
-    EXPECT_EQ(line.paused, std::chrono::milliseconds(500));
+    EXPECT_EQ(line.elapsed, ms(500));
     EXPECT_EQ(link.buf_count, 0);
 }
 
-TEST_F(BootLinkTest, AnswerIsTakenAtTheFirstLookWith258Bytes)
+TEST_F(BootLinkTest, AnswerIsTakenTheMomentItHas258Bytes)
 {
     const auto data = block();
     const std::string answer = data_answer(data);
-    line.arrive_after(0, answer.substr(0, 257));
-    line.arrive_after(1, answer.substr(257) + "TAIL");
+    line.arrive_at(ms(0), answer.substr(0, 257));
+    line.arrive_at(ms(3), answer.substr(257) + "TAIL");
     EXPECT_FALSE(link.read_answer()); // the tail took the checksum's place
-    EXPECT_EQ(line.pauses, 1) << "no wait for the count to settle";
+    EXPECT_EQ(line.elapsed, ms(3)) << "no wait for the count to settle";
     EXPECT_EQ(line.input, "");
 
-    line.pauses = 0;
-    line.arrive_after(0, answer.substr(0, 257));
-    line.arrive_after(1, answer.substr(257));
+    const ms start = line.elapsed;
+    line.arrive_at(start, answer.substr(0, 257));
+    line.arrive_at(start + ms(3), answer.substr(257));
     EXPECT_TRUE(link.read_answer());
-    EXPECT_EQ(line.pauses, 1);
+    EXPECT_EQ(line.elapsed, start + ms(3));
 }
 
 TEST_F(BootLinkTest, ReadsNoMoreThan320AndDiscardsTheRest)
@@ -262,19 +292,34 @@ TEST_F(BootLinkTest, DigitsBeyondTheBufferAreIgnored)
     EXPECT_EQ(decoded(), kept);
 }
 
-TEST_F(BootLinkTest, AnswerStillArrivingAfterFiftyPollsIsRejected)
+// An answer trickling in a byte at a time at the line's pace (about 11.5 bytes a millisecond at
+// 115200 bit/s) is taken at its 258th byte.
+TEST_F(BootLinkTest, AnAnswerArrivingByteByByteIsTakenAtIts258thByte)
+{
+    const auto data = block();
+    const std::string answer = data_answer(data);
+    ASSERT_EQ(answer.size(), 258u);
+    for (std::size_t i = 0; i < answer.size(); ++i)
+        line.arrive_at(ms(2 + i * 2 / 23), answer.substr(i, 1));
+    line.arrive_at(ms(100), "late");
+    EXPECT_TRUE(link.read_answer());
+    EXPECT_EQ(line.elapsed, ms(2 + 257 * 2 / 23));
+    EXPECT_EQ(decoded(), data);
+}
+
+TEST_F(BootLinkTest, AnswerStillArrivingAfterHalfASecondIsRejected)
 {
     for (int i = 0; i <= 60; ++i)
-        line.arrive_after(i, "AB");
+        line.arrive_at(ms(10 * i), "AB");
     EXPECT_FALSE(link.read_answer());
-    EXPECT_EQ(line.pauses, 50);
+    EXPECT_EQ(line.elapsed, ms(500));
 }
 
 TEST_F(BootLinkTest, ReadAnswerOnAClosedOrFailingLineIsFalse)
 {
     line.closed = true;
     EXPECT_FALSE(link.read_answer());
-    EXPECT_EQ(line.pauses, 50);
+    EXPECT_EQ(line.elapsed, ms(500));
 
     line.closed = false;
     line.fail_counts = true;
@@ -328,8 +373,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(BootLinkTest, AShorterAcknowledgementBoundGivesUpSooner)
 {
-    link.set_ack_idle_looks(30);
+    link.set_ack_silence(ms(300));
     EXPECT_FALSE(link.wait_ok());
-    EXPECT_EQ(line.pauses, 30);
+    EXPECT_EQ(line.elapsed, ms(300));
     EXPECT_EQ(link.last_failure(), BootLink::Failure::silence);
 }

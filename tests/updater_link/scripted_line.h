@@ -9,30 +9,20 @@
 #include <string>
 #include <vector>
 
-// A line whose answers arrive on a script of pauses instead of the clock: bytes scheduled
-// "after k pauses" are waiting once the link has paused k times. The link's pauses cost no
-// time, so limits of thousands of looks are tested at once.
+// A line with a clock of its own: bytes are scheduled to arrive at moments of that clock, and
+// the link's waits move the clock on at once, to the next arrival or to the end of the wait.
+// So bounds of seconds are tested in no time, and exactly.
 class ScriptedLine : public LinkPort {
 public:
-    // Bytes that arrive once the link has paused `pauses` times (0: waiting from the start).
-    void arrive_after(int pauses, const std::string& bytes)
+    using ms = std::chrono::milliseconds;
+
+    // Bytes that arrive at this moment of the line's clock (0: waiting from the start).
+    void arrive_at(ms when, const std::string& bytes)
     {
-        if (pauses == 0)
+        if (when <= elapsed)
             input += bytes;
         else
-            script_[pauses] += bytes;
-    }
-
-    // The link's pause.
-    void pause(std::chrono::milliseconds ms)
-    {
-        ++pauses;
-        paused += ms;
-        const auto due = script_.find(pauses);
-        if (due != script_.end()) {
-            input += due->second;
-            script_.erase(due);
-        }
+            script_[when] += bytes;
     }
 
     void purge_input() override
@@ -61,19 +51,38 @@ public:
             throw std::runtime_error("line failed");
         events.push_back("write");
         written.append(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(n));
+        write_times.push_back(elapsed);
         return n;
     }
+    bool wait_for_input(std::chrono::microseconds timeout) override
+    {
+        ++waits;
+        if (!input.empty() && !closed)
+            return true;
+        const ms end = elapsed + std::chrono::ceil<ms>(std::max(timeout, std::chrono::microseconds(0)));
+        const auto next = script_.begin();
+        if (next == script_.end() || next->first > end) {
+            elapsed = end;
+            return false;
+        }
+        elapsed = next->first;
+        input += next->second;
+        script_.erase(next);
+        return !closed;
+    }
+    Clock::time_point now() override { return Clock::time_point(elapsed); }
 
     std::string input; // waiting to be read
     std::string written; // everything the link wrote
+    std::vector<ms> write_times; // the clock at each write
     std::vector<std::string> events;
-    int pauses = 0;
-    std::chrono::milliseconds paused{0};
+    ms elapsed{0}; // the line's clock
+    int waits = 0;
     int largest_read = 0;
     bool closed = false;
     bool fail_counts = false;
     bool fail_writes = false;
 
 private:
-    std::map<int, std::string> script_;
+    std::map<ms, std::string> script_;
 };

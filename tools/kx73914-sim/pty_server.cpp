@@ -61,13 +61,18 @@ void PtyServer::serve(BootDevice& device, Pacing pacing, bool verbose, int stop_
         Clock::time_point next = send_due(pacing);
         if (!input_.empty())
             next = std::min(next, input_.front().first);
-        int timeout = -1;
+        // To the nanosecond: a millisecond grid would add up to a millisecond to every byte that
+        // the wire's pace holds back, more than a real line does.
+        timespec wait{};
+        const timespec* timeout = nullptr;
         if (next != Clock::time_point::max()) {
-            const auto wait = std::chrono::ceil<std::chrono::milliseconds>(next - Clock::now());
-            timeout = static_cast<int>(std::max<std::int64_t>(wait.count(), 0));
+            const auto left = std::max(std::chrono::duration_cast<std::chrono::nanoseconds>(next - Clock::now()),
+                                       std::chrono::nanoseconds(0));
+            wait = {static_cast<time_t>(left.count() / 1000000000), static_cast<long>(left.count() % 1000000000)};
+            timeout = &wait;
         }
         pollfd fds[2] = {{stop_fd, POLLIN, 0}, {master_, POLLIN, 0}};
-        if (poll(fds, 2, timeout) < 0) {
+        if (ppoll(fds, 2, timeout, nullptr) < 0) {
             if (errno == EINTR)
                 continue;
             fail("poll");

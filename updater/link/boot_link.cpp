@@ -8,7 +8,7 @@
 #include <system_error>
 #include <thread>
 
-BootLink::BootLink(LinkPort& port, Pause pause) : port_(port), pause_(std::move(pause)) {}
+BootLink::BootLink(LinkPort& port) : port_(port) {}
 
 void BootLink::sleep_pause(std::chrono::milliseconds ms) { std::this_thread::sleep_for(ms); }
 
@@ -52,40 +52,66 @@ void BootLink::send_frame(std::size_t size)
     }
 }
 
-int BootLink::waiting()
+std::size_t BootLink::take_waiting(std::uint8_t* buffer, std::size_t room, std::size_t& held, bool woke)
 {
-    // A line that is not open counts as silent, so the readers end by their limits.
-    return std::max(port_.bytes_waiting(), 0);
+    std::size_t arrived = 0;
+    std::array<std::uint8_t, answer_read_size> scratch{};
+    // A few reads at most: a line that never stops talking must not hold the reader here.
+    for (int reads = 0; reads < 8; ++reads) {
+        // A line that is not open counts as silent, so the readers end by their bounds.
+        const int waiting = port_.bytes_waiting();
+        // Woken with nothing counted: a hang-up shows itself to a read (which raises).
+        if (waiting <= 0 && !(woke && reads == 0))
+            break;
+        const bool keep = held < room;
+        const int want = std::max(1, std::min(waiting, keep ? static_cast<int>(room - held) : answer_read_size));
+        const int got = port_.read(keep ? buffer + held : scratch.data(), want);
+        if (got <= 0)
+            break;
+        if (keep)
+            held += static_cast<std::size_t>(got);
+        arrived += static_cast<std::size_t>(got);
+    }
+    if (woke && arrived == 0)
+        sleep_pause(std::chrono::milliseconds(1)); // a wake-up with nothing to read: never spin
+    return arrived;
 }
 
 bool BootLink::wait_ok()
 {
     try {
-        int idle = 0;
-        int remembered = 0;
+        const auto start = port_.now();
+        std::array<std::uint8_t, ack_read_size> answer{};
+        std::size_t held = 0;
+        bool arrived = false;
+        LinkPort::Clock::time_point first{}, last{};
+        bool woke = false;
         for (;;) {
-            if (waiting() == 0) {
-                ++idle;
-                pause_(look_pause);
-            }
-            const int count = waiting();
-            if (count > 0) {
-                if (count == remembered) {
-                    std::array<std::uint8_t, ack_read_size> answer{};
-                    const int got = port_.read(answer.data(), std::min(count, ack_read_size));
-                    const bool ok = got > 0 && is_acknowledgement(answer.data(), static_cast<std::size_t>(got));
-                    if (!ok)
-                        failed(Failure::refused);
-                    return ok;
-                }
-                // Still arriving: look again once it has had time to settle.
-                remembered = count;
-                pause_(look_pause);
-            }
-            if (idle >= ack_idle_limit_) {
+            const auto now = port_.now();
+            // What comes once the bound has passed comes too late.
+            if (!arrived && now - start >= ack_silence_) {
                 failed(Failure::silence);
                 return false;
             }
+            if (take_waiting(answer.data(), answer.size(), held, woke) > 0) {
+                if (!arrived)
+                    first = now;
+                arrived = true;
+                last = now;
+            }
+            if (arrived && now - last >= ack_quiet) {
+                const bool ok = is_acknowledgement(answer.data(), held);
+                if (!ok)
+                    failed(Failure::refused);
+                return ok;
+            }
+            if (arrived && now - first >= ack_settle) {
+                failed(Failure::garbled); // it never settled
+                return false;
+            }
+            // Until the next byte, or until the moment that decides without one.
+            const auto until = arrived ? std::min(last + ack_quiet, first + ack_settle) : start + ack_silence_;
+            woke = port_.wait_for_input(std::chrono::ceil<std::chrono::microseconds>(until - now));
         }
     } catch (const std::exception& e) {
         port_failed(e);
@@ -99,31 +125,25 @@ bool BootLink::read_answer()
     buf_count = 0;
     bool verdict = false;
     try {
-        int polls = 0;
+        const auto start = port_.now();
+        std::array<std::uint8_t, answer_read_size> answer{};
+        std::size_t held = 0;
+        std::size_t arrived = 0;
+        bool woke = false;
         for (;;) {
-            if (waiting() == 0) {
-                ++polls;
-                pause_(look_pause);
-            }
-            const int count = waiting();
-            if (count >= answer_min_size) {
-                std::array<std::uint8_t, answer_read_size> answer{};
-                const int got = port_.read(answer.data(), std::min(count, answer_read_size));
-                if (got > 0)
-                    verdict = decode_data_answer(answer.data(), static_cast<std::size_t>(got), buf_rd.data(),
-                                                 buf_rd.size(), buf_count);
+            const auto now = port_.now();
+            arrived += take_waiting(answer.data(), answer.size(), held, woke);
+            if (arrived >= answer_min_size) {
+                verdict = decode_data_answer(answer.data(), held, buf_rd.data(), buf_rd.size(), buf_count);
                 if (!verdict)
                     failed(Failure::garbled);
                 break;
             }
-            if (count > 0) {
-                ++polls;
-                pause_(look_pause);
-            }
-            if (polls >= answer_polls) {
-                failed(count > 0 ? Failure::garbled : Failure::silence);
+            if (now - start >= answer_bound) {
+                failed(arrived > 0 ? Failure::garbled : Failure::silence);
                 break;
             }
+            woke = port_.wait_for_input(std::chrono::ceil<std::chrono::microseconds>(start + answer_bound - now));
         }
         discard_waiting();
     } catch (const std::exception& e) {
@@ -136,7 +156,7 @@ bool BootLink::read_answer()
 void BootLink::discard_waiting()
 {
     // Only what is waiting now: a line that never stops talking must not hold the reader.
-    int left = waiting();
+    int left = std::max(port_.bytes_waiting(), 0);
     std::array<std::uint8_t, answer_read_size> scratch{};
     while (left > 0) {
         const int got = port_.read(scratch.data(), std::min(left, answer_read_size));

@@ -2,10 +2,10 @@
 
 #include "updater/link/frames.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdint>
-#include <functional>
 
 class LinkPort;
 
@@ -13,26 +13,36 @@ class LinkPort;
 // no state between frames and never repeats one; the worker decides what a failure means.
 // Port errors never escape: a sender that fails leaves its answer missing, a reader that
 // fails returns false.
+//
+// The readers wait on the line itself, not on a clock: they take the bytes as they arrive and
+// judge them by when they arrived. Every wait is bounded in time from its frame, whatever
+// arrives.
 class BootLink {
 public:
-    // How the link waits between looks at the line; tests count the pauses instead.
-    using Pause = std::function<void(std::chrono::milliseconds)>;
-
+    // Between two tries of a block, the worker lets the line rest this long.
     static constexpr std::chrono::milliseconds look_pause{10};
-    static constexpr int ack_idle_looks = 1100; // >= 11 s of silence before giving up
-    static constexpr int answer_polls = 50; // >= 0.5 s for a data answer
+    // An acknowledgement is taken once nothing more has arrived for this long after its last
+    // byte, so the device always has this much quiet before the next frame reaches it.
+    static constexpr std::chrono::milliseconds ack_quiet{10};
+    // An acknowledgement is given up when nothing at all arrives within this bound.
+    static constexpr std::chrono::milliseconds ack_silence{11000};
+    // Once its first byte has arrived, an acknowledgement must settle within this; a device
+    // that keeps trickling bytes never holds the wait longer.
+    static constexpr std::chrono::milliseconds ack_settle{500};
+    // A data answer must be complete within this bound from its frame.
+    static constexpr std::chrono::milliseconds answer_bound{500};
     static constexpr int answer_min_size = 258; // 128 bytes as digit pairs + checksum
     static constexpr int ack_read_size = 259; // the acknowledgement's local buffer
     static constexpr int answer_read_size = 320; // the data answer's local buffer
 
-    explicit BootLink(LinkPort& port, Pause pause = sleep_pause);
+    explicit BootLink(LinkPort& port);
 
     // Why the last frame's answer was not taken, for telling failures apart; the verdicts
     // themselves never depend on it.
     enum class Failure {
         none,
         silence, // nothing arrived within the bound
-        garbled, // an answer arrived short, or with a wrong checksum
+        garbled, // an answer arrived short, never settled, or with a wrong checksum
         refused, // the device answered, but not with an acknowledgement
         port // the line itself failed (a device unplugged, a port gone)
     };
@@ -40,22 +50,23 @@ public:
     // The system's error number when the line failed.
     int last_error() const { return error_; }
 
-    // How many looks at a silent line an acknowledgement is waited for (ack_idle_looks unless
-    // set); at least one.
-    void set_ack_idle_looks(int looks) { ack_idle_limit_ = looks > 0 ? looks : 1; }
+    // How long an acknowledgement is waited for when nothing arrives (ack_silence unless set);
+    // at least one quiet period.
+    void set_ack_silence(std::chrono::milliseconds bound) { ack_silence_ = std::max(bound, ack_quiet); }
 
     // Purges output, then input, and writes the 15-byte command frame.
     void send_command(std::uint8_t kind, std::uint32_t address, std::uint8_t command, std::uint32_t length);
     // Builds the data frame from the first `length` bytes of buf_rd (never more than one
     // block), purges output, then input, and writes it.
     void send_data(std::uint8_t kind, std::uint32_t address, std::uint8_t command, std::uint32_t length);
-    // True when an acknowledgement arrived: the waiting count settled over two looks and the
-    // bytes carry "O.K." at positions 3 to 6. Gives up after ack_idle_looks looks at nothing
-    // (or the number set).
+    // True when an acknowledgement arrived: nothing more came for ack_quiet after its last
+    // byte, and the bytes carry "O.K." at positions 3 to 6. Gives up when nothing arrives
+    // within ack_silence (or the bound set), or what arrives does not settle within
+    // ack_settle of its first byte.
     bool wait_ok();
-    // Waits for a data answer (taken at the first look that finds answer_min_size bytes),
-    // decodes it into buf_rd and buf_count, then throws away whatever else is waiting. True
-    // when it came complete with a matching checksum.
+    // Waits for a data answer, taken the moment answer_min_size bytes have arrived, decodes it
+    // into buf_rd and buf_count, then throws away whatever else is waiting. True when it came
+    // complete, within answer_bound of the call, with a matching checksum.
     bool read_answer();
 
     std::array<std::uint8_t, max_frame_size> Buff_Ser{};
@@ -66,7 +77,10 @@ public:
 
 private:
     void send_frame(std::size_t size);
-    int waiting();
+    // Reads what is waiting into buffer after held bytes, up to its room (what is beyond it is
+    // read and thrown away); returns how many bytes arrived, 0 for none. woke: the line said
+    // it had input, so a read is tried even when nothing is counted.
+    std::size_t take_waiting(std::uint8_t* buffer, std::size_t room, std::size_t& held, bool woke);
     void discard_waiting();
 
     // Records a failure unless the line's own failure is already known for this frame.
@@ -74,8 +88,7 @@ private:
     void port_failed(const std::exception& e);
 
     LinkPort& port_;
-    Pause pause_;
-    int ack_idle_limit_ = ack_idle_looks;
+    std::chrono::milliseconds ack_silence_ = ack_silence;
     Failure failure_ = Failure::none;
     int error_ = 0;
 };

@@ -14,6 +14,7 @@ public:
     int bytes_waiting() override;
     int read(std::uint8_t* buffer, int n) override;
     int write(const std::uint8_t* buffer, int n) override;
+    bool wait_for_input(std::chrono::microseconds timeout) override;
 
 private:
     SerialPort& port_;

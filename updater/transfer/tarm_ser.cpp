@@ -84,7 +84,7 @@ void Tarm_SER::init_SER()
         res_connessione_.store(0);
     }
     if (answer_timeout.count() > 0)
-        link_->set_ack_idle_looks(static_cast<int>(answer_timeout / BootLink::look_pause));
+        link_->set_ack_silence(answer_timeout);
 }
 
 void Tarm_SER::turn_read()
