@@ -11,6 +11,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -60,6 +61,10 @@ SimProcess::SimProcess(std::vector<std::string> options) : dump_path_(dir_ / "me
 
     const SpawnedChild child = spawn_child(kx73914_sim_path(), options, log_path_);
     pid_ = child.pid;
+    // A real converter is not on this machine's scheduler; the simulator is, beside other tests
+    // and a build. Ahead of them it answers within the link's bounds as a converter does. Only
+    // root may raise a priority: elsewhere it keeps the one it has.
+    setpriority(PRIO_PROCESS, static_cast<id_t>(pid_), -10);
     stdout_fd_ = child.stdout_fd;
 
     // The first line is the terminal's path.

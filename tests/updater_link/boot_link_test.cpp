@@ -105,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
                       AckCase{"LowerCase", {{0, "ABCo.k."}}, false},
                       AckCase{"OKAtWrongPosition", {{0, "ABO.K.C"}}, false},
                       AckCase{"Refusal", {{0, "NAKFAIL\r"}}, false},
-                      AckCase{"TooLateAfterElevenSeconds", {{11000, "ACKO.K.\r"}}, false}),
+                      AckCase{"TooLateAfterElevenSeconds", {{11001, "ACKO.K.\r"}}, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // An acknowledgement whose bytes come in two bursts a few milliseconds apart, as a USB adapter

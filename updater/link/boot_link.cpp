@@ -88,16 +88,17 @@ bool BootLink::wait_ok()
         bool woke = false;
         for (;;) {
             const auto now = port_.now();
-            // What comes once the bound has passed comes too late.
-            if (!arrived && now - start >= ack_silence_) {
-                failed(Failure::silence);
-                return false;
-            }
+            // Bytes are taken before any bound is judged: what arrived in time counts even when
+            // this thread comes late to it.
             if (take_waiting(answer.data(), answer.size(), held, woke) > 0) {
                 if (!arrived)
                     first = now;
                 arrived = true;
                 last = now;
+            }
+            if (!arrived && now - start >= ack_silence_) {
+                failed(Failure::silence);
+                return false;
             }
             if (arrived && now - last >= ack_quiet) {
                 const bool ok = is_acknowledgement(answer.data(), held);
