@@ -15,11 +15,16 @@
 #include "updater/sequence/status_codes.h"
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
+#include <filesystem>
 #include <memory>
 #include <ostream>
 #include <system_error>
 #include <thread>
+
+#include <unistd.h>
 
 namespace {
 
@@ -257,6 +262,14 @@ int run_brevolt_update(const std::vector<std::string>& args, std::ostream& out, 
             return refuse(out, err, o.json, "usage", *why);
         ConsoleReport report(out, o.json ? ConsoleReport::Style::json : ConsoleReport::Style::plain, o.quiet, o.ports);
         return read_config(o, report, err, settings) ? Exit_All_Ok : Exit_Device_Failed;
+    }
+
+    // The record is asked for: a line must not update a device and then lose what it received.
+    if (!o.report.empty()) {
+        const std::string folder = std::filesystem::path(o.report).parent_path().string();
+        if (::access(folder.empty() ? "." : folder.c_str(), W_OK) != 0)
+            return refuse(out, err, o.json, "file-unusable",
+                          "the report " + o.report + " cannot be written there: " + std::strerror(errno));
     }
 
     RunInputs inputs;
