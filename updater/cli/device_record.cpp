@@ -36,6 +36,7 @@ const char* command_name(const CliOptions& o)
     case CliOptions::Command::verify: return "verify";
     case CliOptions::Command::read_config: return "read-config";
     case CliOptions::Command::list_ports: return "list-ports";
+    case CliOptions::Command::doctor: return "doctor";
     }
     return "";
 }
