@@ -8,6 +8,7 @@
 #include "updater/link/frames.h"
 #include "updater/link/serial_link_port.h"
 #include "updater/sequence/failure_cause.h"
+#include "updater/sequence/marker_check.h"
 #include "updater/transfer/memory_map.h"
 #include "updater/transfer/tarm_ser.h"
 
@@ -207,7 +208,7 @@ PortFindings examine_port(const std::string& port, const DoctorSettings& setting
         if (!f.marker)
             f.marker = marker_word(link.buf_rd.data());
     }
-    if (f.marker && (*f.marker == 0 || *f.marker == 0xFFFFFFFF)) {
+    if (f.marker && !marker_allows_writing(*f.marker)) {
         RunFailure failure;
         failure.kind = RunFailure::Kind::marker;
         failure.marker = *f.marker;
