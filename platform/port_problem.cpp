@@ -132,13 +132,18 @@ PortOwnership port_ownership(const std::string& port)
     return o;
 }
 
-PortProblem describe_permission_failure(const std::string& port, int error, const PortOwnership& o)
+bool joining_group_lets_in(const PortOwnership& o)
 {
-    std::string text = opening(port, error) + " ";
     const bool group_may_open = (o.mode & (S_IRGRP | S_IWGRP)) == (S_IRGRP | S_IWGRP);
     // When everyone may open the port, its group is not what keeps this user out.
     const bool others_may_open = (o.mode & (S_IROTH | S_IWOTH)) == (S_IROTH | S_IWOTH);
-    const bool group_would_help = group_may_open && !others_may_open && !o.user_is_owner;
+    return o.known && group_may_open && !others_may_open && !o.user_is_owner;
+}
+
+PortProblem describe_permission_failure(const std::string& port, int error, const PortOwnership& o)
+{
+    std::string text = opening(port, error) + " ";
+    const bool group_would_help = joining_group_lets_in(o);
     if (!o.known) {
         text += "The system refuses this user access to the port.";
     } else if (group_would_help && o.standing == GroupStanding::NotMember) {

@@ -51,6 +51,10 @@ struct PortOwnership {
 
 PortOwnership port_ownership(const std::string& port);
 
+// Whether joining the port's group would let this user open it: the group may read and write
+// it, everyone else may not, and the owner's bits do not apply to this user instead.
+bool joining_group_lets_in(const PortOwnership& ownership);
+
 // The permission problem (EACCES or EPERM) of port. Joining the group is advised only when it
 // would let this user in: the group may read and write the port, everyone else may not, and the
 // owner's bits do not apply to this user instead; a user who has joined it already is told to

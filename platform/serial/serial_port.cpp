@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include <fcntl.h>
+#include <linux/serial.h>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
@@ -36,6 +37,20 @@ speed_t speed_for(int bits_per_second)
     case 921600: return B921600;
     default: return B0;
     }
+}
+
+// Asks the driver to hand over what it receives at once, and reads back whether it does. A
+// driver without the setting (a pseudo-terminal answers ENOTTY) or one that refuses it leaves
+// the port as it was; the read-back tells.
+bool ask_low_latency(int fd)
+{
+    serial_struct ss{};
+    if (ioctl(fd, TIOCGSERIAL, &ss) != 0)
+        return false;
+    ss.flags |= ASYNC_LOW_LATENCY;
+    static_cast<void>(ioctl(fd, TIOCSSERIAL, &ss)); // whatever it answers, the read-back tells
+    serial_struct now{};
+    return ioctl(fd, TIOCGSERIAL, &now) == 0 && (now.flags & ASYNC_LOW_LATENCY) != 0;
 }
 
 } // namespace
@@ -108,6 +123,7 @@ void SerialPort::open()
         int lines = TIOCM_DTR | TIOCM_RTS;
         if (ioctl(fd_, TIOCMBIC, &lines) != 0 && errno != ENOTTY && errno != EINVAL)
             fail(errno, device_name_);
+        low_latency_ = ask_low_latency(fd_);
     } catch (...) {
         ::close(fd_);
         fd_ = -1;
@@ -163,6 +179,7 @@ void SerialPort::close()
         return;
     ::close(fd_); // the lock goes with the descriptor
     fd_ = -1;
+    low_latency_ = false;
 }
 
 void SerialPort::set_dtr(bool on)

@@ -37,11 +37,16 @@ public:
 
     // Opens the named device for exclusive reading and writing, raw, with the settings above;
     // DTR and RTS are held off until set_dtr. Raises when the device cannot be opened, is not a
-    // terminal, is held by another opener (EBUSY) or refuses a setting (EINVAL).
+    // terminal, is held by another opener (EBUSY) or refuses a setting (EINVAL). It also asks
+    // the driver for low latency; a port that refuses (a pseudo-terminal) opens all the same.
     void open();
     // Closes the port if it is open, else nothing.
     void close();
     bool is_open() const { return fd_ >= 0; }
+    // The driver keeps the port at low latency: the last open asked for it and the driver says
+    // so. USB serial adapters then hand over what they receive within a millisecond instead of
+    // at their latency timer (16 ms on many). False while closed.
+    bool low_latency() const { return low_latency_; }
 
     // Drives DTR. A device without modem lines (a pseudo-terminal) counts as done. Raises
     // EBADF when the port is not open.
@@ -79,4 +84,5 @@ private:
     FlowControl flow_ = FlowControl::None;
     int write_timeout_ms_ = default_timeout_ms;
     int fd_ = -1;
+    bool low_latency_ = false;
 };

@@ -1,3 +1,4 @@
+#include "tests/brevolt_update/program.h"
 #include "tests/support/child_process.h"
 #include "tests/support/sim_process.h"
 #include "tests/support/temp_dir.h"
@@ -5,89 +6,14 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <chrono>
 #include <csignal>
-#include <cstring>
 #include <filesystem>
 #include <thread>
 
-#include <grp.h>
-#include <poll.h>
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
-
-struct Finished {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-// The real program, started without a shell; signals may be sent while it runs.
-class Program {
-public:
-    // unprivileged: as a user who may not write the test's folders (as_unprivileged_user).
-    explicit Program(const std::vector<std::string>& args, bool unprivileged = false)
-    {
-        const CommandLine command = unprivileged ? as_unprivileged_user(BREVOLT_UPDATE_PROGRAM, args)
-                                                 : CommandLine{BREVOLT_UPDATE_PROGRAM, args};
-        child_ = spawn_child(command.program, command.args, io_ / "err");
-    }
-    ~Program()
-    {
-        if (child_.pid > 0) {
-            kill(child_.pid, SIGKILL);
-            waitpid(child_.pid, nullptr, 0);
-        }
-        if (child_.stdout_fd >= 0)
-            close(child_.stdout_fd);
-    }
-    // Reads output until it holds text (or the program ends); true when it appeared.
-    bool wait_for(const std::string& text)
-    {
-        while (out_.find(text) == std::string::npos)
-            if (!read_some())
-                return false;
-        return true;
-    }
-    void signal(int number) { kill(child_.pid, number); }
-    Finished finish()
-    {
-        while (read_some()) {
-        }
-        Finished f;
-        int status = 0;
-        waitpid(child_.pid, &status, 0);
-        child_.pid = -1;
-        f.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        f.out = out_;
-        f.err = read_file(io_ / "err");
-        return f;
-    }
-
-private:
-    bool read_some()
-    {
-        char buffer[4096];
-        for (;;) {
-            const ssize_t got = read(child_.stdout_fd, buffer, sizeof buffer);
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got <= 0)
-                return false;
-            out_.append(buffer, static_cast<std::size_t>(got));
-            return true;
-        }
-    }
-
-    TempDir io_;
-    SpawnedChild child_;
-    std::string out_;
-};
 
 class BrevoltUpdateProgram : public testing::Test {
 protected:
@@ -201,14 +127,8 @@ TEST_F(AsAnotherUser, APortTheUserMayNotOpenNamesTheGroupToJoin)
     if (geteuid() != 0)
         GTEST_SKIP() << "making a device node of the group dialout needs root";
     SimProcess sim;
-    struct stat st {};
-    ASSERT_EQ(stat(sim.device().c_str(), &st), 0);
     const std::string node = dir / "ttyKX0";
-    ASSERT_EQ(mknod(node.c_str(), S_IFCHR | 0660, st.st_rdev), 0) << std::strerror(errno);
-    const group* dialout = getgrnam("dialout");
-    ASSERT_NE(dialout, nullptr);
-    ASSERT_EQ(chown(node.c_str(), 0, dialout->gr_gid), 0);
-    ASSERT_EQ(chmod(node.c_str(), 0660), 0); // whatever the umask took away
+    ASSERT_EQ(make_dialout_node(sim.device(), node), "");
     Program p({"flash", node, "--firmware", dir / "fw.sim", "--project", project}, true);
     const Finished f = p.finish();
     EXPECT_EQ(f.status, 1) << f.out << f.err;

@@ -1,5 +1,7 @@
+#include "platform/port_info.h"
 #include "platform/serial/serial_port.h"
 #include "tests/brevolt_update/update_fixture.h"
+#include "updater/cli/port_listing.h"
 
 #include <gtest/gtest.h>
 
@@ -242,6 +244,23 @@ TEST_F(BrevoltUpdate, ListPortsNamesTheSimulatedConverter)
     }
     EXPECT_TRUE(found) << r.out;
     EXPECT_EQ(run({"list-ports", sim.device()}).status, Exit_Usage); // it takes no port
+}
+
+// A USB adapter's own texts are shown quoted: a terminal shows them and never obeys them.
+TEST(PortListing, AnAdaptersOwnTextsAreQuoted)
+{
+    SerialPortInfo p{.device = "/dev/ttyUSB0",
+                     .usb = true,
+                     .vendor_id = "0403",
+                     .product_id = "6001",
+                     .manufacturer = "FTDI",
+                     .product = "FT232R USB UART",
+                     .serial_number = "A10K1234"};
+    EXPECT_EQ(usb_text(p), "0403:6001  \"FTDI\"  \"FT232R USB UART\"  serial \"A10K1234\"");
+    p.product = "UART\x1b]0;owned\x07";
+    p.serial_number.clear();
+    EXPECT_EQ(usb_text(p), "0403:6001  \"FTDI\"  \"UART\\x1B]0;owned\\x07\"  serial -");
+    EXPECT_EQ(usb_text(SerialPortInfo{.device = "/dev/pts/3"}), "");
 }
 
 } // namespace

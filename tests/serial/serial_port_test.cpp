@@ -83,6 +83,17 @@ TEST_F(SerialPortTest, OpenAppliesRawLineSettings)
     EXPECT_EQ(tio.c_cc[VTIME], 0);
 }
 
+// A pseudo-terminal has no low-latency setting: it opens as any port and says it was not granted.
+TEST_F(SerialPortTest, APortWithoutLowLatencyOpensAndSaysSo)
+{
+    EXPECT_FALSE(port.low_latency());
+    open_port();
+    EXPECT_TRUE(port.is_open());
+    EXPECT_FALSE(port.low_latency());
+    port.close();
+    EXPECT_FALSE(port.low_latency());
+}
+
 TEST_F(SerialPortTest, OpenFailuresCarryTheSystemError)
 {
     TempDir dir;

@@ -12,7 +12,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // Every command names what it works on; an option of another command is refused as unknown.
-const std::set<std::string> Commands{"flash", "verify", "read-config", "list-ports"};
+const std::set<std::string> Commands{"flash", "verify", "read-config", "list-ports", "doctor"};
 
 } // namespace
 
@@ -59,6 +59,7 @@ CliParse parse_cli(const std::vector<std::string>& args)
     CLI::App* verify = command("verify");
     CLI::App* read_config = command("read-config");
     command("list-ports");
+    command("doctor")->add_option("PORT", o.ports);
     for (CLI::App* c : {flash, verify, read_config}) {
         c->add_option("PORT", o.ports);
         c->add_flag("-q,--quiet", o.quiet);
@@ -90,6 +91,7 @@ CliParse parse_cli(const std::vector<std::string>& args)
     o.command = name == "flash" ? CliOptions::Command::flash
         : name == "verify"      ? CliOptions::Command::verify
         : name == "read-config" ? CliOptions::Command::read_config
+        : name == "doctor"      ? CliOptions::Command::doctor
                                 : CliOptions::Command::list_ports;
     const auto given = [&](const char* option) {
         const CLI::Option* found = app.get_subcommands().front()->get_option_no_throw(option);
@@ -114,7 +116,9 @@ CliParse parse_cli(const std::vector<std::string>& args)
         error = "a port is named twice";
     else if (read_config_asked && o.ports.size() != 1)
         error = "read-config reads one port";
-    else if ((firmware_given && o.firmware.empty()) || (project_given && o.project_dir.empty()))
+    else if (o.command == CliOptions::Command::doctor) {
+        // doctor takes the ports and --json only
+    } else if ((firmware_given && o.firmware.empty()) || (project_given && o.project_dir.empty()))
         error = (firmware_given && o.firmware.empty() ? "--firmware" : "--project") + std::string(" needs a value");
     else if (o.command == CliOptions::Command::verify && o.no_verify)
         error = "verify without verifying does nothing";
@@ -161,6 +165,7 @@ const char* brevolt_update_usage()
            "                            [--report FILE] [--answer-timeout SECONDS] [--json] [--quiet]\n"
            "       brevolt-update read-config PORT --project NEW_PROJECT_DIR [--force] [--json] [--quiet]\n"
            "       brevolt-update list-ports [--json]\n"
+           "       brevolt-update doctor PORT... [--json]\n"
            "       brevolt-update --help | --version\n"
            "\n"
            "Updates KX73914 converters in boot mode over their serial lines (e.g. /dev/ttyUSB0),\n"
@@ -176,6 +181,9 @@ const char* brevolt_update_usage()
            "               not in the device, so the rows get empty ones\n"
            "  list-ports   the serial ports, their stable names, drivers and USB adapters, and\n"
            "               whether this user may open them\n"
+           "  doctor       why an update on PORT would be slow or fail: what the port is, whether\n"
+           "               this user may open it, its latency, and a few timed reads of the device\n"
+           "               marker against their time on the wire, with advice; writes nothing\n"
            "\n"
            "Every input is read and checked before the first frame: the image must decode as\n"
            "'brevolt-image show' decodes it. Options may stand before or after the ports, as\n"
@@ -195,6 +203,7 @@ const char* brevolt_update_usage()
            "a second Ctrl-C stops them after the block on the line. Either way they count as\n"
            "interrupted.\n"
            "\n"
-           "Exit status: 0 every device ended OK; 1 a device failed or was interrupted; 2 wrong\n"
+           "Exit status: 0 every device ended OK (doctor: every port answered the marker reads);\n"
+           "1 a device failed or was interrupted (doctor: a port did not answer); 2 wrong\n"
            "arguments or unusable files (nothing was sent to any device).\n";
 }

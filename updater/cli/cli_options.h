@@ -8,7 +8,7 @@
 
 // What brevolt-update's command line asks for.
 struct CliOptions {
-    enum class Command { flash, verify, read_config, list_ports };
+    enum class Command { flash, verify, read_config, list_ports, doctor };
     Command command = Command::flash;
     std::vector<std::string> ports;
     std::string firmware; // --firmware FILE

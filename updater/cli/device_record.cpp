@@ -4,8 +4,7 @@
 #include "updater/cli/cli_options.h"
 #include "updater/cli/json_text.h"
 #include "updater/cli/run_inputs.h"
-
-#include <cstdio>
+#include "updater/sequence/failure_cause.h"
 
 namespace {
 
@@ -37,6 +36,7 @@ const char* command_name(const CliOptions& o)
     case CliOptions::Command::verify: return "verify";
     case CliOptions::Command::read_config: return "read-config";
     case CliOptions::Command::list_ports: return "list-ports";
+    case CliOptions::Command::doctor: return "doctor";
     }
     return "";
 }
@@ -93,11 +93,8 @@ std::string report_document(const CliOptions& o, const RunInputs& inputs, const 
                 stages.null(names[i]);
         }
         std::optional<std::string> marker;
-        if (d.marker) {
-            char text[16];
-            std::snprintf(text, sizeof text, "0x%08X", static_cast<unsigned>(*d.marker));
-            marker = text;
-        }
+        if (d.marker)
+            marker = marker_text(*d.marker);
         const auto text_or_null = [](const std::string& t) { return t.empty() ? std::nullopt : std::optional(t); };
         if (list.size() > 1)
             list += ",";

@@ -1,11 +1,13 @@
 #include "updater/cli/port_listing.h"
 
+#include "platform/message_text.h"
 #include "platform/port_info.h"
 #include "platform/port_list.h"
 #include "updater/cli/console_report.h"
 #include "updater/cli/json_text.h"
 
 #include <cstdlib>
+#include <optional>
 #include <ostream>
 #include <vector>
 
@@ -13,24 +15,24 @@ namespace {
 
 std::string or_dash(const std::string& text) { return text.empty() ? "-" : text; }
 
+std::optional<std::string> text_or_null(const std::string& text)
+{
+    return text.empty() ? std::nullopt : std::optional(text);
+}
+
+// The adapter's own texts are outside text: a terminal must show them, never obey them.
+std::string quoted_or_dash(const std::string& text) { return text.empty() ? "-" : quoted_value(text); }
+
 void print(std::ostream& out, bool json, const SerialPortInfo& p, const std::string& name)
 {
-    const auto text_or_null = [](const std::string& t) { return t.empty() ? std::nullopt : std::optional(t); };
     if (json) {
-        JsonFields usb;
-        if (p.usb)
-            usb.text_or_null("vendor_id", text_or_null(p.vendor_id))
-                .text_or_null("product_id", text_or_null(p.product_id))
-                .text_or_null("manufacturer", text_or_null(p.manufacturer))
-                .text_or_null("product", text_or_null(p.product))
-                .text_or_null("serial_number", text_or_null(p.serial_number));
         JsonFields object;
         object.integer("schema", ConsoleReport::Json_Schema)
             .text("port", p.device)
             .text_or_null("name", text_or_null(name))
             .text_or_null("stable_name", text_or_null(p.stable_name))
             .text_or_null("driver", text_or_null(p.driver))
-            .raw("usb", p.usb ? usb.str() : "null");
+            .raw("usb", usb_json(p));
         if (p.latency_timer_ms >= 0)
             object.integer("latency_timer_ms", p.latency_timer_ms);
         else
@@ -44,14 +46,34 @@ void print(std::ostream& out, bool json, const SerialPortInfo& p, const std::str
         out << "  (" << name << ")";
     out << "\n  stable name: " << or_dash(p.stable_name) << "\n  driver: " << or_dash(p.driver) << '\n';
     if (p.usb)
-        out << "  USB: " << or_dash(p.vendor_id) << ':' << or_dash(p.product_id) << "  " << or_dash(p.manufacturer)
-            << "  " << or_dash(p.product) << "  serial " << or_dash(p.serial_number) << '\n';
+        out << "  USB: " << usb_text(p) << '\n';
     if (p.latency_timer_ms >= 0)
         out << "  latency timer: " << p.latency_timer_ms << " ms\n";
     out << "  " << (p.can_open ? std::string("can be opened") : "cannot be opened: " + p.why_not) << '\n';
 }
 
 } // namespace
+
+std::string usb_json(const SerialPortInfo& p)
+{
+    if (!p.usb)
+        return "null";
+    return JsonFields()
+        .text_or_null("vendor_id", text_or_null(p.vendor_id))
+        .text_or_null("product_id", text_or_null(p.product_id))
+        .text_or_null("manufacturer", text_or_null(p.manufacturer))
+        .text_or_null("product", text_or_null(p.product))
+        .text_or_null("serial_number", text_or_null(p.serial_number))
+        .str();
+}
+
+std::string usb_text(const SerialPortInfo& p)
+{
+    if (!p.usb)
+        return {};
+    return or_dash(p.vendor_id) + ':' + or_dash(p.product_id) + "  " + quoted_or_dash(p.manufacturer) + "  "
+        + quoted_or_dash(p.product) + "  serial " + quoted_or_dash(p.serial_number);
+}
 
 int list_ports(std::ostream& out, bool json)
 {

@@ -7,6 +7,7 @@
 #include "updater/cli/console_report.h"
 #include "updater/cli/console_view.h"
 #include "updater/cli/device_record.h"
+#include "updater/cli/doctor.h"
 #include "updater/cli/json_text.h"
 #include "updater/cli/port_listing.h"
 #include "updater/cli/read_config.h"
@@ -256,6 +257,16 @@ int run_brevolt_update(const std::vector<std::string>& args, std::ostream& out, 
 
     if (o.command == CliOptions::Command::list_ports)
         return list_ports(out, o.json);
+
+    if (o.command == CliOptions::Command::doctor) {
+        DoctorSettings doctor;
+        doctor.pause = settings.pause;
+        doctor.stop_asked = [&settings, asked = false]() mutable {
+            asked = asked || settings.stop_requests() > 0;
+            return asked;
+        };
+        return run_doctor(o.ports, o.json, out, doctor);
+    }
 
     if (o.command == CliOptions::Command::read_config) {
         if (const auto why = check_read_config_folder(o))

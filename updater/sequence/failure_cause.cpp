@@ -43,7 +43,7 @@ FailureCause marker_cause(const RunFailure& f, const CauseNames& n)
         return {"port-lost", "the line to " + n.port + " failed during the marker read: " + reason(f.error)};
     }
     return {"protected",
-            "the device on " + n.port + " holds the marker " + hex(f.marker, 8)
+            "the device on " + n.port + " holds the marker " + marker_text(f.marker)
                 + (f.marker == 0 ? " (cleared memory)" : " (blank or read-protected memory)")
                 + ", which does not allow writing: nothing was written"};
 }
@@ -94,6 +94,8 @@ FailureCause mismatch_cause(const RunFailure& f, const CauseNames& n)
 } // namespace
 
 std::string address_text(std::uint32_t address) { return hex(address, 6); }
+
+std::string marker_text(std::uint32_t marker) { return hex(marker, 8); }
 
 FailureCause describe_failure(const RunFailure& f, const CauseNames& n)
 {

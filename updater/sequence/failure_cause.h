@@ -24,3 +24,6 @@ FailureCause describe_failure(const RunFailure& failure, const CauseNames& names
 
 // An address as the device's memory map shows it: 0x and six hexadecimal digits.
 std::string address_text(std::uint32_t address);
+
+// A marker word as the causes and the report show it: 0x and eight hexadecimal digits.
+std::string marker_text(std::uint32_t marker);

@@ -21,6 +21,6 @@ MarkerCheck check_marker(Tarm_SER& worker, const std::function<void()>& wait_ste
     const std::int32_t marker = worker.Protection.load();
     check.marker = static_cast<std::uint32_t>(marker);
     // A read still running keeps -1 there and fails too.
-    check.accepted = check.ended && worker.ErrorLastCommand() == 0 && marker != 0 && marker != -1;
+    check.accepted = check.ended && worker.ErrorLastCommand() == 0 && marker_allows_writing(check.marker);
     return check;
 }

@@ -21,5 +21,12 @@ constexpr std::uint32_t section_size(const MemorySection& s) { return s.last + 1
 // The device marker: one block read at this address, of which the first 4 bytes count.
 inline constexpr std::uint32_t marker_address = 0x03F000;
 
+// The marker word in the block read there: its first 4 bytes, most significant first.
+constexpr std::uint32_t marker_word(const std::uint8_t* block)
+{
+    return (std::uint32_t{block[0]} << 24) | (std::uint32_t{block[1]} << 16) | (std::uint32_t{block[2]} << 8)
+        | std::uint32_t{block[3]};
+}
+
 // The frames' 6-digit address field reaches no further than this.
 inline constexpr std::uint32_t address_limit = 0x1000000;

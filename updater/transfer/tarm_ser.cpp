@@ -62,18 +62,23 @@ void Tarm_SER::Execute()
     }
 }
 
+void Tarm_SER::set_line(SerialPort& port, const std::string& device)
+{
+    port.set_bit_rate(bit_rate);
+    port.set_data_bits(8);
+    port.set_device_name(device);
+    port.set_flow_control(SerialPort::FlowControl::None);
+    port.set_parity(SerialPort::Parity::None);
+    port.set_stop_bits(1);
+}
+
 void Tarm_SER::init_SER()
 {
     Comm1 = std::make_unique<SerialPort>();
     line_ = std::make_unique<SerialLinkPort>(*Comm1);
     link_ = std::make_unique<BootLink>(*line_);
     try {
-        Comm1->set_bit_rate(115200);
-        Comm1->set_data_bits(8);
-        Comm1->set_device_name(Com_Port);
-        Comm1->set_flow_control(SerialPort::FlowControl::None);
-        Comm1->set_parity(SerialPort::Parity::None);
-        Comm1->set_stop_bits(1);
+        set_line(*Comm1, Com_Port);
         Comm1->open();
         res_connessione_.store(1);
         Comm1->set_dtr(true);
@@ -155,10 +160,7 @@ void Tarm_SER::turn_marker()
         link_failed();
     }
     // Most significant byte first; 0 when nothing came, since the reader clears the buffer.
-    const auto& b = link_->buf_rd;
-    const std::uint32_t marker
-        = (std::uint32_t{b[0]} << 24) | (std::uint32_t{b[1]} << 16) | (std::uint32_t{b[2]} << 8) | std::uint32_t{b[3]};
-    Protection.store(static_cast<std::int32_t>(marker));
+    Protection.store(static_cast<std::int32_t>(marker_word(link_->buf_rd.data())));
     stato.store(idle);
 }
 
@@ -168,15 +170,22 @@ void Tarm_SER::record_failure(Failure why, int error)
     failure_error_.store(error);
 }
 
+Tarm_SER::Failure Tarm_SER::failure_of(const BootLink& link)
+{
+    switch (link.last_failure()) {
+    case BootLink::Failure::none:
+    case BootLink::Failure::silence: return Failure::silence;
+    case BootLink::Failure::garbled: return Failure::garbled;
+    case BootLink::Failure::refused: return Failure::refused;
+    case BootLink::Failure::port: return Failure::port;
+    }
+    return Failure::silence;
+}
+
 void Tarm_SER::link_failed()
 {
-    switch (link_->last_failure()) {
-    case BootLink::Failure::none: record_failure(Failure::silence, 0); break;
-    case BootLink::Failure::silence: record_failure(Failure::silence, 0); break;
-    case BootLink::Failure::garbled: record_failure(Failure::garbled, 0); break;
-    case BootLink::Failure::refused: record_failure(Failure::refused, 0); break;
-    case BootLink::Failure::port: record_failure(Failure::port, link_->last_error()); break;
-    }
+    const Failure why = failure_of(*link_);
+    record_failure(why, why == Failure::port ? link_->last_error() : 0);
 }
 
 void Tarm_SER::block_failed()

@@ -72,6 +72,15 @@ public:
     };
     Failure last_failure() const { return static_cast<Failure>(failure_.load()); }
     int failure_error() const { return failure_error_.load(); }
+    // Why the link's last frame failed, in these terms; a frame without a failure counts as
+    // silence (it is asked only when an answer was not taken).
+    static Failure failure_of(const BootLink& link);
+
+    // The boot loader's line speed, bits per second.
+    static constexpr int bit_rate = 115200;
+    // Gives port the worker's line settings: 115200 bit/s, 8 data bits, no parity, 1 stop bit,
+    // no flow control, the device name. The worker then opens it and sets DTR.
+    static void set_line(SerialPort& port, const std::string& device);
 
     // How long an acknowledgement is waited for with nothing arriving, per try; zero keeps the
     // link's own bound. Set before start().

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "platform/port_info.h"
+#include "platform/port_problem.h"
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+// brevolt-update doctor: why an update on a port would be slow or would fail, found before one
+// runs. Each port is described, opened as the updater's worker opens it, and asked for the
+// device marker a few times with the clock running. Only the marker is read: nothing is ever
+// written to the device.
+
+// A marker read's time on the wire at the updater's 115200 bit/s, 10 bits a character: the
+// 15-character command out and the 258-character answer back, about 23.7 ms.
+double marker_read_wire_ms();
+
+// The pause between opening a port and the first read: the updater's own after it starts its
+// worker, so that a device that needs it answers here as it does there.
+inline constexpr std::chrono::milliseconds doctor_settle{1200};
+
+// A round trip above this many times the wire's own time earns advice.
+inline constexpr double slow_round_trip_ratio = 1.5;
+
+// What the doctor found on one port.
+struct PortFindings {
+    std::string port; // as given
+    SerialPortInfo info; // what the port is; can_open and why_not from the doctor's own open
+    bool opened = false; // it opened as the worker opens it
+    bool low_latency = false; // the driver granted low latency (SerialPort::low_latency)
+    PortOwnership ownership; // who may open the port, when the open was refused for permission
+    int reads = 0; // marker reads sent
+    std::vector<double> round_trips_ms; // of the reads answered, in order: the command sent to the answer taken
+    std::optional<std::uint32_t> marker; // the marker word, once a read was answered
+    // Why the port is not ready for an update: a code of brevolt-update's causes and its
+    // sentence; empty when it is.
+    std::string cause;
+    std::string detail;
+};
+
+// Every marker read that was sent came back (a marker that does not allow writing counts: the
+// device answered).
+bool answered_every_read(const PortFindings& f);
+
+// The median and the worst of the round trips; nothing when no read was answered.
+struct RoundTrips {
+    double median_ms = 0;
+    double worst_ms = 0;
+};
+std::optional<RoundTrips> round_trips(const PortFindings& f);
+
+// How the doctor works and what it meets; the program keeps the defaults, tests set their own.
+struct DoctorSettings {
+    int reads = 5; // marker reads per port; the first that is not answered ends them
+    // The pause between opening the port and the first read (doctor_settle); tests shorten it.
+    std::function<void(std::chrono::milliseconds)> pause
+        = [](std::chrono::milliseconds d) { std::this_thread::sleep_for(d); };
+    std::function<SerialPortInfo(const std::string& port)> describe
+        = [](const std::string& port) { return describe_serial_port(port); };
+    // Asked before each read and each port: true once the user asked the program to stop.
+    std::function<bool()> stop_asked = [] { return false; };
+};
+
+// Examines one port: describes it, opens it (Tarm_SER::set_line, then DTR on) and times the
+// marker reads. A port the user asked to stop at ends with the cause "interrupted".
+PortFindings examine_port(const std::string& port, const DoctorSettings& settings);
+
+// What to do about what was found, each a sentence or two and the commands to run; empty when
+// there is nothing to do.
+std::vector<std::string> doctor_advice(const PortFindings& f);
+
+// One port's block of lines, and its JSON object on one line; each ends with a line end.
+std::string doctor_text(const PortFindings& f);
+std::string doctor_json(const PortFindings& f);
+
+// brevolt-update doctor PORT...: each port's block (or JSON line) as soon as it is examined.
+// Returns the exit status: 0 when every port answered every marker read, else 1.
+int run_doctor(const std::vector<std::string>& ports, bool json, std::ostream& out, const DoctorSettings& settings);
