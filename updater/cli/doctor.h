@@ -25,8 +25,10 @@ double marker_read_wire_ms();
 // worker, so that a device that needs it answers here as it does there.
 inline constexpr std::chrono::milliseconds doctor_settle{1200};
 
-// A round trip above this many times the wire's own time earns advice.
-inline constexpr double slow_round_trip_ratio = 1.5;
+// A round trip above this many times the wire's own time earns advice. A direct line answers in
+// about 1.02 times the wire, an adapter that granted low latency in 1.05 times; one that holds
+// the answer back for its 16 ms timer in 1.35 times.
+inline constexpr double slow_round_trip_ratio = 1.2;
 
 // What the doctor found on one port.
 struct PortFindings {
