@@ -278,11 +278,11 @@ INSTANTIATE_TEST_SUITE_P(
     Findings, DoctorAdvice,
     testing::Values(
         AdviceCase{.name = "FastLineNeedsNothing",
-                   .findings = answered(ftdi_adapter("/dev/ttyUSB0"), {30.1, 30.2, 30.4, 40.0, 40.2}),
+                   .findings = answered(ftdi_adapter("/dev/ttyUSB0"), {23.9, 24.0, 24.2, 24.5, 30.0}),
                    .never = {"latency", "wire", "boot"}},
         AdviceCase{
             .name = "SlowFtdiAdapterGetsTheUdevRule",
-            .findings = answered(ftdi_adapter("/dev/ttyUSB0"), {40.1, 40.2, 40.4, 30.0, 40.2}),
+            .findings = answered(ftdi_adapter("/dev/ttyUSB0"), {32.0, 32.1, 32.4, 35.0, 32.2}),
             .says = {"latency timer is 16 ms", "did not grant low latency",
                      "echo 'ACTION==\"add\", SUBSYSTEM==\"usb-serial\", DRIVER==\"ftdi_sio\", "
                      "ATTR{latency_timer}=\"1\"' | sudo tee "

@@ -109,8 +109,10 @@ bool read_config(const CliOptions& o, ConsoleReport& report, std::ostream& err, 
     report.status(0, texts(InitCode::waiting, StageCode::waiting));
     run.worker.Com_Port = o.ports[0];
     run.worker.start();
-    for (std::chrono::milliseconds waited{0}; run.worker.res_connessione() != 1 && waited < connect_time;
-         waited += step)
+    // Until the worker's attempt to open its port has ended, bounded in time (not in steps,
+    // which a test may shorten).
+    const auto deadline = std::chrono::steady_clock::now() + connect_time;
+    while (!run.worker.port_tried() && std::chrono::steady_clock::now() < deadline)
         settings.pause(step);
     if (run.worker.res_connessione() != 1) {
         run.failure.kind = RunFailure::Kind::port;

@@ -96,6 +96,11 @@ void AutoUpdate::Button2Click()
     arm_SER_->answer_timeout = answer_timeout;
     arm_SER_->start();
     pause(connect_pause);
+    // The pause is the worker's time to open its port. A busy machine (or a test's shortened
+    // pause) may not have given it that time yet: the verdict waits for the attempt itself.
+    const auto deadline = std::chrono::steady_clock::now() + connect_pause;
+    while (!arm_SER_->port_tried() && std::chrono::steady_clock::now() < deadline)
+        pause(wait_step);
 }
 
 void AutoUpdate::Button12Click()

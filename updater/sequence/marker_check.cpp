@@ -2,10 +2,13 @@
 
 #include "updater/transfer/tarm_ser.h"
 
+#include <chrono>
+
 namespace {
-// The marker reader gives up after 50 looks of 10 ms; this leaves it room to do so. Counted in
-// steps, so it stays bounded when a test shortens them.
-constexpr int marker_wait_steps = 100;
+// The marker reader gives up half a second after its frame; this leaves it room to do so. In
+// time, not in steps: a test that shortens the steps must not shorten the device's time, nor
+// may a busy machine's late steps.
+constexpr std::chrono::milliseconds marker_wait{1000};
 } // namespace
 
 MarkerCheck check_marker(Tarm_SER& worker, const std::function<void()>& wait_step)
@@ -13,8 +16,9 @@ MarkerCheck check_marker(Tarm_SER& worker, const std::function<void()>& wait_ste
     worker.read_protection();
     // On a real line the answer alone takes 22 ms, and the device and a USB adapter add their
     // own time: wait for the read to end.
-    for (int step = 0; worker.stato.load(std::memory_order_acquire) != Tarm_SER::idle && step < marker_wait_steps;
-         ++step)
+    const auto deadline = std::chrono::steady_clock::now() + marker_wait;
+    while (worker.stato.load(std::memory_order_acquire) != Tarm_SER::idle
+           && std::chrono::steady_clock::now() < deadline)
         wait_step();
     MarkerCheck check;
     check.ended = worker.stato.load(std::memory_order_acquire) == Tarm_SER::idle;

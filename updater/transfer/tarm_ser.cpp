@@ -90,6 +90,7 @@ void Tarm_SER::init_SER()
     }
     if (answer_timeout.count() > 0)
         link_->set_ack_silence(answer_timeout);
+    port_tried_.store(true);
 }
 
 void Tarm_SER::turn_read()

@@ -57,6 +57,8 @@ public:
     void reset_scheda();
 
     std::int32_t res_connessione() const { return res_connessione_.load(); }
+    // Whether the worker's attempt to open its port has ended, either way.
+    bool port_tried() const { return port_tried_.load(); }
     // The system's error number when the port did not open (0 while it has not failed).
     int open_error() const { return open_error_.load(); }
 
@@ -125,6 +127,7 @@ private:
     std::atomic<std::int32_t> res_connessione_{0};
     std::atomic<std::uint8_t> fErrorLastCommand{0};
     std::atomic<int> open_error_{0};
+    std::atomic<bool> port_tried_{false};
     std::atomic<int> failure_{0};
     std::atomic<int> failure_error_{0};
 
