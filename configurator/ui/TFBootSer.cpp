@@ -3,6 +3,7 @@
 #include "configurator/ui/user_input_hold.h"
 #include "configurator/wizard/port_test.h"
 #include "configurator/wizard/start_program.h"
+#include "configurator/wizard/update_files.h"
 #include "configurator/wizard/updater_command.h"
 #include "configurator/workspace/workspace.h"
 #include "platform/messages.h"
@@ -166,6 +167,11 @@ void TFBootSer::LbButton4Click()
     }
     const UpdateChoices choices{CB_Firm->isChecked(), CB_RFirm->isChecked(), CB_Proj->isChecked(),
                                 CB_RProj->isChecked()};
+    // The updater would find a missing file only once it runs, and say so without its path.
+    if (const std::string problem = update_file_problem(choices, ws_.Master_Dir, ws_.Proj_Dir); !problem.empty()) {
+        messages_.error(problem);
+        return;
+    }
     const std::string parameters = updater_parameters(selected_device(), choices, ws_.Master_Dir, ws_.Proj_Dir);
     const std::string program = updater_program(ws_.App_Dir);
     int start_error = 0;

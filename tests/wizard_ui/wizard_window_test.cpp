@@ -21,7 +21,9 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <ostream>
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -52,8 +54,14 @@ protected:
         ws.Proj_Dir = dir / "app/PROJECTS/Line 4";
         fs::create_directories(ws.Proj_Dir + "/bin");
         fs::create_directories(ws.Master_Dir);
+        // The maker's firmware, and the image Update Device has just written.
+        write_file(firmware(), "firmware");
+        write_file(image(), "image");
         wizard = std::make_unique<TFBootSer>(ws, messages, nullptr, PortFolders{dir / "sys", dir / "dev"});
     }
+
+    std::string firmware() const { return ws.Master_Dir + "/sim73914.sim"; }
+    std::string image() const { return ws.Proj_Dir + "/bin/bank.bin"; }
 
     void add_port(const std::string& name)
     {
@@ -333,6 +341,57 @@ TEST_F(Wizard, APathWithADoubleQuoteIsRefusedAndNothingStarts)
     EXPECT_FALSE(file_exists(ws.App_Dir + "/runs.txt"));
     EXPECT_EQ(wizard->last_updater_wait(), std::nullopt);
 }
+
+// A file the updater is to be given is missing: Execute names it and starts nothing; unticking
+// what needs it lets the rest go.
+struct MissingFileCase {
+    const char* name;
+    bool firmware; // the firmware is missing, else the project's image
+    const char* untick;
+    const char* remedy;
+    const char* keywords; // what the updater is then given
+    friend void PrintTo(const MissingFileCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class WizardMissingFile : public Wizard, public ::testing::WithParamInterface<MissingFileCase> {};
+
+TEST_P(WizardMissingFile, IsNamedAndNothingStarts)
+{
+    const MissingFileCase& c = GetParam();
+    const std::string missing = c.firmware ? firmware() : image();
+    fs::remove(missing);
+    add_port("ttyUSB0");
+    install_updater("0");
+    wizard->show();
+    to_options();
+    QTest::mouseClick(button("LbButton4"), Qt::LeftButton);
+    EXPECT_EQ(messages.shown(),
+              (std::vector<RecordingMessages::Shown>{{RecordingMessages::Kind::Error,
+                                                      std::string("Error! ")
+                                                          + (c.firmware ? "The firmware file " : "The project image ")
+                                                          + missing + " is not there. " + c.remedy}}));
+    EXPECT_FALSE(file_exists(ws.App_Dir + "/runs.txt"));
+    EXPECT_EQ(wizard->last_updater_wait(), std::nullopt);
+    EXPECT_TRUE(frame("Panel1")->isVisible());
+
+    QTest::mouseClick(box(c.untick), Qt::LeftButton);
+    QTest::mouseClick(button("LbButton4"), Qt::LeftButton);
+    EXPECT_EQ(wizard->last_updater_wait(), ProgramWait::Ended);
+    EXPECT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(read_file(ws.App_Dir + "/args.txt"),
+              dir / "dev/ttyUSB0\n" + c.keywords + firmware() + "\n" + ws.Proj_Dir + "/bin/\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WizardMissingFile,
+    ::testing::Values(
+        MissingFileCase{"Firmware", true, "CB_Firm",
+                        "Put the maker's sim73914.sim there, or untick Firmware to write the project only.",
+                        "NO\nFR\nPW\nPR\n"},
+        MissingFileCase{"ProjectImage", false, "CB_Proj",
+                        "Close this window and press Update Device to make it again, or untick Project.",
+                        "FW\nFR\nNO\nPR\n"}),
+    [](const ::testing::TestParamInfo<MissingFileCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Wizard, MinimisingAndRestoringKeepsTheViewAndTheConnection)
 {
