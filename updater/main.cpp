@@ -1,6 +1,8 @@
 #include "platform/ui/qt_messages.h"
 #include "platform/ui/stop_signals.h"
 #include "platform/version.h"
+#include "updater/sequence/auto_update.h"
+#include "updater/sequence/failure_cause.h"
 #include "updater/sequence/status_lines.h"
 #include "updater/sequence/update_options.h"
 #include "updater/ui/TFUpdate.h"
@@ -55,6 +57,12 @@ int main(int argc, char** argv)
 
     StatusLines lines(std::cout);
     TFUpdate FUpdate(options, options.mode == UpdateOptions::Mode::Automatic ? &lines : nullptr);
+    // The labels show which stage failed; why (the port's or the file's reason) goes beside the
+    // status lines, for the technician's terminal and for scripts.
+    QObject::connect(&FUpdate, &TFUpdate::finished, [&FUpdate, &options] {
+        if (const std::string line = updater_failure_line(FUpdate.sequence()->failure(), options); !line.empty())
+            std::cerr << line << std::endl;
+    });
     if (const char* picture = std::getenv("SER_73914_SCREENSHOT"); picture && *picture)
         save_picture_when_finished(FUpdate, picture, std::cerr);
     FUpdate.show();

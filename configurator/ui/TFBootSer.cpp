@@ -136,9 +136,17 @@ void TFBootSer::LbButton1Click()
 {
     Com_select = false;
     // An empty list selects nothing: there is no port to open.
-    if (selected_device().empty() || !test_port(Comm1, selected_device())) {
+    const std::string device = selected_device();
+    if (device.empty()) {
         close_quietly(Comm1);
         messages_.error("Error!! Com Port cannot be open.");
+        return;
+    }
+    int error = 0;
+    if (!test_port(Comm1, device, &error)) {
+        // A missing port, one held by another program and one this user may not open need
+        // different remedies: the box says which it is.
+        messages_.error(port_test_failure_text(device, error));
         return;
     }
     Com_select = true;

@@ -150,18 +150,55 @@ TEST_F(Wizard, WithoutAPortConnectAndNextRefuse)
     EXPECT_FALSE(frame("Panel1")->isVisible());
 }
 
-TEST_F(Wizard, APortHeldByAnotherProgramIsListedButFailsTheTest)
+// A port that fails the test says why below the usual line: the remedies differ.
+struct ConnectCase {
+    const char* name;
+    // Makes the listed port ttyUSB0 fail its test; what it keeps must live until the click.
+    std::function<std::shared_ptr<void>(const std::string& device)> spoil;
+    std::string reason; // after "Cannot open <device>: "
+    friend void PrintTo(const ConnectCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class WizardConnect : public Wizard, public ::testing::WithParamInterface<ConnectCase> {};
+
+TEST_P(WizardConnect, APortThatCannotBeOpenedSaysWhy)
 {
+    const ConnectCase& c = GetParam();
     add_port("ttyUSB0");
-    SerialPort other;
-    other.set_device_name(dir / "dev/ttyUSB0");
-    other.open();
     wizard->show();
     EXPECT_EQ(listed(), std::vector<std::string>{"ttyUSB0"});
-    button("LbButton1")->click();
+    const std::string device = dir / "dev/ttyUSB0";
+    const std::shared_ptr<void> kept = c.spoil(device);
+    QTest::mouseClick(button("LbButton1"), Qt::LeftButton);
     EXPECT_FALSE(wizard->Com_select);
-    EXPECT_EQ(messages.texts(), std::vector<std::string>{"Error!! Com Port cannot be open."});
+    EXPECT_FALSE(wizard->Comm1.is_open());
+    EXPECT_EQ(messages.shown(),
+              (std::vector<RecordingMessages::Shown>{
+                  {RecordingMessages::Kind::Error,
+                   "Error!! Com Port cannot be open.\nCannot open " + device + ": " + c.reason}}));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WizardConnect,
+    ::testing::Values(
+        // Listed, then held by another program (another updater, a terminal program).
+        ConnectCase{"HeldByAnotherProgram",
+                    [](const std::string& device) {
+                        auto other = std::make_shared<SerialPort>();
+                        other->set_device_name(device);
+                        other->open();
+                        return std::shared_ptr<void>(other);
+                    },
+                    "Device or resource busy. Another program is using the port: close it, then try again."},
+        // Listed, then unplugged.
+        ConnectCase{"Vanished",
+                    [](const std::string& device) {
+                        fs::remove(device);
+                        return std::shared_ptr<void>();
+                    },
+                    "No such file or directory. The port is not there: check that the adapter is plugged in and "
+                    "the port's name is right."}),
+    [](const ::testing::TestParamInfo<ConnectCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Wizard, RefreshListsPortsAgainAndSelectsTheFirst)
 {
