@@ -188,11 +188,16 @@ void TFBootSer::LbButton4Click()
         UserInputHold hold(this);
         last_wait_ = Start_Program(
             program, parameters, false, wait_bound_, [&hold] { hold.handle_pending_events(); }, &start_error);
+        if (*last_wait_ == ProgramWait::GaveUp)
+            hold.stay_behind(); // the updater's window, not the wizard, must stay in view
     }
     if (*last_wait_ == ProgramWait::NotStarted) {
         messages_.error("Error! Cannot start " + program + ": " + std::strerror(start_error));
     } else if (*last_wait_ == ProgramWait::GaveUp) {
         messages_.error("The tool has stopped waiting, but Ser_73914_Update is still running. It holds the serial "
                         "port until its window is closed: close it before the next update.");
+        // The tool cannot raise another program's window everywhere (window managers refuse
+        // it), but it can go behind it: then the updater the message speaks of is in view.
+        send_windows_back();
     }
 }

@@ -447,6 +447,93 @@ TEST_F(Wizard, MinimisingAndRestoringKeepsTheViewAndTheConnection)
     EXPECT_FALSE(label("Label1")->isVisible());
 }
 
+// Notes each change of a window's place in the stack of windows (a raise or a lower) in a log
+// shared with the messages, so that a test sees what happened in which order.
+class StackingLog : public QObject {
+public:
+    StackingLog(QWidget* window, std::vector<std::string>& log) : log_(log) { window->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::ZOrderChange)
+            log_.push_back("restacked");
+        return false;
+    }
+
+private:
+    std::vector<std::string>& log_;
+};
+
+class LoggingMessages : public RecordingMessages {
+public:
+    explicit LoggingMessages(std::vector<std::string>& log) : log_(log) {}
+    void error(const std::string& text) override
+    {
+        log_.push_back("error box");
+        RecordingMessages::error(text);
+    }
+
+private:
+    std::vector<std::string>& log_;
+};
+
+// The tool is the active window when the wait begins (the technician has just pressed Execute),
+// so a window manager that raises it on a click tells it nothing: every click, and the close
+// box, must send it back behind the updater, not only an activation.
+TEST_F(Wizard, DuringTheWaitEveryClickAndTheCloseBoxSendTheToolBehindTheUpdater)
+{
+    add_port("ttyUSB0");
+    install_updater("1");
+    wizard->show();
+    wizard->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(wizard.get()));
+    to_options();
+    std::vector<std::string> log;
+    StackingLog stacking(wizard.get(), log);
+
+    std::vector<std::size_t> after;
+    QTimer::singleShot(200ms, wizard.get(), [&] {
+        ASSERT_TRUE(wizard->isActiveWindow());
+        QTest::mouseClick(label("Label7"), Qt::LeftButton);
+        after.push_back(log.size());
+        QTest::mouseClick(box("CB_Firm"), Qt::LeftButton);
+        after.push_back(log.size());
+        wizard->windowHandle()->close(); // the close box, as a window manager sends it
+        after.push_back(log.size());
+    });
+    QTest::mouseClick(button("LbButton4"), Qt::LeftButton);
+    EXPECT_EQ(wizard->last_updater_wait(), ProgramWait::Ended);
+    ASSERT_EQ(after.size(), 3u) << "no event was handled during the wait";
+    EXPECT_EQ(after, (std::vector<std::size_t>{1, 2, 3}));
+    EXPECT_TRUE(box("CB_Firm")->isChecked());
+    EXPECT_TRUE(wizard->isVisible());
+}
+
+// When the tool stops waiting while the updater still runs, the updater holds the port: its
+// window must be in view once the technician has read the message, not the wizard.
+TEST_F(Wizard, AfterGivingUpTheToolStaysBehindTheUpdaterStillRunning)
+{
+    std::vector<std::string> log;
+    LoggingMessages logging(log);
+    wizard = std::make_unique<TFBootSer>(ws, logging, nullptr, PortFolders{dir / "sys", dir / "dev"});
+    add_port("ttyUSB0");
+    install_updater("2");
+    wizard->set_updater_wait_bound(400ms);
+    wizard->show();
+    wizard->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(wizard.get()));
+    to_options();
+    StackingLog stacking(wizard.get(), log);
+
+    QTimer::singleShot(100ms, wizard.get(), [&] { QTest::mouseClick(label("Label7"), Qt::LeftButton); });
+    QTest::mouseClick(button("LbButton4"), Qt::LeftButton);
+    ASSERT_EQ(wizard->last_updater_wait(), ProgramWait::GaveUp);
+    // Sent back by the click; not brought forward when the wait ends; sent back again once
+    // the message has been read.
+    EXPECT_EQ(log, (std::vector<std::string>{"restacked", "error box", "restacked"}));
+}
+
 // Counts the paint events a widget receives.
 class PaintCounter : public QObject {
 public:
