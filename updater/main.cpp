@@ -1,12 +1,15 @@
 #include "platform/ui/qt_messages.h"
 #include "platform/ui/stop_signals.h"
 #include "platform/version.h"
+#include "updater/sequence/auto_update.h"
+#include "updater/sequence/failure_cause.h"
 #include "updater/sequence/status_lines.h"
 #include "updater/sequence/update_options.h"
 #include "updater/ui/TFUpdate.h"
 #include "updater/ui/window_picture.h"
 
 #include <QApplication>
+#include <QPointer>
 
 #include <csignal>
 #include <cstdlib>
@@ -33,11 +36,17 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName("Ser_73914_Update");
 
-    // SIGTERM, SIGINT and SIGHUP close the windows, as the user would with the close box: the
-    // program then ends normally, after a running update sequence has returned.
+    // SIGTERM, SIGINT and SIGHUP close the windows at once: the program then ends normally,
+    // after a running update sequence has returned. (The close box, during an update, keeps the
+    // window in view until then.)
+    QPointer<TFUpdate> window;
     std::unique_ptr<StopSignals> stop_signals;
     try {
-        stop_signals = std::make_unique<StopSignals>([](int) { QApplication::closeAllWindows(); });
+        stop_signals = std::make_unique<StopSignals>([&window](int) {
+            if (window)
+                window->close_at_once();
+            QApplication::closeAllWindows();
+        });
     } catch (const std::exception& e) {
         // Better ended at once by a signal than not at all.
         StopSignals::unblock();
@@ -55,6 +64,13 @@ int main(int argc, char** argv)
 
     StatusLines lines(std::cout);
     TFUpdate FUpdate(options, options.mode == UpdateOptions::Mode::Automatic ? &lines : nullptr);
+    window = &FUpdate;
+    // The labels show which stage failed; why (the port's or the file's reason) goes beside the
+    // status lines, for the technician's terminal and for scripts.
+    QObject::connect(&FUpdate, &TFUpdate::finished, [&FUpdate, &options] {
+        if (const std::string line = updater_failure_line(FUpdate.sequence()->failure(), options); !line.empty())
+            std::cerr << line << std::endl;
+    });
     if (const char* picture = std::getenv("SER_73914_SCREENSHOT"); picture && *picture)
         save_picture_when_finished(FUpdate, picture, std::cerr);
     FUpdate.show();

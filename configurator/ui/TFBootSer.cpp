@@ -3,6 +3,7 @@
 #include "configurator/ui/user_input_hold.h"
 #include "configurator/wizard/port_test.h"
 #include "configurator/wizard/start_program.h"
+#include "configurator/wizard/update_files.h"
 #include "configurator/wizard/updater_command.h"
 #include "configurator/workspace/workspace.h"
 #include "platform/messages.h"
@@ -135,9 +136,17 @@ void TFBootSer::LbButton1Click()
 {
     Com_select = false;
     // An empty list selects nothing: there is no port to open.
-    if (selected_device().empty() || !test_port(Comm1, selected_device())) {
+    const std::string device = selected_device();
+    if (device.empty()) {
         close_quietly(Comm1);
         messages_.error("Error!! Com Port cannot be open.");
+        return;
+    }
+    int error = 0;
+    if (!test_port(Comm1, device, &error)) {
+        // A missing port, one held by another program and one this user may not open need
+        // different remedies: the box says which it is.
+        messages_.error(port_test_failure_text(device, error));
         return;
     }
     Com_select = true;
@@ -166,6 +175,11 @@ void TFBootSer::LbButton4Click()
     }
     const UpdateChoices choices{CB_Firm->isChecked(), CB_RFirm->isChecked(), CB_Proj->isChecked(),
                                 CB_RProj->isChecked()};
+    // The updater would find a missing file only once it runs, and say so without its path.
+    if (const std::string problem = update_file_problem(choices, ws_.Master_Dir, ws_.Proj_Dir); !problem.empty()) {
+        messages_.error(problem);
+        return;
+    }
     const std::string parameters = updater_parameters(selected_device(), choices, ws_.Master_Dir, ws_.Proj_Dir);
     const std::string program = updater_program(ws_.App_Dir);
     int start_error = 0;
@@ -174,11 +188,16 @@ void TFBootSer::LbButton4Click()
         UserInputHold hold(this);
         last_wait_ = Start_Program(
             program, parameters, false, wait_bound_, [&hold] { hold.handle_pending_events(); }, &start_error);
+        if (*last_wait_ == ProgramWait::GaveUp)
+            hold.stay_behind(); // the updater's window, not the wizard, must stay in view
     }
     if (*last_wait_ == ProgramWait::NotStarted) {
         messages_.error("Error! Cannot start " + program + ": " + std::strerror(start_error));
     } else if (*last_wait_ == ProgramWait::GaveUp) {
         messages_.error("The tool has stopped waiting, but Ser_73914_Update is still running. It holds the serial "
                         "port until its window is closed: close it before the next update.");
+        // The tool cannot raise another program's window everywhere (window managers refuse
+        // it), but it can go behind it: then the updater the message speaks of is in view.
+        send_windows_back();
     }
 }

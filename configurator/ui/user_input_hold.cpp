@@ -38,7 +38,28 @@ bool is_user_input(QEvent::Type type)
     }
 }
 
+bool brings_forward(QObject* watched, QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::NonClientAreaMouseButtonPress:
+    case QEvent::NonClientAreaMouseButtonDblClick:
+    case QEvent::Close: return true;
+    case QEvent::WindowActivate: return watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow();
+    default: return false;
+    }
+}
+
 } // namespace
+
+void send_windows_back()
+{
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->isVisible())
+            w->lower();
+    }
+}
 
 UserInputHold::UserInputHold(QWidget* front) : front_(front) { qApp->installEventFilter(this); }
 
@@ -46,7 +67,7 @@ UserInputHold::~UserInputHold()
 {
     qApp->removeEventFilter(this);
     // The wait is over: the window the user was working in comes back to the front.
-    if (times_sent_back_ > 0 && front_ && front_->isVisible()) {
+    if (!stay_behind_ && times_sent_back_ > 0 && front_ && front_->isVisible()) {
         front_->window()->raise();
         front_->window()->activateWindow();
     }
@@ -59,27 +80,23 @@ bool UserInputHold::eventFilter(QObject* watched, QEvent* event)
     // Only what comes from the window system is the user's; the program's own events pass.
     if (!event->spontaneous())
         return QObject::eventFilter(watched, event);
+    if (brings_forward(watched, event->type()))
+        send_back();
     if (is_user_input(event->type()))
         return true;
     if (event->type() == QEvent::Close) {
         event->ignore(); // the close box does nothing during the wait
         return true;
     }
-    if (event->type() == QEvent::WindowActivate && watched->isWidgetType()
-        && static_cast<QWidget*>(watched)->isWindow())
-        send_windows_back();
     return QObject::eventFilter(watched, event);
 }
 
-void UserInputHold::send_windows_back()
+void UserInputHold::send_back()
 {
     if (sending_back_)
         return;
     sending_back_ = true;
     ++times_sent_back_;
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (w->isVisible())
-            w->lower();
-    }
+    send_windows_back();
     sending_back_ = false;
 }

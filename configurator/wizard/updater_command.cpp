@@ -8,10 +8,12 @@ std::string updater_parameters(const std::string& port_device, const UpdateChoic
     p += choices.CB_RFirm ? "FR " : "NO ";
     p += choices.CB_Proj ? "PW " : "NO ";
     p += choices.CB_RProj ? "PR " : "NO ";
-    p += "\"" + Master_Dir + "/sim73914.sim\" ";
+    p += "\"" + firmware_file_path(Master_Dir) + "\" ";
     p += "\"" + Proj_Dir + "/bin/\"";
     return p;
 }
+
+std::string firmware_file_path(const std::string& Master_Dir) { return Master_Dir + "/sim73914.sim"; }
 
 std::string updater_program(const std::string& App_Dir) { return App_Dir + "/Ser_73914_Update"; }
 

@@ -16,6 +16,9 @@ struct UpdateChoices {
 std::string updater_parameters(const std::string& port_device, const UpdateChoices& choices,
                                const std::string& Master_Dir, const std::string& Proj_Dir);
 
+// The maker's firmware file in the program's MASTER folder.
+std::string firmware_file_path(const std::string& Master_Dir);
+
 // The updater program beside the tool.
 std::string updater_program(const std::string& App_Dir);
 

@@ -4,10 +4,7 @@
 
 #include <cerrno>
 #include <csignal>
-#include <cstring>
 
-#include <grp.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -64,21 +61,4 @@ bool Program::read_some()
         out_.append(buffer, static_cast<std::size_t>(got));
         return true;
     }
-}
-
-std::string make_dialout_node(const std::string& terminal, const std::string& path)
-{
-    struct stat st {};
-    if (stat(terminal.c_str(), &st) != 0)
-        return terminal + ": " + std::strerror(errno);
-    if (mknod(path.c_str(), S_IFCHR | 0660, st.st_rdev) != 0)
-        return "mknod " + path + ": " + std::strerror(errno);
-    const group* dialout = getgrnam("dialout");
-    if (!dialout)
-        return "no group dialout";
-    if (chown(path.c_str(), 0, dialout->gr_gid) != 0)
-        return "chown " + path + ": " + std::strerror(errno);
-    if (chmod(path.c_str(), 0660) != 0) // whatever the umask took away
-        return "chmod " + path + ": " + std::strerror(errno);
-    return "";
 }

@@ -35,7 +35,3 @@ private:
     SpawnedChild child_;
     std::string out_;
 };
-
-// A device node at path for the same terminal, of the group dialout and mode 0660: a port that a
-// user outside that group may not open. Needs root. Returns why it could not be made, or "".
-std::string make_dialout_node(const std::string& terminal, const std::string& path);

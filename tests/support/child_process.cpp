@@ -8,7 +8,9 @@
 #include <filesystem>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 extern char** environ;
@@ -93,4 +95,21 @@ void allow_unprivileged_user(const std::string& path, bool writable)
     if (writable)
         perms |= fs::perms::group_write | fs::perms::others_write;
     fs::permissions(path, perms);
+}
+
+std::string make_dialout_node(const std::string& terminal, const std::string& path)
+{
+    struct stat st {};
+    if (stat(terminal.c_str(), &st) != 0)
+        return terminal + ": " + std::strerror(errno);
+    if (mknod(path.c_str(), S_IFCHR | 0660, st.st_rdev) != 0)
+        return "mknod " + path + ": " + std::strerror(errno);
+    const group* dialout = getgrnam("dialout");
+    if (!dialout)
+        return "no group dialout";
+    if (chown(path.c_str(), 0, dialout->gr_gid) != 0)
+        return "chown " + path + ": " + std::strerror(errno);
+    if (chmod(path.c_str(), 0660) != 0) // whatever the umask took away
+        return "chmod " + path + ": " + std::strerror(errno);
+    return "";
 }

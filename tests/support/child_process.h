@@ -32,3 +32,7 @@ CommandLine as_unprivileged_user(const std::string& program, const std::vector<s
 // Lets the unprivileged user read path (and look into it, for a folder), and write it when
 // writable is set, without giving it any other folder.
 void allow_unprivileged_user(const std::string& path, bool writable = false);
+
+// A device node at path for the same terminal, of the group dialout and mode 0660: a port that a
+// user outside that group may not open. Needs root. Returns why it could not be made, or "".
+std::string make_dialout_node(const std::string& terminal, const std::string& path);

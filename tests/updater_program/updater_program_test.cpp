@@ -1,3 +1,4 @@
+#include "platform/serial/serial_port.h"
 #include "tests/support/child_process.h"
 #include "tests/support/sim_process.h"
 #include "tests/support/temp_dir.h"
@@ -11,6 +12,11 @@
 
 #include <csignal>
 #include <filesystem>
+#include <functional>
+#include <memory>
+#include <ostream>
+
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -196,6 +202,98 @@ TEST(UpdaterProgram, ClosedOutputPipeDoesNotInterruptTheUpdate)
     EXPECT_EQ(memory.substr(firmware_address, files.firmware.size()), files.firmware);
     EXPECT_EQ(memory.substr(project_address, files.image.size()), files.image);
     EXPECT_TRUE(files.strays().empty()) << files.strays().front();
+}
+
+// A port that cannot be opened shows "Device Not Found", whatever the reason; the reason, which
+// decides the remedy, goes to standard error beside the status lines.
+struct PortCase {
+    const char* name;
+    friend void PrintTo(const PortCase& c, std::ostream* os) { *os << c.name; }
+    // The port the updater is given; what must stay alive meanwhile goes into `kept`.
+    std::function<std::string(const SimProcess& sim, const TempDir& dir, std::shared_ptr<void>& kept)> port;
+    bool unprivileged;
+    // After "Ser_73914_Update: cannot open <port>: ".
+    std::string reason;
+};
+
+class UnopenablePort : public testing::TestWithParam<PortCase> {};
+
+TEST_P(UnopenablePort, IsExplainedOnStandardErrorAndTheLabelsStay)
+{
+    const PortCase& c = GetParam();
+    if (c.unprivileged && geteuid() != 0)
+        GTEST_SKIP() << "making a device node of the group dialout needs root";
+    TempDir dir;
+    allow_unprivileged_user(dir.path());
+    SimProcess sim;
+    std::shared_ptr<void> kept;
+    const std::string port = c.port(sim, dir, kept);
+    UpdaterProcess updater({port, "FW", "NO", "NO", "NO", dir / "f", dir / "p/"}, {}, c.unprivileged);
+    updater.read_until("RESULT : ", run_bound);
+    updater.send(SIGTERM);
+    EXPECT_EQ(updater.wait_for_exit(close_bound), 0) << updater.errors();
+    EXPECT_EQ(updater.output(), no_device_output);
+    EXPECT_NE(updater.errors().find("Ser_73914_Update: cannot open " + port + ": " + c.reason + "\n"),
+              std::string::npos)
+        << updater.errors();
+    EXPECT_EQ(sim.log(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnopenablePort,
+    testing::Values(
+        PortCase{"Missing",
+                 [](const SimProcess&, const TempDir& dir, std::shared_ptr<void>&) { return dir / "ttyUSB9"; }, false,
+                 "No such file or directory. The port is not there: check that the adapter is plugged in and the "
+                 "port's name is right."},
+        PortCase{"HeldByAnotherProgram",
+                 [](const SimProcess& sim, const TempDir&, std::shared_ptr<void>& kept) {
+                     auto other = std::make_shared<SerialPort>();
+                     other->set_device_name(sim.device());
+                     other->open();
+                     kept = other;
+                     return sim.device();
+                 },
+                 false, "Device or resource busy. Another program is using the port: close it, then try again."},
+        // A user outside the group dialout, as a technician's fresh login is.
+        PortCase{"NotInTheGroupDialout",
+                 [](const SimProcess& sim, const TempDir& dir, std::shared_ptr<void>&) {
+                     const std::string node = dir / "ttyKX0";
+                     const std::string why = make_dialout_node(sim.device(), node);
+                     EXPECT_EQ(why, "");
+                     return node;
+                 },
+                 true,
+                 "Permission denied. The port belongs to the group dialout, which this user is not in: run 'sudo "
+                 "usermod -aG dialout $USER', then log out and in again."}),
+    [](const testing::TestParamInfo<PortCase>& info) { return std::string(info.param.name); });
+
+TEST(UpdaterProgram, ASuccessfulRunWritesNoCause)
+{
+    UpdateFiles files;
+    SimProcess sim;
+    UpdaterProcess updater({sim.device(), "FW", "NO", "PW", "NO", files.firmware_path(), files.bin_folder()});
+    updater.read_until("RESULT : ", run_bound);
+    updater.send(SIGTERM);
+    EXPECT_EQ(updater.wait_for_exit(close_bound), 0);
+    EXPECT_TRUE(updater.output().ends_with("RESULT : OK\n")) << updater.output();
+    EXPECT_EQ(updater.errors().find("Ser_73914_Update: "), std::string::npos) << updater.errors();
+}
+
+TEST(UpdaterProgram, AMissingFirmwareFileIsNamedOnStandardError)
+{
+    UpdateFiles files;
+    SimProcess sim;
+    const std::string missing = files.dir / "MASTER/sim73914.sim";
+    UpdaterProcess updater({sim.device(), "FW", "NO", "PW", "NO", missing, files.bin_folder()});
+    updater.read_until("RESULT : ", run_bound);
+    updater.send(SIGTERM);
+    EXPECT_EQ(updater.wait_for_exit(close_bound), 0);
+    EXPECT_NE(updater.output().find("FIRMWARE : File Firmware not found\n"), std::string::npos) << updater.output();
+    EXPECT_NE(updater.errors().find("Ser_73914_Update: the firmware file " + missing
+                                    + " was not there when its stage began\n"),
+              std::string::npos)
+        << updater.errors();
 }
 
 TEST(UpdaterProgram, PictureOfTheWindowShowsTheFinalLabels)

@@ -2,6 +2,7 @@
 #include "tests/support/screenshots.h"
 #include "tests/support/sim_process.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_bytes.h"
 #include "updater/sequence/auto_update.h"
 #include "updater/sequence/status_lines.h"
 #include "updater/ui/TFUpdate.h"
@@ -12,10 +13,12 @@
 #include <QProgressBar>
 #include <QSignalSpy>
 #include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -124,6 +127,91 @@ TEST(UpdaterWindow, MissingDeviceIsShownInRed)
     EXPECT_EQ(out.str(),
               "INIT : Waiting...\nFIRMWARE : Waiting...\nPROJECT : Waiting...\n"
               "INIT : Device Not Found\nRESULT : FAILED\n");
+}
+
+// How a close reaches the window while the update writes the device.
+struct CloseDuringUpdate {
+    const char* name;
+    // The user's close box (the window is asked to close, as a window manager does), or a
+    // stop signal.
+    bool by_the_user;
+    friend void PrintTo(const CloseDuringUpdate& c, std::ostream* os) { *os << c.name; }
+};
+
+class UpdaterWindowClosed : public ::testing::TestWithParam<CloseDuringUpdate> {};
+
+// Closing while "Write in Progress..." shows never interrupts the update. A window closed by
+// the user stays in view and says why until the update has finished, then closes; a stop
+// signal hides it at once, as before.
+TEST_P(UpdaterWindowClosed, DuringTheUpdateLetsItFinishAndClosesTheWindowAfterwards)
+{
+    const CloseDuringUpdate& c = GetParam();
+    TempDir dir;
+    fs::create_directories(dir / "bin");
+    write_file(dir / "sim73914.sim", pattern(40000, 3));
+    write_file(dir / "bin/bank.bin", pattern(45, 7));
+    SimProcess sim;
+
+    std::ostringstream out;
+    StatusLines lines(out);
+    TFUpdate w(read_update_options({sim.device(), "FW", "FR", "PW", "PR", dir / "sim73914.sim", dir / "bin/"}), &lines);
+    QSignalSpy done(&w, &TFUpdate::finished);
+    QLabel* note = control<QLabel>(w, "close_note");
+
+    bool closed = false;
+    bool visible_after_close = false;
+    bool note_after_close = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, &w, [&] {
+        if (closed || control<QLabel>(w, "LFirm")->text() != "Write in Progress...")
+            return;
+        closed = true;
+        if (c.by_the_user)
+            w.windowHandle()->close();
+        else
+            w.close_at_once();
+        visible_after_close = w.isVisible();
+        note_after_close = note->isVisible();
+        save_screenshot(&w, "updater-closing");
+    });
+    w.show();
+    watch.start(5);
+    ASSERT_TRUE(done.wait(60000));
+    ASSERT_TRUE(closed) << "the write was never seen in progress";
+
+    EXPECT_EQ(visible_after_close, c.by_the_user);
+    EXPECT_EQ(note_after_close, c.by_the_user);
+    if (c.by_the_user) {
+        EXPECT_EQ(note->text(), close_note_text);
+        // Below the progress bar, whole, inside the window.
+        EXPECT_GT(note->y(), control<QProgressBar>(w, "GPB")->geometry().bottom());
+        EXPECT_LE(note->geometry().bottom(), w.height());
+        EXPECT_GE(note->height(), note->heightForWidth(note->width()));
+    }
+    // The update went to its end, and the window has closed after it.
+    EXPECT_TRUE(out.str().ends_with("PROJECT : OK\nRESULT : OK\n")) << out.str();
+    EXPECT_EQ(sim.memory().substr(0x4000, 40000), pattern(40000, 3));
+    EXPECT_FALSE(w.isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UpdaterWindowClosed,
+                         ::testing::Values(CloseDuringUpdate{"ByTheUser", true},
+                                           CloseDuringUpdate{"ByAStopSignal", false}),
+                         [](const ::testing::TestParamInfo<CloseDuringUpdate>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST(UpdaterWindow, ClosingAfterTheUpdateClosesAtOnce)
+{
+    std::ostringstream out;
+    StatusLines lines(out);
+    TFUpdate w(read_update_options({"/dev/kx73914-no-such-port", "FW", "NO", "PW", "NO", "f", "p/"}), &lines);
+    QSignalSpy done(&w, &TFUpdate::finished);
+    w.show();
+    ASSERT_TRUE(done.wait(30000));
+    w.windowHandle()->close();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_FALSE(control<QLabel>(w, "close_note")->isVisible());
 }
 
 } // namespace

@@ -28,10 +28,17 @@ TEST(PortTest, MissingOrHeldPortsFailAndAreNotKeptOpen)
     other.open();
 
     SerialPort Comm1;
-    EXPECT_FALSE(test_port(Comm1, pty.path()));
+    int error = 0;
+    EXPECT_FALSE(test_port(Comm1, pty.path(), &error));
     EXPECT_FALSE(Comm1.is_open());
-    EXPECT_FALSE(test_port(Comm1, "/dev/kx73914-no-such-port"));
+    EXPECT_EQ(port_test_failure_text(pty.path(), error),
+              "Error!! Com Port cannot be open.\nCannot open " + pty.path()
+                  + ": Device or resource busy. Another program is using the port: close it, then try again.");
+    EXPECT_FALSE(test_port(Comm1, "/dev/kx73914-no-such-port", &error));
     EXPECT_FALSE(Comm1.is_open());
+    EXPECT_EQ(port_test_failure_text("/dev/kx73914-no-such-port", error),
+              "Error!! Com Port cannot be open.\nCannot open /dev/kx73914-no-such-port: No such file or directory. "
+              "The port is not there: check that the adapter is plugged in and the port's name is right.");
 }
 
 TEST(PortTest, ConnectingAgainRepeatsTheTest)

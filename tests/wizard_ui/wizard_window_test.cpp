@@ -21,7 +21,9 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <ostream>
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -52,8 +54,14 @@ protected:
         ws.Proj_Dir = dir / "app/PROJECTS/Line 4";
         fs::create_directories(ws.Proj_Dir + "/bin");
         fs::create_directories(ws.Master_Dir);
+        // The maker's firmware, and the image Update Device has just written.
+        write_file(firmware(), "firmware");
+        write_file(image(), "image");
         wizard = std::make_unique<TFBootSer>(ws, messages, nullptr, PortFolders{dir / "sys", dir / "dev"});
     }
+
+    std::string firmware() const { return ws.Master_Dir + "/sim73914.sim"; }
+    std::string image() const { return ws.Proj_Dir + "/bin/bank.bin"; }
 
     void add_port(const std::string& name)
     {
@@ -142,18 +150,55 @@ TEST_F(Wizard, WithoutAPortConnectAndNextRefuse)
     EXPECT_FALSE(frame("Panel1")->isVisible());
 }
 
-TEST_F(Wizard, APortHeldByAnotherProgramIsListedButFailsTheTest)
+// A port that fails the test says why below the usual line: the remedies differ.
+struct ConnectCase {
+    const char* name;
+    // Makes the listed port ttyUSB0 fail its test; what it keeps must live until the click.
+    std::function<std::shared_ptr<void>(const std::string& device)> spoil;
+    std::string reason; // after "Cannot open <device>: "
+    friend void PrintTo(const ConnectCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class WizardConnect : public Wizard, public ::testing::WithParamInterface<ConnectCase> {};
+
+TEST_P(WizardConnect, APortThatCannotBeOpenedSaysWhy)
 {
+    const ConnectCase& c = GetParam();
     add_port("ttyUSB0");
-    SerialPort other;
-    other.set_device_name(dir / "dev/ttyUSB0");
-    other.open();
     wizard->show();
     EXPECT_EQ(listed(), std::vector<std::string>{"ttyUSB0"});
-    button("LbButton1")->click();
+    const std::string device = dir / "dev/ttyUSB0";
+    const std::shared_ptr<void> kept = c.spoil(device);
+    QTest::mouseClick(button("LbButton1"), Qt::LeftButton);
     EXPECT_FALSE(wizard->Com_select);
-    EXPECT_EQ(messages.texts(), std::vector<std::string>{"Error!! Com Port cannot be open."});
+    EXPECT_FALSE(wizard->Comm1.is_open());
+    EXPECT_EQ(messages.shown(),
+              (std::vector<RecordingMessages::Shown>{
+                  {RecordingMessages::Kind::Error,
+                   "Error!! Com Port cannot be open.\nCannot open " + device + ": " + c.reason}}));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WizardConnect,
+    ::testing::Values(
+        // Listed, then held by another program (another updater, a terminal program).
+        ConnectCase{"HeldByAnotherProgram",
+                    [](const std::string& device) {
+                        auto other = std::make_shared<SerialPort>();
+                        other->set_device_name(device);
+                        other->open();
+                        return std::shared_ptr<void>(other);
+                    },
+                    "Device or resource busy. Another program is using the port: close it, then try again."},
+        // Listed, then unplugged.
+        ConnectCase{"Vanished",
+                    [](const std::string& device) {
+                        fs::remove(device);
+                        return std::shared_ptr<void>();
+                    },
+                    "No such file or directory. The port is not there: check that the adapter is plugged in and "
+                    "the port's name is right."}),
+    [](const ::testing::TestParamInfo<ConnectCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Wizard, RefreshListsPortsAgainAndSelectsTheFirst)
 {
@@ -334,6 +379,57 @@ TEST_F(Wizard, APathWithADoubleQuoteIsRefusedAndNothingStarts)
     EXPECT_EQ(wizard->last_updater_wait(), std::nullopt);
 }
 
+// A file the updater is to be given is missing: Execute names it and starts nothing; unticking
+// what needs it lets the rest go.
+struct MissingFileCase {
+    const char* name;
+    bool firmware; // the firmware is missing, else the project's image
+    const char* untick;
+    const char* remedy;
+    const char* keywords; // what the updater is then given
+    friend void PrintTo(const MissingFileCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class WizardMissingFile : public Wizard, public ::testing::WithParamInterface<MissingFileCase> {};
+
+TEST_P(WizardMissingFile, IsNamedAndNothingStarts)
+{
+    const MissingFileCase& c = GetParam();
+    const std::string missing = c.firmware ? firmware() : image();
+    fs::remove(missing);
+    add_port("ttyUSB0");
+    install_updater("0");
+    wizard->show();
+    to_options();
+    QTest::mouseClick(button("LbButton4"), Qt::LeftButton);
+    EXPECT_EQ(messages.shown(),
+              (std::vector<RecordingMessages::Shown>{{RecordingMessages::Kind::Error,
+                                                      std::string("Error! ")
+                                                          + (c.firmware ? "The firmware file " : "The project image ")
+                                                          + missing + " is not there. " + c.remedy}}));
+    EXPECT_FALSE(file_exists(ws.App_Dir + "/runs.txt"));
+    EXPECT_EQ(wizard->last_updater_wait(), std::nullopt);
+    EXPECT_TRUE(frame("Panel1")->isVisible());
+
+    QTest::mouseClick(box(c.untick), Qt::LeftButton);
+    QTest::mouseClick(button("LbButton4"), Qt::LeftButton);
+    EXPECT_EQ(wizard->last_updater_wait(), ProgramWait::Ended);
+    EXPECT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(read_file(ws.App_Dir + "/args.txt"),
+              dir / "dev/ttyUSB0\n" + c.keywords + firmware() + "\n" + ws.Proj_Dir + "/bin/\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WizardMissingFile,
+    ::testing::Values(
+        MissingFileCase{"Firmware", true, "CB_Firm",
+                        "Put the maker's sim73914.sim there, or untick Firmware to write the project only.",
+                        "NO\nFR\nPW\nPR\n"},
+        MissingFileCase{"ProjectImage", false, "CB_Proj",
+                        "Close this window and press Update Device to make it again, or untick Project.",
+                        "FW\nFR\nNO\nPR\n"}),
+    [](const ::testing::TestParamInfo<MissingFileCase>& info) { return std::string(info.param.name); });
+
 TEST_F(Wizard, MinimisingAndRestoringKeepsTheViewAndTheConnection)
 {
     add_port("ttyUSB0");
@@ -349,6 +445,93 @@ TEST_F(Wizard, MinimisingAndRestoringKeepsTheViewAndTheConnection)
     minimise_and_restore(*wizard);
     EXPECT_TRUE(frame("Panel1")->isVisible());
     EXPECT_FALSE(label("Label1")->isVisible());
+}
+
+// Notes each change of a window's place in the stack of windows (a raise or a lower) in a log
+// shared with the messages, so that a test sees what happened in which order.
+class StackingLog : public QObject {
+public:
+    StackingLog(QWidget* window, std::vector<std::string>& log) : log_(log) { window->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::ZOrderChange)
+            log_.push_back("restacked");
+        return false;
+    }
+
+private:
+    std::vector<std::string>& log_;
+};
+
+class LoggingMessages : public RecordingMessages {
+public:
+    explicit LoggingMessages(std::vector<std::string>& log) : log_(log) {}
+    void error(const std::string& text) override
+    {
+        log_.push_back("error box");
+        RecordingMessages::error(text);
+    }
+
+private:
+    std::vector<std::string>& log_;
+};
+
+// The tool is the active window when the wait begins (the technician has just pressed Execute),
+// so a window manager that raises it on a click tells it nothing: every click, and the close
+// box, must send it back behind the updater, not only an activation.
+TEST_F(Wizard, DuringTheWaitEveryClickAndTheCloseBoxSendTheToolBehindTheUpdater)
+{
+    add_port("ttyUSB0");
+    install_updater("1");
+    wizard->show();
+    wizard->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(wizard.get()));
+    to_options();
+    std::vector<std::string> log;
+    StackingLog stacking(wizard.get(), log);
+
+    std::vector<std::size_t> after;
+    QTimer::singleShot(200ms, wizard.get(), [&] {
+        ASSERT_TRUE(wizard->isActiveWindow());
+        QTest::mouseClick(label("Label7"), Qt::LeftButton);
+        after.push_back(log.size());
+        QTest::mouseClick(box("CB_Firm"), Qt::LeftButton);
+        after.push_back(log.size());
+        wizard->windowHandle()->close(); // the close box, as a window manager sends it
+        after.push_back(log.size());
+    });
+    QTest::mouseClick(button("LbButton4"), Qt::LeftButton);
+    EXPECT_EQ(wizard->last_updater_wait(), ProgramWait::Ended);
+    ASSERT_EQ(after.size(), 3u) << "no event was handled during the wait";
+    EXPECT_EQ(after, (std::vector<std::size_t>{1, 2, 3}));
+    EXPECT_TRUE(box("CB_Firm")->isChecked());
+    EXPECT_TRUE(wizard->isVisible());
+}
+
+// When the tool stops waiting while the updater still runs, the updater holds the port: its
+// window must be in view once the technician has read the message, not the wizard.
+TEST_F(Wizard, AfterGivingUpTheToolStaysBehindTheUpdaterStillRunning)
+{
+    std::vector<std::string> log;
+    LoggingMessages logging(log);
+    wizard = std::make_unique<TFBootSer>(ws, logging, nullptr, PortFolders{dir / "sys", dir / "dev"});
+    add_port("ttyUSB0");
+    install_updater("2");
+    wizard->set_updater_wait_bound(400ms);
+    wizard->show();
+    wizard->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(wizard.get()));
+    to_options();
+    StackingLog stacking(wizard.get(), log);
+
+    QTimer::singleShot(100ms, wizard.get(), [&] { QTest::mouseClick(label("Label7"), Qt::LeftButton); });
+    QTest::mouseClick(button("LbButton4"), Qt::LeftButton);
+    ASSERT_EQ(wizard->last_updater_wait(), ProgramWait::GaveUp);
+    // Sent back by the click; not brought forward when the wait ends; sent back again once
+    // the message has been read.
+    EXPECT_EQ(log, (std::vector<std::string>{"restacked", "error box", "restacked"}));
 }
 
 // Counts the paint events a widget receives.

@@ -121,3 +121,10 @@ FailureCause describe_failure(const RunFailure& f, const CauseNames& n)
     }
     return {};
 }
+
+std::string updater_failure_line(const RunFailure& failure, const UpdateOptions& options)
+{
+    const FailureCause cause
+        = describe_failure(failure, CauseNames{options.Com_Port, options.Firm_File, options.Proj_File});
+    return cause.code.empty() ? std::string() : "Ser_73914_Update: " + cause.detail;
+}

@@ -5,11 +5,14 @@
 #include "updater/sequence/auto_update.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
 #include <QProgressBar>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
@@ -58,6 +61,11 @@ TFUpdate::TFUpdate(const UpdateOptions& options, StatusLines* status_lines, QWid
     GPB->setValue(0);
     GPB->setTextVisible(false);
     StaticText1 = make_label(Panel_Auto, "StaticText1", "Ver. 1.100", {336, 8});
+    close_note_ = new QLabel(Panel_Auto);
+    close_note_->setObjectName("close_note");
+    close_note_->setWordWrap(true);
+    close_note_->setFont(bold);
+    close_note_->hide();
 
     Panel_Button = new QFrame(this);
     Panel_Button->setObjectName("Panel_Button");
@@ -114,12 +122,52 @@ void TFUpdate::showEvent(QShowEvent* event)
     centre_on_screen(this);
 }
 
+void TFUpdate::closeEvent(QCloseEvent* event)
+{
+    // A close while the device is being written (the close box, the window manager's close):
+    // a window that vanished would leave the technician free to turn the device off
+    // half-written, with the port still held. The window stays, says why, and closes once the
+    // sequence has returned.
+    if (running_ && !close_at_once_) {
+        close_asked_ = true;
+        show_close_note();
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
+}
+
+void TFUpdate::close_at_once()
+{
+    close_at_once_ = true;
+    close();
+}
+
+void TFUpdate::show_close_note()
+{
+    if (close_note_->isVisible())
+        return;
+    close_note_->setText(close_note_text);
+    // Below the progress bar; the window grows to hold it.
+    const int width = GPB->width();
+    const int top = GPB->geometry().bottom() + 7;
+    close_note_->setGeometry(GPB->x(), top, width, close_note_->heightForWidth(width));
+    close_note_->show();
+    const int height = std::max(162, close_note_->geometry().bottom() + 9);
+    setFixedSize(402, height);
+    Panel_Auto->setGeometry(0, 0, 402, height);
+}
+
 void TFUpdate::T_Avvio_AutoTimer()
 {
     T_Avvio_Auto->stop();
+    running_ = true;
     sequence_->Auto_Update();
+    running_ = false;
     finished_ = true;
     emit finished();
+    if (close_asked_ && isVisible())
+        close(); // as the user asked: the program then ends
 }
 
 void TFUpdate::show_status(const StatusLook& init, const StatusLook& firmware, const StatusLook& project)

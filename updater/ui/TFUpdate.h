@@ -15,6 +15,10 @@ class QProgressBar;
 class QTimer;
 class StatusLines;
 
+// What the window says when the user closes it while the update runs.
+inline constexpr const char* close_note_text
+    = "The update is still running: this window closes when it has finished. Do not turn the device off.";
+
 // "UP73914 Serial Update": in automatic mode the three status labels and the progress of the
 // update; without arguments an empty service panel.
 class TFUpdate : public QWidget, public SequenceView {
@@ -25,6 +29,11 @@ public:
     ~TFUpdate() override;
 
     const UpdateOptions& options() const { return options_; }
+
+    // Closes the window now, even while the update runs: the sequence then finishes out of
+    // sight and the program ends after it. What a stop signal asks; any other close during the
+    // update keeps the window in view until the update has finished.
+    void close_at_once();
     AutoUpdate* sequence() const { return sequence_.get(); }
     bool sequence_finished() const { return finished_; }
 
@@ -44,15 +53,22 @@ signals:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void FormCreate();
     void T_Avvio_AutoTimer();
+    // Says on the window that it closes once the update has finished.
+    void show_close_note();
 
     UpdateOptions options_;
     std::unique_ptr<AutoUpdate> sequence_;
+    bool running_ = false;
     bool finished_ = false;
     bool centred_ = false;
+    // The user asked to close the window while the sequence ran.
+    bool close_asked_ = false;
+    bool close_at_once_ = false;
 
     QFrame* Panel_Auto;
     QLabel* Label4;
@@ -63,6 +79,7 @@ private:
     QLabel* LProj;
     QProgressBar* GPB;
     QLabel* StaticText1;
+    QLabel* close_note_;
     QFrame* Panel_Button;
     QComboBox* CB_ComPort;
     QTimer* T_Avvio_Auto;
