@@ -27,7 +27,7 @@ std::span<const PdoEntry> pdo_table(std::span<const PdoEntry> grid_rows);
 // whose empty COB-ID ends the table when another of its cells holds text, and every later row
 // with any text. Rows are counted from 1; empty when nothing typed is left out.
 struct RowsLeftOut {
-    std::size_t gap_row = 0; // the row whose empty COB-ID ends the table
+    std::size_t gap_row = 0; // the row whose empty COB-ID ends the table; 0 when none is left out
     std::vector<std::size_t> rows;
     bool operator==(const RowsLeftOut&) const = default;
 };
