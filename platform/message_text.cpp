@@ -82,3 +82,11 @@ std::string quoted_value(std::string_view value, std::size_t limit)
         out += "... (" + std::to_string(value.size()) + " bytes)";
     return out;
 }
+
+std::string word_list(std::span<const std::string> words)
+{
+    std::string list;
+    for (std::size_t i = 0; i < words.size(); ++i)
+        list += (i == 0 ? "" : i + 1 == words.size() ? " and " : ", ") + words[i];
+    return list;
+}

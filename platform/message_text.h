@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -13,3 +14,6 @@ inline constexpr std::size_t Quoted_Value_Limit = 64;
 // (\n, \t, \", \\, \xNN, \u{NN}), so a message is one short line that a terminal shows as
 // it is and never obeys.
 std::string quoted_value(std::string_view value, std::size_t limit = Quoted_Value_Limit);
+
+// Words joined as a sentence lists them: "a", "a and b", "a, b and c"; empty for none.
+std::string word_list(std::span<const std::string> words);

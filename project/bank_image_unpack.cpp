@@ -1,5 +1,6 @@
 #include "project/bank_image_unpack.h"
 
+#include "platform/message_text.h"
 #include "project/par_gen_file.h"
 #include "project/pdo_file.h"
 
@@ -132,10 +133,9 @@ BankImageLength bank_image_length(std::span<const std::uint8_t> section)
     const std::vector<std::string> outside = fields_outside_editor_ranges(block);
     if (outside.empty())
         return {with_block, {}};
-    std::string note = std::to_string(Param_Block_Size) + " bytes after the tables look like a parameter block but ";
-    for (std::size_t i = 0; i < outside.size(); ++i)
-        note += (i == 0 ? "" : i + 1 == outside.size() ? " and " : ", ") + outside[i];
-    return {p, {note + ": taken as no parameter block"}};
+    return {p,
+            {std::to_string(Param_Block_Size) + " bytes after the tables look like a parameter block but "
+             + word_list(outside) + ": taken as no parameter block"}};
 }
 
 void write_unpacked_project(const std::string& folder, const UnpackedProject& project)

@@ -1,8 +1,10 @@
 #include "project/pdo_table.h"
 
 #include "platform/int_text.h"
+#include "platform/message_text.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -21,6 +23,52 @@ std::span<const PdoEntry> pdo_table(std::span<const PdoEntry> grid_rows)
     const auto rows = grid_rows.first(std::min(grid_rows.size(), Pdo_Grid_Rows));
     const auto gap = std::find_if(rows.begin(), rows.end(), [](const PdoEntry& e) { return e.COB_ID.empty(); });
     return rows.first(static_cast<std::size_t>(gap - rows.begin()));
+}
+
+RowsLeftOut rows_left_out(std::span<const PdoEntry> grid_rows)
+{
+    const auto rows = grid_rows.first(std::min(grid_rows.size(), Pdo_Grid_Rows));
+    const std::size_t gap = pdo_table(rows).size();
+    RowsLeftOut left;
+    if (gap == rows.size())
+        return left;
+    for (std::size_t i = gap; i < rows.size(); ++i) {
+        if (rows[i] != PdoEntry{})
+            left.rows.push_back(i + 1);
+    }
+    if (!left.rows.empty())
+        left.gap_row = gap + 1;
+    return left;
+}
+
+std::optional<std::string> rows_left_out_question(std::span<const PdoEntry> grid_rows)
+{
+    const RowsLeftOut left = rows_left_out(grid_rows);
+    if (left.rows.empty())
+        return std::nullopt;
+    std::string rows = row_list(left.rows);
+    const std::string gap = std::to_string(left.gap_row);
+    // A row with a Dimension or Mnemonic but no COB-ID is lost itself, not only what follows.
+    if (left.rows.front() == left.gap_row)
+        return "Row " + gap + " has no COB-ID and ends the table: " + rows + " will not be saved. Save anyway?";
+    rows[0] = 'R';
+    return rows + (left.rows.size() == 1 ? " lies" : " lie") + " after the empty row " + gap
+        + " and will not be saved. Save anyway?";
+}
+
+std::string row_list(std::span<const std::size_t> rows)
+{
+    std::vector<std::string> numbers;
+    for (std::size_t row : rows)
+        numbers.push_back(std::to_string(row));
+    return (rows.size() == 1 ? "row " : "rows ") + word_list(numbers);
+}
+
+std::string hex_cob_id(std::uint32_t value)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%03X", static_cast<unsigned>(value));
+    return text;
 }
 
 std::optional<std::string> check_receive_table(std::span<const PdoEntry> table)

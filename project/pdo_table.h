@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -21,6 +22,27 @@ inline constexpr std::size_t Pdo_Grid_Rows = 10;
 // The table the grid holds: its rows from the first down to the last one before the first
 // empty COB-ID cell, at most Pdo_Grid_Rows. Rows after such a gap are not part of it.
 std::span<const PdoEntry> pdo_table(std::span<const PdoEntry> grid_rows);
+
+// The rows of the grid that the table leaves out although something is typed in them: the row
+// whose empty COB-ID ends the table when another of its cells holds text, and every later row
+// with any text. Rows are counted from 1; empty when nothing typed is left out.
+struct RowsLeftOut {
+    std::size_t gap_row = 0; // the row whose empty COB-ID ends the table; 0 when none is left out
+    std::vector<std::size_t> rows;
+    bool operator==(const RowsLeftOut&) const = default;
+};
+RowsLeftOut rows_left_out(std::span<const PdoEntry> grid_rows);
+
+// What OK asks before a save that leaves typed rows out, or nothing when it leaves none out:
+// "Rows 6 and 7 lie after the empty row 5 and will not be saved. Save anyway?"
+std::optional<std::string> rows_left_out_question(std::span<const PdoEntry> grid_rows);
+
+// Rows named in a message: "row 6", "rows 6 and 7", "rows 6, 7 and 9".
+std::string row_list(std::span<const std::size_t> rows);
+
+// A COB-ID where no typed text is at hand (an image's entry): "0x" and at least three
+// hexadecimal digits, as the check's messages write the range.
+std::string hex_cob_id(std::uint32_t value);
 
 // The receive table's check: the message of its first failing cell, or nothing. COB-ID 0 is
 // allowed here.

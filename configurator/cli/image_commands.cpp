@@ -4,6 +4,7 @@
 #include "configurator/image/bank_image_builder.h"
 #include "project/bank_image_format.h"
 #include "project/bank_image_unpack.h"
+#include "project/duplicate_cob_ids.h"
 #include "project/project_folder.h"
 #include "project/project_name.h"
 
@@ -52,7 +53,9 @@ constexpr const char* Build_Help
       "Compiles RPDOs.xml, TPDOs.xml and ParGen.xml of PROJECT_DIR into the device image\n"
       "PROJECT_DIR/bin/bank.bin, exactly as \"Update Device\" does, creating the bin folder when\n"
       "it is missing, and prints the path written and its size. A PDO file that does not exist\n"
-      "gives no entries, a ParGen.xml that does not exist no parameter block.\n"
+      "gives no entries, a ParGen.xml that does not exist no parameter block. A COB-ID that\n"
+      "two PDOs share (385 and 0x181 count as one) is named in a warning on standard error; it\n"
+      "changes neither the image nor the exit status.\n"
       "\n"
       "Exit status: 0 written; 1 a file is there but cannot be read (not a regular file, a link\n"
       "that leads nowhere, no permission), is not well-formed XML, a PDO entry lacks its COB-ID or\n"
@@ -64,7 +67,8 @@ constexpr const char* Show_Help
       "\n"
       "Prints what a device image holds: the header offsets, each receive and transmit PDO\n"
       "(COB-ID in hexadecimal, Dimension), the communication parameters with the names of\n"
-      "their list items, and the PDO counts.\n"
+      "their list items, and the PDO counts. A COB-ID that two PDOs share is named in a\n"
+      "warning on standard error.\n"
       "\n"
       "Exit status: 0 shown; 1 the file cannot be read, is not a regular file, is larger than\n"
       "any image (16 MiB) or is damaged (its offsets do not fit its length); 2 wrong arguments.\n";
@@ -99,6 +103,24 @@ int fail(std::ostream& err, const std::string& why)
     return Exit_Error;
 }
 
+// A COB-ID that two PDOs share is no error (the editors let the user keep it), but the device
+// cannot tell those PDOs apart: say so on standard error, leaving the output and status alone.
+void warn_duplicate_cob_ids(std::ostream& err, std::span<const std::string> receive,
+                            std::span<const std::string> transmit)
+{
+    for (const DuplicateCobId& duplicate : find_duplicate_cob_ids(receive, transmit))
+        err << Program << ": warning: " << duplicate_cob_id_text(duplicate) << '\n';
+}
+
+std::vector<std::string> hex_cob_ids(const std::vector<BankEntry>& entries)
+{
+    std::vector<std::string> texts;
+    texts.reserve(entries.size());
+    for (const BankEntry& entry : entries)
+        texts.push_back(hex_cob_id(entry.COB_ID));
+    return texts;
+}
+
 int build(std::string project_dir, std::ostream& out, std::ostream& err)
 {
     while (project_dir.size() > 1 && project_dir.back() == '/')
@@ -113,6 +135,7 @@ int build(std::string project_dir, std::ostream& out, std::ostream& err)
     } catch (const BankBuildError& e) {
         return fail(err, e.what());
     }
+    warn_duplicate_cob_ids(err, builder.receive_cob_ids(), builder.transmit_cob_ids());
 
     const std::string bin_dir = project_dir + "/bin";
     std::filesystem::create_directory(bin_dir, ec);
@@ -163,6 +186,7 @@ int show(const std::string& path, std::ostream& out, std::ostream& err)
     if (!image)
         return Exit_Error;
     print_bank_image(out, path, content.size(), *image);
+    warn_duplicate_cob_ids(err, hex_cob_ids(image->receive), hex_cob_ids(image->transmit));
     return Exit_Ok;
 }
 

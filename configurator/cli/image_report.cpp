@@ -1,19 +1,12 @@
 #include "configurator/cli/image_report.h"
 
 #include "project/comm_params.h"
+#include "project/pdo_table.h"
 
-#include <cstdio>
 #include <ostream>
 #include <span>
 
 namespace {
-
-std::string hex_cob_id(std::uint16_t value)
-{
-    char text[8];
-    std::snprintf(text, sizeof text, "0x%03X", static_cast<unsigned>(value));
-    return text;
-}
 
 template<std::size_t N> std::string item(const std::array<std::string_view, N>& items, std::uint8_t index)
 {

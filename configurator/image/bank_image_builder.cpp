@@ -85,14 +85,17 @@ void load(XmlDocument& doc, const std::string& path)
     }
 }
 
-std::int32_t integer_attribute(const XmlNode& row, std::string_view name, const std::string& path, std::size_t entry)
+std::string attribute_text(const XmlNode& row, std::string_view name, const std::string& path, std::size_t entry)
 {
-    std::string text;
     try {
-        text = required_attribute(row, name, path, entry);
+        return required_attribute(row, name, path, entry);
     } catch (const PdoFileError& e) {
         throw BankBuildError(e.what());
     }
+}
+
+std::int32_t integer_value(const std::string& text, std::string_view name, const std::string& path, std::size_t entry)
+{
     const auto value = parse_int_text(text);
     if (!value)
         throw BankBuildError(path + ": entry " + std::to_string(entry) + ": " + quoted_value(text)
@@ -100,8 +103,9 @@ std::int32_t integer_attribute(const XmlNode& row, std::string_view name, const 
     return *value;
 }
 
-// Appends every entry of a PDO file; returns how many there were.
-std::size_t append_entries(ImageWriter& out, const std::string& path)
+// Appends every entry of a PDO file, keeping the COB-IDs as written; returns how many there
+// were.
+std::size_t append_entries(ImageWriter& out, const std::string& path, std::vector<std::string>& cob_ids)
 {
     if (!present(path))
         return 0;
@@ -109,8 +113,10 @@ std::size_t append_entries(ImageWriter& out, const std::string& path)
     load(doc, path);
     const auto children = doc.first_top_level().children();
     for (std::size_t i = 0; i < children.size(); ++i) {
-        out.put16(integer_attribute(children[i], pdo_xml::COB_ID, path, i + 1));
-        out.put8(integer_attribute(children[i], pdo_xml::Dimension, path, i + 1));
+        const std::string& cob_id = cob_ids.emplace_back(attribute_text(children[i], pdo_xml::COB_ID, path, i + 1));
+        out.put16(integer_value(cob_id, pdo_xml::COB_ID, path, i + 1));
+        out.put8(integer_value(attribute_text(children[i], pdo_xml::Dimension, path, i + 1), pdo_xml::Dimension, path,
+                               i + 1));
     }
     return children.size();
 }
@@ -170,11 +176,12 @@ void BankImageBuilder::Build_Bank_Image(const std::string& rpdos_file, const std
                                         const std::string& pargen_file)
 {
     ImageWriter out;
+    std::vector<std::string> receive_cob_ids, transmit_cob_ids;
     out.reserve_header();
     out.put32_at(0, offset(out.pos()));
-    const std::size_t receive = append_entries(out, rpdos_file);
+    const std::size_t receive = append_entries(out, rpdos_file, receive_cob_ids);
     out.put32_at(4, offset(out.pos()));
-    const std::size_t transmit = append_entries(out, tpdos_file);
+    const std::size_t transmit = append_entries(out, tpdos_file, transmit_cob_ids);
     out.put32_at(8, offset(out.pos()));
     if (present(pargen_file))
         append_parameters(out, pargen_file, receive, transmit);
@@ -183,6 +190,8 @@ void BankImageBuilder::Build_Bank_Image(const std::string& rpdos_file, const std
     // Only a complete build replaces the image held before.
     Bank_Image = std::move(out.bytes());
     Bank_Len = length;
+    receive_cob_ids_ = std::move(receive_cob_ids);
+    transmit_cob_ids_ = std::move(transmit_cob_ids);
 }
 
 void BankImageBuilder::Write_Bank_File(const Workspace& ws) const

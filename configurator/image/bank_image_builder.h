@@ -45,8 +45,14 @@ public:
     // The current image: the first Bank_Len bytes of Bank_Image.
     std::span<const std::uint8_t> image() const;
     std::int32_t length() const { return Bank_Len; }
+    // The COB-IDs of the current image's receive and transmit entries as the files wrote them,
+    // in image order (empty before the first build).
+    const std::vector<std::string>& receive_cob_ids() const { return receive_cob_ids_; }
+    const std::vector<std::string>& transmit_cob_ids() const { return transmit_cob_ids_; }
 
 private:
     std::vector<std::uint8_t> Bank_Image; // grows with the tables; no fixed limit
     std::int32_t Bank_Len = 0;
+    std::vector<std::string> receive_cob_ids_;
+    std::vector<std::string> transmit_cob_ids_;
 };

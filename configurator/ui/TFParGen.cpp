@@ -164,6 +164,7 @@ void TFParGen::keyPressEvent(QKeyEvent* event)
 
 void TFParGen::FormShow()
 {
+    shown_file_.emplace(ws_.ParGen_File);
     CommParams params;
     try {
         params = read_par_gen_file(ws_.ParGen_File);
@@ -193,6 +194,9 @@ bool TFParGen::Controllo_Dati()
 void TFParGen::Btn_OKClick()
 {
     if (!Controllo_Dati())
+        return;
+    // Another tool or a script may have saved the file since it was shown here.
+    if (shown_file_ && shown_file_->changed() && !messages_.confirm(changed_on_disk_question(ws_.ParGen_File)))
         return;
     try {
         write_par_gen_file(ws_.ParGen_File, form_values());

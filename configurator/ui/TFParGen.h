@@ -1,8 +1,11 @@
 #pragma once
 
 #include "project/comm_params.h"
+#include "project/file_snapshot.h"
 
 #include <QDialog>
+
+#include <optional>
 
 class Messages;
 struct Workspace;
@@ -22,7 +25,8 @@ public:
 
     // Fills the controls from the file (run on every showing).
     void FormShow();
-    // Checks, saves and closes with Accepted; stays open when the check or the save fails.
+    // Checks, saves and closes with Accepted; stays open when the check or the save fails, or
+    // when the user declines to overwrite a file that changed on disk since it was shown.
     void Btn_OKClick();
     // Closes with Rejected, after asking when something was changed.
     void Btn_CancelClick();
@@ -45,6 +49,7 @@ private:
     const Workspace& ws_;
     Messages& messages_;
     bool Is_Change = false;
+    std::optional<FileSnapshot> shown_file_; // the file as the last showing read it
 
     QGroupBox* GB_CANopen;
     QLineEdit* E_CANopen_ID;

@@ -3,6 +3,7 @@
 #include "configurator/workspace/workspace.h"
 #include "platform/messages.h"
 #include "platform/ui/window_style.h"
+#include "project/duplicate_cob_ids.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -102,6 +103,19 @@ const std::string& PdoTableDialog::file() const
     return direction_ == PdoDirection::Receive ? ws_.RPDOs_File : ws_.TPDOs_File;
 }
 
+const std::string& PdoTableDialog::other_file() const
+{
+    return direction_ == PdoDirection::Receive ? ws_.TPDOs_File : ws_.RPDOs_File;
+}
+
+std::vector<PdoEntry> PdoTableDialog::other_table() const
+{
+    // A file that cannot be read gives what was read before the error; its own dialog reports it.
+    const PdoFileContents contents = read_pdo_file(other_file(), Pdo_Grid_Rows);
+    const auto t = pdo_table(contents.rows);
+    return {t.begin(), t.end()};
+}
+
 void PdoTableDialog::FormShow()
 {
     // Every showing starts from an empty grid: nothing of an earlier showing survives.
@@ -129,6 +143,7 @@ void PdoTableDialog::FormShow()
         }
     }
 
+    shown_file_.emplace(file());
     const PdoFileContents contents = read_pdo_file(file(), Pdo_Grid_Rows);
     for (std::size_t i = 0; i < contents.rows.size(); ++i) {
         const int r = static_cast<int>(i);
@@ -159,6 +174,13 @@ void PdoTableDialog::ok_click()
 {
     if (!check_table())
         return;
+    if (declined(rows_left_out_question(grid_rows())))
+        return;
+    if (declined(duplicate_cob_id_question(direction_, table(), other_table())))
+        return;
+    // Another tool or a script may have saved the file since it was shown here.
+    if (shown_file_ && shown_file_->changed() && declined(changed_on_disk_question(file())))
+        return;
     try {
         write_pdo_file(file(), direction_, table());
     } catch (const std::exception& e) {
@@ -166,4 +188,9 @@ void PdoTableDialog::ok_click()
         return;
     }
     accept();
+}
+
+bool PdoTableDialog::declined(const std::optional<std::string>& question)
+{
+    return question && !messages_.confirm(*question);
 }

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "project/file_snapshot.h"
 #include "project/pdo_file.h"
 #include "project/pdo_table.h"
 
 #include <QDialog>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,8 +41,10 @@ protected:
 
     // The part of the grid that is the table: down to the first empty COB-ID.
     std::vector<PdoEntry> table() const;
-    // Runs check_table; when it passes writes the file and closes with Accepted. A failed
-    // check or save leaves the dialog open with the grid as the user left it.
+    // Runs check_table; when it passes, asks before a save that leaves typed rows out, gives a
+    // COB-ID to two PDOs, or overwrites a file changed on disk since it was shown; then writes
+    // the file and closes with Accepted. A failed check or save, or a No, leaves the dialog open
+    // with the grid as the user left it.
     void ok_click();
     virtual bool check_table() = 0;
 
@@ -51,9 +55,15 @@ protected:
 
 private:
     const std::string& file() const;
+    const std::string& other_file() const;
+    // The other table as saved: the rows its own dialog would show and keep.
+    std::vector<PdoEntry> other_table() const;
+    // Asks the question, if there is one; true when the user answered No.
+    bool declined(const std::optional<std::string>& question);
 
     const Workspace& ws_;
     PdoDirection direction_;
+    std::optional<FileSnapshot> shown_file_; // the file as the last showing read it
     QTableWidget* sgA;
     QFrame* panel_;
     QPushButton* ok_;

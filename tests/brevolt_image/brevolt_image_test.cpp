@@ -191,6 +191,33 @@ TEST_F(BrevoltImage, ShowPrintsEntriesAndParametersInWords)
                     "  Transmit PDO count: 1\n");
 }
 
+// Two PDOs on one CAN identifier build an image the device cannot use as meant; it is no error
+// (the editors let the user keep it), but build and show say so on standard error.
+TEST_F(BrevoltImage, BuildAndShowWarnOfACobIdThatTwoPdosShare)
+{
+    put("RPDOs.xml",
+        "<RPDO><row COB-ID=\"385\" Dimension=\"8\" Mnemonic=\"\"/><row COB-ID=\"0x300\" Dimension=\"8\" Mnemonic=\"\"/>"
+        "<row COB-ID=\"0x181\" Dimension=\"8\" Mnemonic=\"\"/></RPDO>");
+    put("TPDOs.xml", "<TPDO><row COB-ID=\"$300\" Dimension=\"1\"/></TPDO>");
+
+    const ProgramRun build = brevolt_image({"build", project});
+    EXPECT_EQ(build.status, 0);
+    EXPECT_EQ(build.out, bank + ": 24 bytes\n");
+    EXPECT_EQ(build.err,
+              "brevolt-image: warning: COB-ID 0x181 is used twice: receive rows 1 and 3 (written 385 and "
+              "0x181)\n"
+              "brevolt-image: warning: COB-ID 0x300 is used twice: receive row 2 and transmit row 1 "
+              "(written 0x300 and $300)\n");
+
+    // The image holds numbers only: the rows are named, not how they were written.
+    const ProgramRun show = brevolt_image({"show", bank});
+    EXPECT_EQ(show.status, 0);
+    EXPECT_NE(show.out.find("Receive PDOs: 3\n  1: COB-ID 0x181, Dimension 8\n"), std::string::npos) << show.out;
+    EXPECT_EQ(show.err,
+              "brevolt-image: warning: COB-ID 0x181 is used twice: receive rows 1 and 3\n"
+              "brevolt-image: warning: COB-ID 0x300 is used twice: receive row 2 and transmit row 1\n");
+}
+
 TEST_F(BrevoltImage, ShowNamesValuesOutsideTheListsAndAnImageWithoutParameters)
 {
     write_file(dir / "odd.bin", bytes_of({12, 0, 0, 0, 12, 0, 0, 0, 12, 0, 0, 0, 1, 9, 2, 0, 0, 0, 0, 2, 8, 3, 0, 0}));

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include <functional>
 
@@ -270,6 +271,71 @@ TEST_F(ParGenWindow, ReadsAndWritesThePathCurrentAtEachShowing)
     click("Btn_OK");
     EXPECT_NE(read_file(other / "ParGen.xml").find("<CANopen_ID>1</CANopen_ID>"), std::string::npos);
     EXPECT_NE(read_file(dir / "ParGen.xml").find("<CANopen_ID>10</CANopen_ID>"), std::string::npos);
+}
+
+// Shows a window and types a new text into one of its edits with the keyboard.
+void retype(TFParGen& window, const char* name, const char* text)
+{
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    auto* e = control<QLineEdit>(window, name);
+    QTest::mouseClick(e, Qt::LeftButton);
+    QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(e, text);
+}
+
+// Two tools on one program folder both show "Set Communication": the first saves the ID, the
+// second the delay, which would wipe out the ID.
+TEST_F(ParGenWindow, AFileSavedMeanwhileIsNamedBeforeItIsOverwritten)
+{
+    write_file(ws.ParGen_File, Stored_File);
+    dialog.show(); // the second tool
+    TFParGen first(ws, messages);
+    retype(first, "E_CANopen_ID", "33");
+    QTest::mouseClick(control<QPushButton>(first, "Btn_OK"), Qt::LeftButton);
+    ASSERT_EQ(first.result(), QDialog::Accepted);
+    const std::string first_save = read_file(ws.ParGen_File);
+    ASSERT_NE(first_save.find("<CANopen_ID>33</CANopen_ID>"), std::string::npos);
+
+    retype(dialog, "E_CANopen_Delay", "7");
+    const std::string question = ws.ParGen_File
+        + " was changed on disk after this dialog opened it. Overwrite it with what this dialog shows?";
+    QTest::mouseClick(control<QPushButton>(dialog, "Btn_OK"), Qt::LeftButton); // answered No
+    EXPECT_EQ(messages.shown(), (std::vector<RecordingMessages::Shown>{{Kind::Confirm, question}}));
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(read_file(ws.ParGen_File), first_save);
+    EXPECT_EQ(edit("E_CANopen_Delay")->text(), "7"); // as the user left it
+    EXPECT_EQ(edit("E_CANopen_ID")->text(), "0x20");
+
+    messages.answer_next(true);
+    QTest::mouseClick(control<QPushButton>(dialog, "Btn_OK"), Qt::LeftButton);
+    EXPECT_EQ(messages.texts(), (std::vector<std::string>{question, question}));
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    const std::string saved = read_file(ws.ParGen_File);
+    EXPECT_NE(saved.find("<CANopen_ID>0x20</CANopen_ID>"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("<CANopen_Delay>7</CANopen_Delay>"), std::string::npos) << saved;
+}
+
+TEST_F(ParGenWindow, AFileThatAppearedSinceTheShowingCountsAsChangedAndChecksComeFirst)
+{
+    retype(dialog, "E_CANopen_ID", "200");
+    write_file(ws.ParGen_File, Stored_File); // a script, meanwhile
+    QTest::mouseClick(control<QPushButton>(dialog, "Btn_OK"), Qt::LeftButton);
+    EXPECT_EQ(messages.texts(), std::vector<std::string>{"Error CANopen!! ID Device must be between 1 and 127"});
+
+    messages.clear();
+    QTest::keyClick(edit("E_CANopen_ID"), Qt::Key_Backspace);
+    QTest::keyClick(edit("E_CANopen_ID"), Qt::Key_Backspace);
+    QTest::mouseClick(control<QPushButton>(dialog, "Btn_OK"), Qt::LeftButton);
+    EXPECT_EQ(messages.shown(),
+              (std::vector<RecordingMessages::Shown>{
+                  {Kind::Confirm,
+                   ws.ParGen_File
+                       + " was changed on disk after this dialog opened it. Overwrite it with what "
+                         "this dialog shows?"}}));
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(read_file(ws.ParGen_File), Stored_File);
 }
 
 TEST_F(ParGenWindow, ButtonsSit17PixelsBelowTheSerialBoxInAFixedWindow)

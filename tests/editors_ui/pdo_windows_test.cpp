@@ -1,6 +1,4 @@
-#include "configurator/ui/TFRPdoMB.h"
-#include "configurator/ui/TFTPdoMB.h"
-#include "tests/editors_ui/project_fixture.h"
+#include "tests/editors_ui/pdo_window_fixture.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -15,67 +13,6 @@ namespace {
 
 using Kind = RecordingMessages::Kind;
 using Shown = std::vector<RecordingMessages::Shown>;
-
-struct Window {
-    const char* name;
-    friend void PrintTo(const Window& c, std::ostream* os) { *os << c.name; }
-    PdoDirection direction;
-    const char* caption;
-    const char* panel;
-    const char* cancel;
-    const char* root;
-};
-
-const Window Receive{"Receive", PdoDirection::Receive, "Receive PDOs", "PanelBColor1", "bitbtn2", "RPDO"};
-const Window Transmit{"Transmit", PdoDirection::Transmit, "Transmit PDOs", "Panel2", "LbButton1", "TPDO"};
-
-// Both windows, built and driven alike; only their checks differ.
-class PdoWindow : public ProjectFixture, public testing::WithParamInterface<Window> {
-protected:
-    std::unique_ptr<PdoTableDialog> dialog;
-
-    void SetUp() override
-    {
-        if (GetParam().direction == PdoDirection::Receive)
-            dialog = std::make_unique<TFRPdoMB>(ws, messages);
-        else
-            dialog = std::make_unique<TFTPdoMB>(ws, messages);
-    }
-
-    const std::string& file() const
-    {
-        return GetParam().direction == PdoDirection::Receive ? ws.RPDOs_File : ws.TPDOs_File;
-    }
-    std::string root() const { return GetParam().root; }
-    QTableWidget* grid() { return control<QTableWidget>(*dialog, "sgA"); }
-    std::string cell(int row, int column)
-    {
-        const QTableWidgetItem* item = grid()->item(row - 1, column);
-        return item ? item->text().toStdString() : "";
-    }
-    // Types a row as the user would: COB-ID, Dimension, Mnemonic.
-    void type_row(int row, const std::string& cob_id, const std::string& dimension, const std::string& mnemonic = "")
-    {
-        const std::string texts[] = {cob_id, dimension, mnemonic};
-        for (int c = 1; c <= 3; ++c) {
-            QTableWidgetItem* item = grid()->item(row - 1, c);
-            ASSERT_NE(item, nullptr);
-            ASSERT_TRUE(item->flags() & Qt::ItemIsEditable);
-            item->setText(QString::fromStdString(texts[c - 1]));
-        }
-    }
-    void click_ok() { control<QPushButton>(*dialog, "bitbtn1")->click(); }
-    void click_cancel() { control<QPushButton>(*dialog, GetParam().cancel)->click(); }
-
-    std::string rows_file(int count)
-    {
-        std::string xml = "<" + root() + ">";
-        for (int i = 1; i <= count; ++i)
-            xml += "<row COB-ID=\"" + std::to_string(i) + "\" Dimension=\"8\" Mnemonic=\"m" + std::to_string(i)
-                + "\"/>";
-        return xml + "</" + root() + ">";
-    }
-};
 
 TEST_P(PdoWindow, WithoutAFileShowsHeadersNumbersAndEmptyCellsAndOkWritesAnEmptyTable)
 {
@@ -116,8 +53,11 @@ TEST_P(PdoWindow, OkWritesTheRowsAsTypedUpToTheFirstEmptyCobId)
     type_row(2, "$201", " 2", "");
     type_row(3, "", "4", "after the gap");
     type_row(4, "0x7FF", "1", "lost");
+    messages.answer_next(true); // save anyway
     click_ok();
-    EXPECT_TRUE(messages.shown().empty());
+    EXPECT_EQ(messages.shown(),
+              (Shown{{Kind::Confirm,
+                      "Row 3 has no COB-ID and ends the table: rows 3 and 4 will not be saved. Save anyway?"}}));
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
     EXPECT_EQ(read_file(file()),
               "<" + root()
@@ -129,13 +69,6 @@ TEST_P(PdoWindow, OkWritesTheRowsAsTypedUpToTheFirstEmptyCobId)
     EXPECT_EQ(cell(2, 1), "$201");
     EXPECT_EQ(cell(3, 3), "");
     EXPECT_EQ(cell(4, 1), "");
-}
-
-// Keys go where the keyboard focus is, as they do from a real keyboard.
-void type_keys(const std::string& text)
-{
-    for (char c : text)
-        QTest::keyClick(QApplication::focusWidget(), c);
 }
 
 TEST_P(PdoWindow, RowsTypedWithTabBetweenTheCellsAreSavedInOrder)

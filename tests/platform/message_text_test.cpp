@@ -4,6 +4,7 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -44,6 +45,15 @@ TEST(QuotedValue, AHugeValueStaysShort)
 {
     const std::string shown = quoted_value(std::string(50u << 20, '7'));
     EXPECT_EQ(shown, "\"" + std::string(Quoted_Value_Limit, '7') + "\"... (52428800 bytes)");
+}
+
+TEST(WordList, JoinsAsASentenceDoes)
+{
+    using Words = std::vector<std::string>;
+    EXPECT_EQ(word_list(Words{}), "");
+    EXPECT_EQ(word_list(Words{"6"}), "6");
+    EXPECT_EQ(word_list(Words{"6", "7"}), "6 and 7");
+    EXPECT_EQ(word_list(Words{"6", "7", "9", "10"}), "6, 7, 9 and 10");
 }
 
 } // namespace

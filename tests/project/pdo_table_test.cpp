@@ -19,6 +19,65 @@ TEST(PdoTable, EndsBeforeTheFirstEmptyCobIdAndAfterTenRows)
     EXPECT_EQ(pdo_table(Rows(12, a)).size(), 10u);
 }
 
+struct LeftOutCase {
+    const char* name;
+    friend void PrintTo(const LeftOutCase& c, std::ostream* os) { *os << c.name; }
+    Rows grid;
+    RowsLeftOut left;
+    std::optional<std::string> question;
+};
+
+class RowsLeftOutOfTheTable : public testing::TestWithParam<LeftOutCase> {};
+
+TEST_P(RowsLeftOutOfTheTable, AreTheTypedRowsFromTheGapOn)
+{
+    EXPECT_EQ(rows_left_out(GetParam().grid), GetParam().left);
+    EXPECT_EQ(rows_left_out_question(GetParam().grid), GetParam().question);
+}
+
+const PdoEntry Full{"1", "8", "m"}, Blank{};
+
+INSTANTIATE_TEST_SUITE_P(
+    Grids, RowsLeftOutOfTheTable,
+    testing::Values(LeftOutCase{"NoGap", Rows(10, Full), {}, std::nullopt},
+                    LeftOutCase{"BlankRowsAfterTheTable", {Full, Full, Blank, Blank}, {}, std::nullopt},
+                    LeftOutCase{"AnEmptyGrid", Rows(10, Blank), {}, std::nullopt},
+                    LeftOutCase{"OneRowAfterTheGap",
+                                {Full, Full, Full, Full, Blank, Full},
+                                {5, {6}},
+                                "Row 6 lies after the empty row 5 and will not be saved. Save anyway?"},
+                    LeftOutCase{
+                        "RowsAfterTheGapWithBlankOnesBetween",
+                        {Full, Full, Full, Full, Blank, Full, {"", "", "only a mnemonic"}, Blank, {"", "4", ""}},
+                        {5, {6, 7, 9}},
+                        "Rows 6, 7 and 9 lie after the empty row 5 and will not be saved. Save anyway?"},
+                    LeftOutCase{"AGapInTheFirstRow",
+                                {Blank, Full},
+                                {1, {2}},
+                                "Row 2 lies after the empty row 1 and will not be saved. Save anyway?"},
+                    // A Dimension typed without its COB-ID is lost with the row.
+                    LeftOutCase{"TheGapRowHoldsADimension",
+                                {Full, Full, {"", "4", "after the gap"}, Full},
+                                {3, {3, 4}},
+                                "Row 3 has no COB-ID and ends the table: rows 3 and 4 will not be saved. Save anyway?"},
+                    LeftOutCase{"OnlyTheGapRowHoldsSomething",
+                                {Full, {"", "", "x"}},
+                                {2, {2}},
+                                "Row 2 has no COB-ID and ends the table: row 2 will not be saved. Save anyway?"},
+                    // A blank is text: it is what the user typed.
+                    LeftOutCase{"ABlankCell",
+                                {Full, Blank, {"", " ", ""}},
+                                {2, {3}},
+                                "Row 3 lies after the empty row 2 and will not be saved. Save anyway?"}),
+    [](const testing::TestParamInfo<LeftOutCase>& info) { return std::string(info.param.name); });
+
+TEST(HexCobId, HasAtLeastThreeDigits)
+{
+    EXPECT_EQ(hex_cob_id(0), "0x000");
+    EXPECT_EQ(hex_cob_id(0x181), "0x181");
+    EXPECT_EQ(hex_cob_id(0xFFFF), "0xFFFF");
+}
+
 const std::string Rx_Cob = "Error! The COB-ID must be between 0x000 and 0x7FF";
 const std::string Rx_Dim = "Error! The Dimension must be between 1 and 8";
 

@@ -1,0 +1,125 @@
+#include "project/duplicate_cob_ids.h"
+
+#include "platform/int_text.h"
+#include "platform/message_text.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+std::string table_name(PdoDirection table) { return table == PdoDirection::Receive ? "receive" : "transmit"; }
+
+std::string times(std::size_t count)
+{
+    if (count == 2)
+        return "twice";
+    if (count == 3)
+        return "three times";
+    return std::to_string(count) + " times";
+}
+
+// The identifier as the message names it: hexadecimal, as the checks' ranges are written. A
+// negative text from a hand-made file is shown as the number it is.
+std::string value_text(std::int32_t value)
+{
+    return value < 0 ? std::to_string(value) : hex_cob_id(static_cast<std::uint32_t>(value));
+}
+
+} // namespace
+
+std::vector<DuplicateCobId> find_duplicate_cob_ids(std::span<const std::string> receive,
+                                                   std::span<const std::string> transmit)
+{
+    // (value, position in the two tables), the receive rows first; a stable sort by value keeps
+    // each identifier's rows in order. Tables of millions of rows (brevolt-image) stay quick.
+    std::vector<std::pair<std::int32_t, std::size_t>> values;
+    const auto add = [&values](std::span<const std::string> texts, std::size_t first) {
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            if (const auto value = parse_int_text(texts[i]))
+                values.emplace_back(*value, first + i);
+        }
+    };
+    add(receive, 0);
+    add(transmit, receive.size());
+    std::stable_sort(values.begin(), values.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+
+    const auto use = [&](std::size_t position) {
+        if (position < receive.size())
+            return CobIdUse{PdoDirection::Receive, position + 1, receive[position]};
+        const std::size_t row = position - receive.size();
+        return CobIdUse{PdoDirection::Transmit, row + 1, transmit[row]};
+    };
+    std::vector<std::pair<std::size_t, DuplicateCobId>> found; // (first position, finding)
+    for (auto begin = values.begin(); begin != values.end();) {
+        const auto end
+            = std::find_if(begin, values.end(), [value = begin->first](const auto& v) { return v.first != value; });
+        if (end - begin > 1) {
+            DuplicateCobId duplicate{begin->first, {}};
+            for (auto it = begin; it != end; ++it)
+                duplicate.uses.push_back(use(it->second));
+            found.emplace_back(begin->second, std::move(duplicate));
+        }
+        begin = end;
+    }
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+
+    std::vector<DuplicateCobId> duplicates;
+    for (auto& [position, duplicate] : found)
+        duplicates.push_back(std::move(duplicate));
+    return duplicates;
+}
+
+std::string duplicate_cob_id_text(const DuplicateCobId& duplicate)
+{
+    std::vector<std::string> groups;
+    std::vector<std::string> written;
+    bool forms_differ = false;
+    for (auto it = duplicate.uses.begin(); it != duplicate.uses.end();) {
+        const auto end = std::find_if(it, duplicate.uses.end(),
+                                      [table = it->table](const CobIdUse& u) { return u.table != table; });
+        std::vector<std::size_t> rows;
+        for (auto u = it; u != end; ++u)
+            rows.push_back(u->row);
+        groups.push_back(table_name(it->table) + " " + row_list(rows));
+        it = end;
+    }
+    for (const CobIdUse& u : duplicate.uses) {
+        forms_differ = forms_differ || u.written != duplicate.uses.front().written;
+        written.push_back(u.written);
+    }
+    std::string text = "COB-ID " + value_text(duplicate.value) + " is used " + times(duplicate.uses.size()) + ": "
+        + word_list(groups);
+    if (forms_differ)
+        text += " (written " + word_list(written) + ")";
+    return text;
+}
+
+std::vector<std::string> cob_id_texts(std::span<const PdoEntry> table)
+{
+    std::vector<std::string> texts;
+    texts.reserve(table.size());
+    for (const PdoEntry& entry : table)
+        texts.push_back(entry.COB_ID);
+    return texts;
+}
+
+std::optional<std::string> duplicate_cob_id_question(PdoDirection own, std::span<const PdoEntry> own_table,
+                                                     std::span<const PdoEntry> other_table)
+{
+    const std::vector<std::string> own_ids = cob_id_texts(own_table);
+    const std::vector<std::string> other_ids = cob_id_texts(other_table);
+    const bool receive = own == PdoDirection::Receive;
+    std::string question;
+    for (const DuplicateCobId& duplicate :
+         find_duplicate_cob_ids(receive ? own_ids : other_ids, receive ? other_ids : own_ids)) {
+        // The other table's own repeats are for its editor to tell.
+        if (std::none_of(duplicate.uses.begin(), duplicate.uses.end(),
+                         [own](const CobIdUse& u) { return u.table == own; }))
+            continue;
+        question += (question.empty() ? "" : "\n") + duplicate_cob_id_text(duplicate) + ".";
+    }
+    if (question.empty())
+        return std::nullopt;
+    return question + " Save anyway?";
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "project/pdo_file.h"
+#include "project/pdo_table.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+// One row that uses a COB-ID: its table, its row (counting from 1) and the text as written.
+struct CobIdUse {
+    PdoDirection table;
+    std::size_t row;
+    std::string written;
+    bool operator==(const CobIdUse&) const = default;
+};
+
+// A CAN identifier that more than one PDO uses, in one table or across the two. The device
+// cannot tell such PDOs apart, yet each table's check passes them.
+struct DuplicateCobId {
+    std::int32_t value;
+    std::vector<CobIdUse> uses; // the receive rows first, each table in row order
+    bool operator==(const DuplicateCobId&) const = default;
+};
+
+// Every identifier used more than once in the two tables, given as their COB-ID texts in row
+// order. Texts are compared as numbers by the integer text rule, so 385 and 0x181 are one
+// identifier; a text that is no integer text is no identifier. In the order of first use.
+std::vector<DuplicateCobId> find_duplicate_cob_ids(std::span<const std::string> receive,
+                                                   std::span<const std::string> transmit);
+
+// The finding in words, without a full stop: "COB-ID 0x181 is used twice: receive rows 1 and 3
+// (written 385 and 0x181)". The written forms are named only when they differ.
+std::string duplicate_cob_id_text(const DuplicateCobId& duplicate);
+
+// The COB-ID texts of a table's entries, in row order.
+std::vector<std::string> cob_id_texts(std::span<const PdoEntry> table);
+
+// What an editor's OK asks before saving its table beside the other table as saved: every
+// identifier that one of its own rows shares, then "Save anyway?"; nothing when there is none.
+std::optional<std::string> duplicate_cob_id_question(PdoDirection own, std::span<const PdoEntry> own_table,
+                                                     std::span<const PdoEntry> other_table);

@@ -1,0 +1,202 @@
+#include "tests/editors_ui/pdo_window_fixture.h"
+
+#include <QTest>
+
+namespace {
+
+using Kind = RecordingMessages::Kind;
+using Shown = std::vector<RecordingMessages::Shown>;
+
+// What OK asks before a save that would lose or confuse what the user typed, typed and
+// answered as a user does.
+class PdoSaveQuestions : public PdoWindow {
+protected:
+    std::string saved(const std::string& rows) { return "<" + root() + ">" + rows + "</" + root() + ">"; }
+    std::string other_saved(const std::string& rows)
+    {
+        return "<" + other_root() + ">" + rows + "</" + other_root() + ">";
+    }
+};
+
+TEST_P(PdoSaveQuestions, RowsTypedAfterAnEmptyRowAreNamedAndNoReturnsToTheGrid)
+{
+    show_active(*dialog);
+    for (int r = 1; r <= 4; ++r)
+        key_in_row(r, std::to_string(r), "8");
+    key_in_row(6, "0x206", "2", "after the gap");
+    key_in_row(7, "0x207", "2");
+
+    const std::string question = "Rows 6 and 7 lie after the empty row 5 and will not be saved. Save anyway?";
+    mouse_ok(); // answered No
+    EXPECT_EQ(messages.shown(), (Shown{{Kind::Confirm, question}}));
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_FALSE(file_exists(file()));
+    EXPECT_EQ(cell(6, 1), "0x206"); // the grid as the user left it
+    EXPECT_EQ(cell(7, 2), "2");
+
+    messages.answer_next(true);
+    mouse_ok();
+    EXPECT_EQ(messages.texts(), (std::vector<std::string>{question, question}));
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(read_file(file()),
+              saved("<row COB-ID=\"1\" Dimension=\"8\" Mnemonic=\"\"/>"
+                    "<row COB-ID=\"2\" Dimension=\"8\" Mnemonic=\"\"/>"
+                    "<row COB-ID=\"3\" Dimension=\"8\" Mnemonic=\"\"/>"
+                    "<row COB-ID=\"4\" Dimension=\"8\" Mnemonic=\"\"/>"));
+}
+
+TEST_P(PdoSaveQuestions, RowsEmptiedAfterTheTableAreNoTypedRows)
+{
+    show_active(*dialog);
+    key_in_row(1, "1", "8");
+    key_in_row(3, "", "", "x");
+    // The user takes back the Mnemonic typed in row 3: edit the cell, rub it out, leave it.
+    QTableWidget* g = grid();
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualItemRect(g->item(2, 3)).center());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(cell(3, 3), "");
+
+    mouse_ok();
+    EXPECT_TRUE(messages.shown().empty()) << messages.texts().front();
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+}
+
+TEST_P(PdoSaveQuestions, OneCobIdWrittenTwoWaysInTheTableIsNamedBeforeSaving)
+{
+    show_active(*dialog);
+    key_in_row(1, "385", "8", "speed");
+    key_in_row(2, "0x300", "8");
+    key_in_row(3, "0x181", "4", "speed again");
+
+    const std::string question
+        = "COB-ID 0x181 is used twice: " + table() + " rows 1 and 3 (written 385 and 0x181). Save anyway?";
+    mouse_ok(); // answered No
+    EXPECT_EQ(messages.shown(), (Shown{{Kind::Confirm, question}}));
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_FALSE(file_exists(file()));
+    EXPECT_EQ(cell(3, 1), "0x181");
+
+    messages.answer_next(true);
+    mouse_ok();
+    EXPECT_EQ(messages.texts(), (std::vector<std::string>{question, question}));
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(read_file(file()),
+              saved("<row COB-ID=\"385\" Dimension=\"8\" Mnemonic=\"speed\"/>"
+                    "<row COB-ID=\"0x300\" Dimension=\"8\" Mnemonic=\"\"/>"
+                    "<row COB-ID=\"0x181\" Dimension=\"4\" Mnemonic=\"speed again\"/>"));
+}
+
+TEST_P(PdoSaveQuestions, ACobIdOfTheOtherTableAsSavedIsNamedBeforeSaving)
+{
+    write_file(other_file(),
+               other_saved("<row COB-ID=\"0x100\" Dimension=\"8\" Mnemonic=\"\"/>"
+                           "<row COB-ID=\"0x181\" Dimension=\"8\" Mnemonic=\"\"/>"));
+    show_active(*dialog);
+    key_in_row(1, "385", "8");
+
+    const std::string rows = GetParam().direction == PdoDirection::Receive
+        ? "receive row 1 and transmit row 2 (written 385 and 0x181)"
+        : "receive row 2 and transmit row 1 (written 0x181 and 385)";
+    mouse_ok(); // answered No
+    EXPECT_EQ(messages.shown(), (Shown{{Kind::Confirm, "COB-ID 0x181 is used twice: " + rows + ". Save anyway?"}}));
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_FALSE(file_exists(file()));
+
+    messages.answer_next(true);
+    mouse_ok();
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(read_file(file()), saved("<row COB-ID=\"385\" Dimension=\"8\" Mnemonic=\"\"/>"));
+}
+
+// Two tools on one program folder: the second save would wipe out the first.
+TEST_P(PdoSaveQuestions, AFileSavedMeanwhileIsNamedBeforeItIsOverwritten)
+{
+    write_file(file(), saved("<row COB-ID=\"1\" Dimension=\"8\" Mnemonic=\"m1\"/>"));
+    show_active(*dialog); // the second tool
+    const std::unique_ptr<PdoTableDialog> first = make_dialog();
+    show_active(*first);
+    key_in_row(*first, 2, "2", "8", "first tool");
+    mouse_ok(*first);
+    ASSERT_EQ(first->result(), QDialog::Accepted);
+    const std::string first_save = read_file(file());
+
+    show_active(*dialog);
+    key_in_row(2, "0x202", "4", "second tool");
+    const std::string question
+        = file() + " was changed on disk after this dialog opened it. Overwrite it with what this dialog shows?";
+    mouse_ok(); // answered No
+    EXPECT_EQ(messages.shown(), (Shown{{Kind::Confirm, question}}));
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(read_file(file()), first_save);
+    EXPECT_EQ(cell(2, 3), "second tool");
+
+    messages.answer_next(true);
+    mouse_ok();
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(read_file(file()),
+              saved("<row COB-ID=\"1\" Dimension=\"8\" Mnemonic=\"m1\"/>"
+                    "<row COB-ID=\"0x202\" Dimension=\"4\" Mnemonic=\"second tool\"/>"));
+}
+
+TEST_P(PdoSaveQuestions, AFileThatAppearedSinceTheShowingCountsAsChanged)
+{
+    show_active(*dialog);
+    key_in_row(1, "1", "8");
+    write_file(file(), saved("<row COB-ID=\"9\" Dimension=\"1\" Mnemonic=\"a script's\"/>"));
+    mouse_ok();
+    EXPECT_EQ(messages.texts(),
+              std::vector<std::string>{file()
+                                       + " was changed on disk after this dialog opened it. Overwrite it with what "
+                                         "this dialog shows?"});
+    EXPECT_TRUE(dialog->isVisible());
+}
+
+TEST_P(PdoSaveQuestions, ComeInTheirOrderAndAnyNoStopsTheSave)
+{
+    show_active(*dialog);
+    key_in_row(1, "1", "8");
+    key_in_row(2, "0x1", "8");
+    key_in_row(4, "4", "8");
+    write_file(file(), saved("")); // meanwhile
+
+    const std::vector<std::string> questions{
+        "Row 4 lies after the empty row 3 and will not be saved. Save anyway?",
+        "COB-ID 0x001 is used twice: " + table() + " rows 1 and 2 (written 1 and 0x1). Save anyway?",
+        file() + " was changed on disk after this dialog opened it. Overwrite it with what this dialog shows?"};
+    for (std::size_t no = 0; no < questions.size(); ++no) {
+        messages.clear();
+        for (std::size_t yes = 0; yes < no; ++yes)
+            messages.answer_next(true);
+        mouse_ok();
+        EXPECT_EQ(messages.texts(), std::vector<std::string>(questions.begin(), questions.begin() + no + 1));
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_EQ(read_file(file()), saved(""));
+    }
+    messages.clear();
+    for (std::size_t yes = 0; yes < questions.size(); ++yes)
+        messages.answer_next(true);
+    mouse_ok();
+    EXPECT_EQ(messages.texts(), questions);
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+}
+
+TEST_P(PdoSaveQuestions, TheChecksComeFirstAndAskNothing)
+{
+    show_active(*dialog);
+    key_in_row(1, "0x800", "8");
+    key_in_row(2, "0x800", "8");
+    key_in_row(4, "4", "8");
+    mouse_ok();
+    for (const RecordingMessages::Shown& shown : messages.shown())
+        EXPECT_NE(shown.kind, Kind::Confirm) << shown.text;
+    EXPECT_FALSE(messages.shown().empty());
+    EXPECT_TRUE(dialog->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, PdoSaveQuestions, testing::Values(Receive, Transmit),
+                         [](const testing::TestParamInfo<Window>& info) { return std::string(info.param.name); });
+
+} // namespace
