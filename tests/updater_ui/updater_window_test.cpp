@@ -172,7 +172,8 @@ TEST_P(UpdaterWindowClosed, DuringTheUpdateLetsItFinishAndClosesTheWindowAfterwa
             w.close_at_once();
         visible_after_close = w.isVisible();
         note_after_close = note->isVisible();
-        save_screenshot(&w, "updater-closing");
+        if (c.by_the_user)
+            save_screenshot(&w, "updater-closing"); // the window a technician sees
     });
     w.show();
     watch.start(5);
