@@ -1,6 +1,6 @@
 #include "updater/cli/console_report.h"
 
-#include "updater/cli/json_text.h"
+#include "platform/json_text.h"
 
 #include <algorithm>
 #include <cmath>

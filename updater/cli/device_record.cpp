@@ -1,8 +1,8 @@
 #include "updater/cli/device_record.h"
 
+#include "platform/json_text.h"
 #include "platform/version.h"
 #include "updater/cli/cli_options.h"
-#include "updater/cli/json_text.h"
 #include "updater/cli/run_inputs.h"
 #include "updater/sequence/failure_cause.h"
 

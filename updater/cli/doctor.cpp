@@ -1,8 +1,8 @@
 #include "updater/cli/doctor.h"
 
+#include "platform/json_text.h"
 #include "platform/serial/serial_port.h"
 #include "updater/cli/console_report.h"
-#include "updater/cli/json_text.h"
 #include "updater/cli/port_listing.h"
 #include "updater/link/boot_link.h"
 #include "updater/link/frames.h"

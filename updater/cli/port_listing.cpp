@@ -1,10 +1,10 @@
 #include "updater/cli/port_listing.h"
 
+#include "platform/json_text.h"
 #include "platform/message_text.h"
 #include "platform/port_info.h"
 #include "platform/port_list.h"
 #include "updater/cli/console_report.h"
-#include "updater/cli/json_text.h"
 
 #include <cstdlib>
 #include <optional>

@@ -1,6 +1,7 @@
 #include "updater/cli/update_run.h"
 
 #include "platform/atomic_file.h"
+#include "platform/json_text.h"
 #include "platform/port_info.h"
 #include "platform/version.h"
 #include "updater/cli/cli_options.h"
@@ -8,7 +9,6 @@
 #include "updater/cli/console_view.h"
 #include "updater/cli/device_record.h"
 #include "updater/cli/doctor.h"
-#include "updater/cli/json_text.h"
 #include "updater/cli/port_listing.h"
 #include "updater/cli/read_config.h"
 #include "updater/cli/run_inputs.h"

@@ -1,4 +1,4 @@
-#include "updater/cli/json_text.h"
+#include "platform/json_text.h"
 
 #include <cmath>
 #include <cstdio>
