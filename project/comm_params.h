@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The items of the four fixed lists. The index is what ParGen.xml stores and what the
 // device image carries.
@@ -14,6 +15,15 @@ inline constexpr std::array<std::string_view, 2> Serial_Serial_Items{"RS232", "R
 inline constexpr std::array<std::string_view, 8> Serial_Baud_Items{"1200",  "2400",  "4800",  "9600",
                                                                    "19200", "38400", "57600", "115200"};
 inline constexpr std::array<std::string_view, 3> Serial_Par_Items{"NONE", "EVEN", "ODD"};
+
+// The name of a list's item as the dialog shows it; an index that selects none is named as such:
+// "9 (not in the list)".
+template<std::size_t N> std::string list_item_name(const std::array<std::string_view, N>& items, unsigned index)
+{
+    if (index < N)
+        return std::string(items[index]);
+    return std::to_string(index) + " (not in the list)";
+}
 
 // The value each parameter takes when no usable one is given. The image builder stores these
 // same numbers for a parameter the file does not give.
@@ -50,6 +60,18 @@ struct CommParams {
     bool operator==(const CommParams&) const = default;
 };
 
-// The check run before every save: the message of the first edit out of its range (an
-// invalid text counts as -1), or nothing when all three pass. Lists and boxes need no check.
+// One of the three edits out of the range the dialog accepts (an invalid text counts as -1).
+struct CommParamProblem {
+    std::string_view element; // its ParGen.xml element
+    std::string value; // the text as typed
+    std::int32_t low;
+    std::int32_t high;
+    std::string message; // what the dialog says
+};
+
+// Every edit out of its range, in the dialog's order: ID, Delay, SDO Timeout.
+std::vector<CommParamProblem> comm_param_problems(const CommParams& params);
+
+// The check run before every save: the message of the first edit out of its range, or nothing
+// when all three pass. Lists and boxes need no check.
 std::optional<std::string> Controllo_Dati(const CommParams& params);

@@ -15,14 +15,17 @@ std::string edit_text(const XmlNode& root, std::string_view name, const std::str
     return element.readable_text().value_or(fallback);
 }
 
-int list_index(const XmlNode& root, std::string_view name, std::size_t item_count, int fallback)
+int list_index(const XmlNode& root, std::string_view name, std::size_t item_count, int fallback,
+               std::vector<UnlistedIndex>& unlisted)
 {
     const auto text = root.child_element(name).readable_text();
     if (!text)
         return fallback;
     const auto index = parse_int_text(*text);
-    if (!index || *index < 0 || static_cast<std::size_t>(*index) >= item_count)
+    if (!index || *index < 0 || static_cast<std::size_t>(*index) >= item_count) {
+        unlisted.push_back({name, *text, item_count});
         return fallback;
+    }
     return *index;
 }
 
@@ -34,14 +37,17 @@ bool box_state(const XmlNode& root, std::string_view name, bool fallback)
 
 } // namespace
 
-CommParams read_par_gen_file(const std::string& path)
+CommParams read_par_gen_file(const std::string& path) { return read_par_gen_file_checked(path).params; }
+
+ParGenContents read_par_gen_file_checked(const std::string& path)
 {
-    CommParams params;
+    ParGenContents contents;
+    CommParams& params = contents.params;
     // Only a file that is not there gives the defaults silently; one that is there and cannot
     // be read is reported, so a save never overwrites what the user could not see.
     const FileCheck check = check_regular_file(path);
     if (check.missing())
-        return params;
+        return contents;
     if (!check.regular())
         throw XmlError(path + ": the file cannot be read: " + check.why);
 
@@ -52,15 +58,18 @@ CommParams read_par_gen_file(const std::string& path)
     const XmlNode root = doc.first_top_level();
     namespace x = par_gen_xml;
     params.CANopen_ID = edit_text(root, x::CANopen_ID, params.CANopen_ID);
-    params.CANopen_Baud = list_index(root, x::CANopen_Baud, CANopen_Baud_Items.size(), params.CANopen_Baud);
+    params.CANopen_Baud
+        = list_index(root, x::CANopen_Baud, CANopen_Baud_Items.size(), params.CANopen_Baud, contents.unlisted);
     params.CANopen_Set_Ope = box_state(root, x::CANopen_Set_Ope, params.CANopen_Set_Ope);
     params.CANopen_Set_Ope_Net = box_state(root, x::CANopen_Set_Ope_Net, params.CANopen_Set_Ope_Net);
     params.CANopen_Delay = edit_text(root, x::CANopen_Delay, params.CANopen_Delay);
     params.CANopen_SDO_TO = edit_text(root, x::CANopen_SDO_TO, params.CANopen_SDO_TO);
-    params.Serial_Serial = list_index(root, x::Serial_Serial, Serial_Serial_Items.size(), params.Serial_Serial);
-    params.Serial_Baud = list_index(root, x::Serial_Baud, Serial_Baud_Items.size(), params.Serial_Baud);
-    params.Serial_Par = list_index(root, x::Serial_Par, Serial_Par_Items.size(), params.Serial_Par);
-    return params;
+    params.Serial_Serial
+        = list_index(root, x::Serial_Serial, Serial_Serial_Items.size(), params.Serial_Serial, contents.unlisted);
+    params.Serial_Baud
+        = list_index(root, x::Serial_Baud, Serial_Baud_Items.size(), params.Serial_Baud, contents.unlisted);
+    params.Serial_Par = list_index(root, x::Serial_Par, Serial_Par_Items.size(), params.Serial_Par, contents.unlisted);
+    return contents;
 }
 
 void write_par_gen_file(const std::string& path, const CommParams& params)

@@ -2,8 +2,10 @@
 
 #include "project/comm_params.h"
 
+#include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The names ParGen.xml gives its root and its nine elements (in file order).
 namespace par_gen_xml {
@@ -29,6 +31,23 @@ inline constexpr std::string_view Version_Comment = "SW_VERSION = 1.001";
 // Raises XmlError (naming the file) when the file is there but cannot be read (not a regular
 // file, a link that leads nowhere, no permission) or is not well-formed.
 CommParams read_par_gen_file(const std::string& path);
+
+// A list index in the file that selects no item of its list: the dialog shows the default item
+// instead (and saves that), while the image builder stores the number as written.
+struct UnlistedIndex {
+    std::string_view element;
+    std::string value; // the element's text
+    std::size_t item_count;
+    bool operator==(const UnlistedIndex&) const = default;
+};
+
+struct ParGenContents {
+    CommParams params;
+    std::vector<UnlistedIndex> unlisted; // in file order
+};
+
+// read_par_gen_file, also telling the list indexes it replaced with their defaults.
+ParGenContents read_par_gen_file_checked(const std::string& path);
 
 // Rewrites the file whole: the root, its nine elements, then the version comment.
 // Raises std::system_error naming the file when it cannot be written.

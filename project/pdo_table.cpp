@@ -10,10 +10,32 @@ namespace {
 
 constexpr std::int32_t Max_COB_ID = 0x7FF; // 11-bit CAN identifier
 
-bool in_range(const std::string& text, std::int32_t low, std::int32_t high)
+struct CellRange {
+    std::int32_t low;
+    std::int32_t high;
+    std::string_view words;
+};
+
+constexpr CellRange Receive_COB_ID{0, Max_COB_ID, "between 0x000 and 0x7FF"}; // COB-ID 0 allowed
+constexpr CellRange Transmit_COB_ID{1, Max_COB_ID, "between 0x001 and 0x7FF"};
+constexpr CellRange Dimension_Range{1, 8, "between 1 and 8"};
+
+bool in_range(const std::string& text, const CellRange& range)
 {
     const std::int32_t value = int_text_or(text, -1);
-    return value >= low && value <= high;
+    return value >= range.low && value <= range.high;
+}
+
+std::vector<PdoCellProblem> table_problems(std::span<const PdoEntry> table, const CellRange& cob_id)
+{
+    std::vector<PdoCellProblem> problems;
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        if (!in_range(table[i].COB_ID, cob_id))
+            problems.push_back({i + 1, PdoColumn::COB_ID, table[i].COB_ID, cob_id.words});
+        if (!in_range(table[i].Dimension, Dimension_Range))
+            problems.push_back({i + 1, PdoColumn::Dimension, table[i].Dimension, Dimension_Range.words});
+    }
+    return problems;
 }
 
 } // namespace
@@ -71,26 +93,33 @@ std::string hex_cob_id(std::uint32_t value)
     return text;
 }
 
+std::vector<PdoCellProblem> receive_table_problems(std::span<const PdoEntry> table)
+{
+    return table_problems(table, Receive_COB_ID);
+}
+
+std::vector<PdoCellProblem> transmit_table_problems(std::span<const PdoEntry> table)
+{
+    return table_problems(table, Transmit_COB_ID);
+}
+
 std::optional<std::string> check_receive_table(std::span<const PdoEntry> table)
 {
-    for (const PdoEntry& entry : table) {
-        if (!in_range(entry.COB_ID, 0, Max_COB_ID))
-            return "Error! The COB-ID must be between 0x000 and 0x7FF";
-        if (!in_range(entry.Dimension, 1, 8))
-            return "Error! The Dimension must be between 1 and 8";
-    }
-    return std::nullopt;
+    const auto problems = receive_table_problems(table);
+    if (problems.empty())
+        return std::nullopt;
+    const PdoCellProblem& first = problems.front();
+    return first.column == PdoColumn::COB_ID ? "Error! The COB-ID must be " + std::string(first.range)
+                                             : "Error! The Dimension must be " + std::string(first.range);
 }
 
 std::vector<std::string> check_transmit_table(std::span<const PdoEntry> table)
 {
     std::vector<std::string> messages;
-    for (std::size_t i = 0; i < table.size(); ++i) {
-        const std::string row = std::to_string(i + 1);
-        if (!in_range(table[i].COB_ID, 1, Max_COB_ID))
-            messages.push_back("Error in row " + row + ". Cob-id must be between 0x001 and 0x7FF");
-        if (!in_range(table[i].Dimension, 1, 8))
-            messages.push_back("Error in row " + row + ". Dimension must be between 1 and 8");
+    for (const PdoCellProblem& problem : transmit_table_problems(table)) {
+        const std::string row = "Error in row " + std::to_string(problem.row) + ". ";
+        messages.push_back(row + (problem.column == PdoColumn::COB_ID ? "Cob-id" : "Dimension") + " must be "
+                           + std::string(problem.range));
     }
     return messages;
 }

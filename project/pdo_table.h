@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // One PDO as the user typed it; every field is kept as text, exactly as typed.
@@ -43,6 +44,21 @@ std::string row_list(std::span<const std::size_t> rows);
 // A COB-ID where no typed text is at hand (an image's entry): "0x" and at least three
 // hexadecimal digits, as the check's messages write the range.
 std::string hex_cob_id(std::uint32_t value);
+
+enum class PdoColumn { COB_ID, Dimension };
+
+// A cell of a table out of the range its editor accepts (an invalid text counts as -1).
+struct PdoCellProblem {
+    std::size_t row; // counting from 1
+    PdoColumn column;
+    std::string value; // the text as typed
+    std::string_view range; // "between 0x000 and 0x7FF", as the editor's message writes it
+    bool operator==(const PdoCellProblem&) const = default;
+};
+
+// Every failing cell of a table, in row order and COB-ID before Dimension within a row.
+std::vector<PdoCellProblem> receive_table_problems(std::span<const PdoEntry> table);
+std::vector<PdoCellProblem> transmit_table_problems(std::span<const PdoEntry> table);
 
 // The receive table's check: the message of its first failing cell, or nothing. COB-ID 0 is
 // allowed here.

@@ -1,5 +1,8 @@
 #include "configurator/cli/image_commands.h"
 
+#include "configurator/cli/check_command.h"
+#include "configurator/cli/diff_command.h"
+#include "configurator/cli/image_file.h"
 #include "configurator/cli/image_report.h"
 #include "configurator/image/bank_image_builder.h"
 #include "project/bank_image_format.h"
@@ -28,6 +31,8 @@ constexpr const char* Program = "brevolt-image";
 constexpr const char* Usage = "Usage: brevolt-image build PROJECT_DIR\n"
                               "       brevolt-image show FILE\n"
                               "       brevolt-image unpack FILE PROJECT_DIR [--force]\n"
+                              "       brevolt-image check PROJECT_DIR... [--json]\n"
+                              "       brevolt-image diff A B [--json]\n"
                               "       brevolt-image [COMMAND] --help\n"
                               "       brevolt-image --version\n";
 
@@ -40,6 +45,9 @@ constexpr const char* Main_Help
       "  show FILE          print what an image holds\n"
       "  unpack FILE PROJECT_DIR\n"
       "                     write the project an image was built from (without its mnemonics)\n"
+      "  check PROJECT_DIR...\n"
+      "                     report everything the tool's editors would refuse or ask about\n"
+      "  diff A B           say what differs between two projects or images, by name\n"
       "\n"
       "Options may stand before, between or after the operands; an operand that starts with '-'\n"
       "follows '--'. An option may be given once.\n"
@@ -90,6 +98,45 @@ constexpr const char* Unpack_Help
       "or a file cannot be written (nothing is left of a new PROJECT_DIR then); 2 wrong\n"
       "arguments, a PROJECT_DIR whose name the tool refuses, or PROJECT_DIR exists without\n"
       "--force.\n";
+
+constexpr const char* Check_Help
+    = "Usage: brevolt-image check PROJECT_DIR... [--json]\n"
+      "\n"
+      "Runs, without a window, every check the tool's editors run on OK, on each project folder,\n"
+      "and prints every finding, one a line: FILE:ROW: message for a PDO table's row (ROW counts\n"
+      "the table's rows from 1), FILE: message otherwise. It finds\n"
+      "  - an ID Device, Delay or SDO Timeout out of its range, and a list index in ParGen.xml\n"
+      "    that selects no item (the dialog shows its default, the image would hold the number);\n"
+      "  - each COB-ID and Dimension of the first ten rows of RPDOs.xml and TPDOs.xml (what the\n"
+      "    editors show) out of its range;\n"
+      "  - typed rows after the row that ends a table (an empty COB-ID);\n"
+      "  - a CAN identifier given to two PDOs (385 and 0x181 count as one), named at its second use;\n"
+      "  - a file that is there but cannot be read or is not well-formed XML, or a PDO entry that\n"
+      "    lacks an attribute; such a table takes part in no other check.\n"
+      "A file that does not exist is what the editors make of it: the defaults, an empty table.\n"
+      "With --json each finding is one JSON object a line: file, row (null when none), kind\n"
+      "(range, list-index, rows-left-out, duplicate-cob-id, unreadable) and message.\n"
+      "\n"
+      "Exit status: 0 no findings; 1 findings; 2 wrong arguments or an operand that is no\n"
+      "folder.\n";
+
+constexpr const char* Diff_Help
+    = "Usage: brevolt-image diff A B [--json]\n"
+      "\n"
+      "Says what differs between A and B, each a project folder or an image file, by name and in\n"
+      "the units the editors show, one difference a line:\n"
+      "  CANopen ID: 32 -> 12\n"
+      "  CANopen baud rate: 125K -> 250K\n"
+      "  receive row 2: COB-ID 0x281 -> 0x282, Dimension 2 -> 4\n"
+      "  transmit row 3: only in B (COB-ID 0x1A3, Dimension 8)\n"
+      "A project is compared as \"Update Device\" would send it (built in memory, nothing is\n"
+      "written), an image as it is decoded. Rows are compared by position: the device takes the\n"
+      "entries in their order. Mnemonics are compared only when both sides are projects; an image\n"
+      "holds none. Nothing is printed when A and B agree. With --json each difference is one\n"
+      "JSON object a line: name, a and b (the values, null on the side that lacks it), change.\n"
+      "\n"
+      "Exit status: 0 A and B agree; 1 they differ; 2 wrong arguments, or an input that cannot be\n"
+      "used (a project that does not build, an image that cannot be read or is damaged).\n";
 
 int usage_error(std::ostream& err, const std::string& why)
 {
@@ -152,33 +199,6 @@ int build(std::string project_dir, std::ostream& out, std::ostream& err)
     return Exit_Ok;
 }
 
-// Reads and decodes an image file; on failure says why and returns nothing.
-std::optional<BankImageContents> read_image(const std::string& path, std::string& content, std::ostream& err)
-{
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
-        fail(err, path + ": is a folder, not an image");
-        return std::nullopt;
-    }
-    try {
-        // An image is small; the bound keeps a huge or endless file from being read at all.
-        content = read_regular_file(path, bank_format::Max_Image_Size);
-    } catch (const FileTooLarge& e) {
-        fail(err, path + ": not an image: " + e.why() + ", more than any project gives");
-        return std::nullopt;
-    } catch (const FileReadError& e) {
-        fail(err, path + ": cannot read the file: " + e.why());
-        return std::nullopt;
-    }
-    try {
-        return decode_bank_image(
-            std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(content.data()), content.size()));
-    } catch (const BankImageDamaged& e) {
-        fail(err, path + ": damaged image: " + e.what());
-        return std::nullopt;
-    }
-}
-
 int show(const std::string& path, std::ostream& out, std::ostream& err)
 {
     std::string content;
@@ -232,6 +252,10 @@ std::string help_text(const CLI::App* app)
         return Show_Help;
     if (name == "unpack")
         return Unpack_Help;
+    if (name == "check")
+        return Check_Help;
+    if (name == "diff")
+        return Diff_Help;
     return std::string(Usage) + '\n' + Main_Help;
 }
 
@@ -274,6 +298,17 @@ int run_brevolt_image(std::span<const std::string_view> args, std::ostream& out,
     unpack_command->add_option("FILE", file)->required();
     unpack_command->add_option("PROJECT_DIR", project_dir)->required();
     CLI::Option* force_flag = unpack_command->add_flag("--force", force)->disable_flag_override();
+    std::vector<std::string> project_dirs;
+    bool json = false;
+    CLI::App* check_command = app.add_subcommand("check");
+    check_command->add_option("PROJECT_DIR", project_dirs)->required()->expected(1, -1);
+    CLI::Option* check_json_flag = check_command->add_flag("--json", json)->disable_flag_override();
+    std::string side_a;
+    std::string side_b;
+    CLI::App* diff_command = app.add_subcommand("diff");
+    diff_command->add_option("A", side_a)->required();
+    diff_command->add_option("B", side_b)->required();
+    CLI::Option* diff_json_flag = diff_command->add_flag("--json", json)->disable_flag_override();
     app.require_subcommand(0, 1);
     // The program's own --help and --version stand alone; CLI11's help flag would show a
     // command's help for "--help build" too.
@@ -291,7 +326,7 @@ int run_brevolt_image(std::span<const std::string_view> args, std::ostream& out,
     } catch (const CLI::ParseError& e) {
         return usage_error(err, why_refused(app, e, args));
     }
-    for (const CLI::Option* flag : {help_flag, version_flag, force_flag}) {
+    for (const CLI::Option* flag : {help_flag, version_flag, force_flag, check_json_flag, diff_json_flag}) {
         if (flag->count() > 1)
             return usage_error(err, flag->get_name() + " is given more than once");
     }
@@ -311,5 +346,9 @@ int run_brevolt_image(std::span<const std::string_view> args, std::ostream& out,
         return show(file, out, err);
     if (unpack_command->parsed())
         return unpack(file, project_dir, force, out, err);
+    if (check_command->parsed())
+        return check_projects(project_dirs, json, out, err);
+    if (diff_command->parsed())
+        return diff_configurations(side_a, side_b, json, out, err);
     return usage_error(err, "a command is needed");
 }

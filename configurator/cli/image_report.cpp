@@ -8,13 +8,6 @@
 
 namespace {
 
-template<std::size_t N> std::string item(const std::array<std::string_view, N>& items, std::uint8_t index)
-{
-    if (index < N)
-        return std::string(items[index]);
-    return std::to_string(index) + " (not in the list)";
-}
-
 std::string flag(std::uint8_t value)
 {
     if (value <= 1)
@@ -48,14 +41,14 @@ void print_bank_image(std::ostream& out, const std::string& name, std::size_t si
     const BankParams& p = *c.params;
     out << "Parameters:\n";
     out << "  ID Device: " << unsigned{p.CANopen_ID} << '\n';
-    out << "  CAN bit rate: " << item(CANopen_Baud_Items, p.CANopen_Baud) << '\n';
+    out << "  CAN bit rate: " << list_item_name(CANopen_Baud_Items, p.CANopen_Baud) << '\n';
     out << "  Set Operational State at Start-Up: " << flag(p.CANopen_Set_Ope) << '\n';
     out << "  Network State at Start-Up: " << flag(p.CANopen_Set_Ope_Net) << '\n';
     out << "  Delay: " << unsigned{p.CANopen_Delay} << " s\n";
     out << "  SDO Timeout: " << p.CANopen_SDO_TO << " (1/10 ms)\n";
-    out << "  Serial: " << item(Serial_Serial_Items, p.Serial_Serial) << '\n';
-    out << "  Serial bit rate: " << item(Serial_Baud_Items, p.Serial_Baud) << '\n';
-    out << "  Parity: " << item(Serial_Par_Items, p.Serial_Par) << '\n';
+    out << "  Serial: " << list_item_name(Serial_Serial_Items, p.Serial_Serial) << '\n';
+    out << "  Serial bit rate: " << list_item_name(Serial_Baud_Items, p.Serial_Baud) << '\n';
+    out << "  Parity: " << list_item_name(Serial_Par_Items, p.Serial_Par) << '\n';
     out << "  Receive PDO count: " << unsigned{p.RPDO_Count} << '\n';
     out << "  Transmit PDO count: " << unsigned{p.TPDO_Count} << '\n';
 }

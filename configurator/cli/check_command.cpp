@@ -1,0 +1,56 @@
+#include "configurator/cli/check_command.h"
+
+#include "configurator/cli/image_commands.h"
+#include "platform/json_text.h"
+#include "project/project_check.h"
+
+#include <filesystem>
+#include <ostream>
+
+namespace {
+
+std::string without_trailing_slashes(std::string dir)
+{
+    while (dir.size() > 1 && dir.back() == '/')
+        dir.pop_back();
+    return dir;
+}
+
+void print_finding(std::ostream& out, const ProjectFinding& f, bool json)
+{
+    if (json) {
+        JsonFields fields;
+        fields.text("file", f.file);
+        if (f.row != 0)
+            fields.integer("row", static_cast<std::int64_t>(f.row));
+        else
+            fields.null("row");
+        out << fields.text("kind", finding_kind_name(f.kind)).text("message", f.message).str() << '\n';
+        return;
+    }
+    out << f.file;
+    if (f.row != 0)
+        out << ':' << f.row;
+    out << ": " << f.message << '\n';
+}
+
+} // namespace
+
+int check_projects(std::span<const std::string> dirs, bool json, std::ostream& out, std::ostream& err)
+{
+    for (const std::string& dir : dirs) {
+        std::error_code ec;
+        if (!std::filesystem::is_directory(dir, ec)) {
+            err << "brevolt-image: " << dir << ": no such project folder\n";
+            return Exit_Usage;
+        }
+    }
+    bool found = false;
+    for (const std::string& dir : dirs) {
+        for (const ProjectFinding& finding : check_project_folder(without_trailing_slashes(dir))) {
+            print_finding(out, finding, json);
+            found = true;
+        }
+    }
+    return found ? Exit_Error : Exit_Ok;
+}

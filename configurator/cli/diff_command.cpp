@@ -1,0 +1,77 @@
+#include "configurator/cli/diff_command.h"
+
+#include "configurator/cli/image_commands.h"
+#include "configurator/cli/image_file.h"
+#include "configurator/image/bank_image_builder.h"
+#include "platform/json_text.h"
+#include "project/config_diff.h"
+#include "project/pdo_file.h"
+
+#include <filesystem>
+#include <limits>
+#include <ostream>
+
+namespace {
+
+// The mnemonics of a PDO file's entries, or none when they cannot all be read (an entry
+// without one): they are then not compared.
+std::optional<std::vector<std::string>> mnemonics(const std::string& path, std::size_t entries)
+{
+    const PdoFileContents contents = read_pdo_file(path, std::numeric_limits<std::size_t>::max());
+    if (contents.error || contents.rows.size() != entries)
+        return std::nullopt;
+    std::vector<std::string> texts;
+    for (const PdoEntry& row : contents.rows)
+        texts.push_back(row.Mnemonic);
+    return texts;
+}
+
+// A project as "Update Device" would send it, built in memory, or an image file decoded.
+std::optional<ConfigSide> load_side(std::string path, std::ostream& err)
+{
+    std::error_code ec;
+    if (!std::filesystem::is_directory(path, ec)) {
+        std::string content;
+        auto image = read_image(path, content, err);
+        if (!image)
+            return std::nullopt;
+        return ConfigSide{std::move(*image), std::nullopt, std::nullopt};
+    }
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    BankImageBuilder builder;
+    try {
+        builder.Build_Bank_Image(path + "/RPDOs.xml", path + "/TPDOs.xml", path + "/ParGen.xml");
+        ConfigSide side{decode_bank_image(builder.image()), std::nullopt, std::nullopt};
+        side.receive_mnemonics = mnemonics(path + "/RPDOs.xml", side.image.receive.size());
+        side.transmit_mnemonics = mnemonics(path + "/TPDOs.xml", side.image.transmit.size());
+        return side;
+    } catch (const std::exception& e) {
+        err << "brevolt-image: " << e.what() << '\n';
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+int diff_configurations(const std::string& a, const std::string& b, bool json, std::ostream& out, std::ostream& err)
+{
+    const auto side_a = load_side(a, err);
+    const auto side_b = load_side(b, err);
+    if (!side_a || !side_b)
+        return Exit_Usage;
+    const std::vector<ConfigDifference> differences = compare_configurations(*side_a, *side_b);
+    for (const ConfigDifference& d : differences) {
+        if (json)
+            out << JsonFields()
+                       .text("name", d.name)
+                       .text_or_null("a", d.a)
+                       .text_or_null("b", d.b)
+                       .text("change", d.change)
+                       .str()
+                << '\n';
+        else
+            out << d.line() << '\n';
+    }
+    return differences.empty() ? Exit_Ok : Exit_Error;
+}

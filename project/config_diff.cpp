@@ -1,0 +1,123 @@
+#include "project/config_diff.h"
+
+#include "platform/message_text.h"
+#include "project/comm_params.h"
+#include "project/pdo_table.h"
+
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+std::string number(unsigned value) { return std::to_string(value); }
+std::string flag(unsigned value) { return value == 0 ? "no" : value == 1 ? "yes" : std::to_string(value); }
+
+struct ParamField {
+    const char* name;
+    std::function<std::string(const BankParams&)> text;
+};
+
+// The parameters in the dialog's order, each as the dialog shows it.
+const std::vector<ParamField>& param_fields()
+{
+    static const std::vector<ParamField> fields{
+        {"CANopen ID", [](const BankParams& p) { return number(p.CANopen_ID); }},
+        {"CANopen baud rate", [](const BankParams& p) { return list_item_name(CANopen_Baud_Items, p.CANopen_Baud); }},
+        {"CANopen set operational state at start-up", [](const BankParams& p) { return flag(p.CANopen_Set_Ope); }},
+        {"CANopen network state at start-up", [](const BankParams& p) { return flag(p.CANopen_Set_Ope_Net); }},
+        {"CANopen delay", [](const BankParams& p) { return number(p.CANopen_Delay); }},
+        {"CANopen SDO timeout", [](const BankParams& p) { return number(p.CANopen_SDO_TO); }},
+        {"serial interface", [](const BankParams& p) { return list_item_name(Serial_Serial_Items, p.Serial_Serial); }},
+        {"serial baud rate", [](const BankParams& p) { return list_item_name(Serial_Baud_Items, p.Serial_Baud); }},
+        {"serial parity", [](const BankParams& p) { return list_item_name(Serial_Par_Items, p.Serial_Par); }},
+    };
+    return fields;
+}
+
+std::string params_text(const BankParams& p)
+{
+    std::string text;
+    for (const ParamField& field : param_fields())
+        text += (text.empty() ? "" : ", ") + std::string(field.name) + " " + field.text(p);
+    return text;
+}
+
+void compare_params(const std::optional<BankParams>& a, const std::optional<BankParams>& b,
+                    std::vector<ConfigDifference>& out)
+{
+    const std::string name = "communication parameters";
+    if (!a && !b)
+        return;
+    if (!a || !b) {
+        const BankParams& only = a ? *a : *b;
+        std::optional<std::string> value = params_text(only);
+        out.push_back({name, a ? value : std::nullopt, b ? value : std::nullopt,
+                       std::string("only in ") + (a ? "A" : "B") + " (" + *value + ")"});
+        return;
+    }
+    for (const ParamField& field : param_fields()) {
+        const std::string va = field.text(*a), vb = field.text(*b);
+        if (va != vb)
+            out.push_back({field.name, va, vb, va + " -> " + vb});
+    }
+}
+
+std::string row_text(const BankEntry& e)
+{
+    return "COB-ID " + hex_cob_id(e.COB_ID) + ", Dimension " + std::to_string(unsigned{e.Dimension});
+}
+
+const std::string* mnemonic(const std::optional<std::vector<std::string>>& mnemonics, std::size_t i)
+{
+    return mnemonics && i < mnemonics->size() ? &(*mnemonics)[i] : nullptr;
+}
+
+void compare_table(const char* table, const std::vector<BankEntry>& a, const std::vector<BankEntry>& b,
+                   const std::optional<std::vector<std::string>>& a_mnemonics,
+                   const std::optional<std::vector<std::string>>& b_mnemonics, std::vector<ConfigDifference>& out)
+{
+    for (std::size_t i = 0; i < std::max(a.size(), b.size()); ++i) {
+        const std::string name = std::string(table) + " row " + std::to_string(i + 1);
+        if (i >= a.size() || i >= b.size()) {
+            const bool in_a = i < a.size();
+            const std::string value = row_text(in_a ? a[i] : b[i]);
+            out.push_back({name, in_a ? std::optional(value) : std::nullopt, in_a ? std::nullopt : std::optional(value),
+                           std::string("only in ") + (in_a ? "A" : "B") + " (" + value + ")"});
+            continue;
+        }
+        std::vector<std::string> changes;
+        if (a[i].COB_ID != b[i].COB_ID)
+            changes.push_back("COB-ID " + hex_cob_id(a[i].COB_ID) + " -> " + hex_cob_id(b[i].COB_ID));
+        if (a[i].Dimension != b[i].Dimension)
+            changes.push_back("Dimension " + std::to_string(unsigned{a[i].Dimension}) + " -> "
+                              + std::to_string(unsigned{b[i].Dimension}));
+        std::string va = row_text(a[i]), vb = row_text(b[i]);
+        const std::string* ma = mnemonic(a_mnemonics, i);
+        const std::string* mb = mnemonic(b_mnemonics, i);
+        if (ma && mb) {
+            if (*ma != *mb)
+                changes.push_back("Mnemonic " + quoted_value(*ma) + " -> " + quoted_value(*mb));
+            va += ", Mnemonic " + quoted_value(*ma);
+            vb += ", Mnemonic " + quoted_value(*mb);
+        }
+        if (changes.empty())
+            continue;
+        std::string change;
+        for (const std::string& c : changes)
+            change += (change.empty() ? "" : ", ") + c;
+        out.push_back({name, va, vb, change});
+    }
+}
+
+} // namespace
+
+std::vector<ConfigDifference> compare_configurations(const ConfigSide& a, const ConfigSide& b)
+{
+    std::vector<ConfigDifference> differences;
+    compare_params(a.image.params, b.image.params, differences);
+    compare_table("receive", a.image.receive, b.image.receive, a.receive_mnemonics, b.receive_mnemonics,
+                  differences);
+    compare_table("transmit", a.image.transmit, b.image.transmit, a.transmit_mnemonics, b.transmit_mnemonics,
+                  differences);
+    return differences;
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "project/bank_image_format.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// One side of a comparison of two configurations: what an image holds, decoded, and, for a
+// project, the mnemonics of its entries in image order (an image holds none).
+struct ConfigSide {
+    BankImageContents image;
+    std::optional<std::vector<std::string>> receive_mnemonics;
+    std::optional<std::vector<std::string>> transmit_mnemonics;
+};
+
+// One thing that differs, named as the editors name it, in their units.
+struct ConfigDifference {
+    std::string name; // "CANopen ID", "receive row 2"
+    std::optional<std::string> a; // the value on side A; none when only B has it
+    std::optional<std::string> b;
+    std::string change; // "32 -> 12", "COB-ID 0x281 -> 0x282, Dimension 2 -> 4", "only in B (...)"
+    // "NAME: CHANGE", as brevolt-image diff prints it.
+    std::string line() const { return name + ": " + change; }
+    bool operator==(const ConfigDifference&) const = default;
+};
+
+// Everything that differs between A and B: the communication parameters in the dialog's order
+// (the lists by their items' names), then each table row by row. Rows are compared by position,
+// since the device takes the entries in their order; a row that only one side has is named
+// with its values. Mnemonics are compared only when both sides have them. Empty when A and B
+// agree.
+std::vector<ConfigDifference> compare_configurations(const ConfigSide& a, const ConfigSide& b);

@@ -1,0 +1,112 @@
+#include "project/project_check.h"
+
+#include "platform/message_text.h"
+#include "platform/xml_document.h"
+#include "project/comm_params.h"
+#include "project/duplicate_cob_ids.h"
+#include "project/par_gen_file.h"
+#include "project/pdo_file.h"
+#include "project/pdo_table.h"
+
+#include <optional>
+#include <utility>
+
+namespace {
+
+// A reader's message names the file first; the finding names it apart.
+std::string without_file(const std::string& message, const std::string& path)
+{
+    const std::string prefix = path + ": ";
+    return message.starts_with(prefix) ? message.substr(prefix.size()) : message;
+}
+
+std::string table_name(PdoDirection table) { return table == PdoDirection::Receive ? "receive" : "transmit"; }
+
+void check_par_gen(const std::string& path, std::vector<ProjectFinding>& findings)
+{
+    ParGenContents contents;
+    try {
+        contents = read_par_gen_file_checked(path);
+    } catch (const XmlError& e) {
+        findings.push_back({path, 0, FindingKind::Unreadable, without_file(e.what(), path)});
+        return;
+    }
+    for (const CommParamProblem& p : comm_param_problems(contents.params))
+        findings.push_back({path, 0, FindingKind::Range,
+                            std::string(p.element) + " " + quoted_value(p.value) + " is not between "
+                                + std::to_string(p.low) + " and " + std::to_string(p.high)});
+    for (const UnlistedIndex& u : contents.unlisted)
+        findings.push_back({path, 0, FindingKind::ListIndex,
+                            std::string(u.element) + " " + quoted_value(u.value) + " is no index of its list (0 to "
+                                + std::to_string(u.item_count - 1) + "): the editor shows the default"});
+}
+
+// The table the editor shows, or nothing when its file cannot be read.
+std::optional<std::vector<PdoEntry>> check_pdo_file(const std::string& path, PdoDirection direction,
+                                                    std::vector<ProjectFinding>& findings)
+{
+    PdoFileContents contents = read_pdo_file(path, Pdo_Grid_Rows);
+    if (contents.error) {
+        findings.push_back({path, 0, FindingKind::Unreadable, without_file(*contents.error, path)});
+        return std::nullopt;
+    }
+    const std::span<const PdoEntry> table = pdo_table(contents.rows);
+    const auto problems
+        = direction == PdoDirection::Receive ? receive_table_problems(table) : transmit_table_problems(table);
+    for (const PdoCellProblem& p : problems)
+        findings.push_back({path, p.row, FindingKind::Range,
+                            table_name(direction) + " row " + std::to_string(p.row) + ": "
+                                + (p.column == PdoColumn::COB_ID ? "COB-ID " : "Dimension ") + quoted_value(p.value)
+                                + " is not " + std::string(p.range)});
+    const RowsLeftOut left = rows_left_out(contents.rows);
+    if (!left.rows.empty()) {
+        const bool one = left.rows.size() == 1;
+        const std::string gap = table_name(direction) + " row " + std::to_string(left.gap_row);
+        // A row with a Dimension or Mnemonic but no COB-ID is lost itself, not only what follows.
+        std::string message = left.rows.front() == left.gap_row
+            ? gap + " has no COB-ID and ends the table: " + row_list(left.rows) + (one ? " is" : " are")
+                + " not part of it"
+            : row_list(left.rows) + (one ? " lies" : " lie") + " after the empty " + gap + " and "
+                + (one ? "is" : "are") + " not part of the table";
+        findings.push_back({path, left.rows.front(), FindingKind::RowsLeftOut, std::move(message)});
+    }
+    return std::vector<PdoEntry>(table.begin(), table.end());
+}
+
+} // namespace
+
+const char* finding_kind_name(FindingKind kind)
+{
+    switch (kind) {
+    case FindingKind::Unreadable:
+        return "unreadable";
+    case FindingKind::Range:
+        return "range";
+    case FindingKind::ListIndex:
+        return "list-index";
+    case FindingKind::RowsLeftOut:
+        return "rows-left-out";
+    case FindingKind::DuplicateCobId:
+        return "duplicate-cob-id";
+    }
+    return "";
+}
+
+std::vector<ProjectFinding> check_project_folder(const std::string& dir)
+{
+    std::vector<ProjectFinding> findings;
+    check_par_gen(dir + "/ParGen.xml", findings);
+    const std::string files[2] = {dir + "/RPDOs.xml", dir + "/TPDOs.xml"};
+    const auto receive = check_pdo_file(files[0], PdoDirection::Receive, findings);
+    const auto transmit = check_pdo_file(files[1], PdoDirection::Transmit, findings);
+
+    const std::vector<std::string> receive_ids = cob_id_texts(receive.value_or(std::vector<PdoEntry>{}));
+    const std::vector<std::string> transmit_ids = cob_id_texts(transmit.value_or(std::vector<PdoEntry>{}));
+    for (const DuplicateCobId& duplicate : find_duplicate_cob_ids(receive_ids, transmit_ids)) {
+        // Named at its second use: the row that repeats an identifier already given.
+        const CobIdUse& repeat = duplicate.uses[1];
+        findings.push_back({files[repeat.table == PdoDirection::Receive ? 0 : 1], repeat.row,
+                            FindingKind::DuplicateCobId, duplicate_cob_id_text(duplicate)});
+    }
+    return findings;
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+// What is wrong with a project's files, each found the way the editors find it on OK.
+enum class FindingKind {
+    Unreadable, // a file is there but cannot be read or parsed
+    Range, // a value out of the range its editor accepts
+    ListIndex, // a list index in ParGen.xml that selects no item
+    RowsLeftOut, // typed rows after the row that ends a PDO table
+    DuplicateCobId, // one CAN identifier given to two PDOs
+};
+
+// "unreadable", "range", "list-index", "rows-left-out", "duplicate-cob-id".
+const char* finding_kind_name(FindingKind kind);
+
+struct ProjectFinding {
+    std::string file; // the file's path, as the folder was given
+    std::size_t row = 0; // the PDO table's row, counting from 1; 0 when the finding has none
+    FindingKind kind;
+    std::string message; // without the file or the row, without a full stop
+    bool operator==(const ProjectFinding&) const = default;
+};
+
+// Every finding the editors of the project in dir would make on OK, in the order of the files
+// (ParGen.xml, RPDOs.xml, TPDOs.xml) and then the identifiers used twice. The tables are what the
+// editors show: the first ten rows of each file. A file that does not exist is what the editors
+// make of it (the defaults, an empty table) and no finding; a table whose file cannot be read
+// is one finding and takes part in no other check.
+std::vector<ProjectFinding> check_project_folder(const std::string& dir);

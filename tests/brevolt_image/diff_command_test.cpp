@@ -1,0 +1,107 @@
+#include "tests/brevolt_image/image_program.h"
+#include "tests/support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+std::string rows(const char* root, std::initializer_list<const char*> cob_ids, const char* dimension = "8")
+{
+    std::string xml = std::string("<") + root + ">";
+    for (const char* id : cob_ids)
+        xml += std::string("<row COB-ID=\"") + id + "\" Dimension=\"" + dimension + "\" Mnemonic=\"m\"/>";
+    return xml + "</" + root + ">";
+}
+
+class BrevoltImageDiff : public testing::Test {
+protected:
+    TempDir dir;
+    std::string a = dir / "A";
+    std::string b = dir / "B";
+
+    void SetUp() override
+    {
+        std::filesystem::create_directory(a);
+        std::filesystem::create_directory(b);
+        write_file(a + "/ParGen.xml", "<Par_Gen><CANopen_ID>32</CANopen_ID><CANopen_Baud>3</CANopen_Baud></Par_Gen>");
+        write_file(a + "/RPDOs.xml",
+                   "<RPDO><row COB-ID=\"0x181\" Dimension=\"8\" Mnemonic=\"Speed\"/>"
+                   "<row COB-ID=\"0x281\" Dimension=\"2\" Mnemonic=\"\"/></RPDO>");
+        write_file(a + "/TPDOs.xml", rows("TPDO", {"0x1A1", "0x1A2"}));
+        write_file(b + "/ParGen.xml", "<Par_Gen><CANopen_ID>12</CANopen_ID><CANopen_Baud>4</CANopen_Baud></Par_Gen>");
+        write_file(b + "/RPDOs.xml",
+                   "<RPDO><row COB-ID=\"385\" Dimension=\"8\" Mnemonic=\"Speed\"/>"
+                   "<row COB-ID=\"0x282\" Dimension=\"4\" Mnemonic=\"\"/></RPDO>");
+        write_file(b + "/TPDOs.xml", rows("TPDO", {"0x1A1", "0x1A2", "0x1A3"}));
+    }
+
+    std::string image_of(const std::string& project)
+    {
+        EXPECT_EQ(brevolt_image({"build", project}).status, 0);
+        return project + "/bin/bank.bin";
+    }
+};
+
+const std::string Expected = "CANopen ID: 32 -> 12\n"
+                             "CANopen baud rate: 125K -> 250K\n"
+                             "receive row 2: COB-ID 0x281 -> 0x282, Dimension 2 -> 4\n"
+                             "transmit row 3: only in B (COB-ID 0x1A3, Dimension 8)\n";
+
+TEST_F(BrevoltImageDiff, TwoProjectsTwoImagesAndAProjectAgainstAnImageSayTheSame)
+{
+    const std::string image_a = image_of(a), image_b = image_of(b);
+    for (const auto& [x, y] : std::vector<std::pair<std::string, std::string>>{
+             {a, b}, {image_a, image_b}, {a + "/", image_b}, {image_a, b}}) {
+        const ProgramRun run = brevolt_image({"diff", x, y});
+        EXPECT_EQ(run.status, 1) << x << " " << y << ": " << run.err;
+        EXPECT_EQ(run.out, Expected) << x << " " << y;
+    }
+}
+
+TEST_F(BrevoltImageDiff, AgreeingSidesPrintNothingAndMnemonicsOnlyBetweenProjects)
+{
+    const std::string image_a = image_of(a);
+    const ProgramRun same = brevolt_image({"diff", a, image_a});
+    EXPECT_EQ(same.status, 0) << same.err;
+    EXPECT_EQ(same.out, "");
+
+    write_file(b + "/ParGen.xml", read_file(a + "/ParGen.xml"));
+    write_file(b + "/RPDOs.xml", rows("RPDO", {"0x182", "0x181"}));
+    write_file(b + "/TPDOs.xml", rows("TPDO", {"0x1A1"}));
+    const ProgramRun run = brevolt_image({"diff", a, b});
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_EQ(run.out, "receive row 1: COB-ID 0x181 -> 0x182, Mnemonic \"Speed\" -> \"m\"\n"
+                       "receive row 2: COB-ID 0x281 -> 0x181, Dimension 2 -> 8, Mnemonic \"\" -> \"m\"\n"
+                       "transmit row 2: only in A (COB-ID 0x1A2, Dimension 8)\n");
+    const ProgramRun against_image = brevolt_image({"diff", image_a, b});
+    EXPECT_EQ(against_image.out, "receive row 1: COB-ID 0x181 -> 0x182\n"
+                                 "receive row 2: COB-ID 0x281 -> 0x181, Dimension 2 -> 8\n"
+                                 "transmit row 2: only in A (COB-ID 0x1A2, Dimension 8)\n");
+}
+
+TEST_F(BrevoltImageDiff, JsonGivesOneObjectADifference)
+{
+    const ProgramRun run = brevolt_image({"diff", "--json", a, b});
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_EQ(run.out.substr(0, run.out.find('\n')), R"({"name":"CANopen ID","a":"32","b":"12","change":"32 -> 12"})");
+    EXPECT_NE(run.out.find(R"({"name":"transmit row 3","a":null,"b":"COB-ID 0x1A3, Dimension 8",)"), std::string::npos);
+}
+
+TEST_F(BrevoltImageDiff, UnusableInputsAndWrongArgumentsGiveStatus2)
+{
+    write_file(dir / "damaged.bin", std::string(5, '\0'));
+    std::filesystem::create_directory(dir / "Broken");
+    write_file(dir / "Broken/RPDOs.xml", "<RPDO><row COB-ID=\"x\" Dimension=\"8\"/></RPDO>");
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"diff", a}, {"diff", a, b, b}, {"diff", a, dir / "missing.bin"}, {"diff", dir / "damaged.bin", a},
+             {"diff", a, dir / "Broken"}}) {
+        const ProgramRun run = brevolt_image(args);
+        EXPECT_EQ(run.status, 2) << args.back();
+        EXPECT_EQ(run.out, "") << args.back();
+        EXPECT_NE(run.err, "") << args.back();
+    }
+}
+
+} // namespace

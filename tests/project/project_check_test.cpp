@@ -1,0 +1,141 @@
+#include "project/project_check.h"
+
+#include "tests/support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <ostream>
+
+namespace {
+
+const std::string Clean_Par_Gen = "<Par_Gen><CANopen_ID>0x7F</CANopen_ID><CANopen_Baud>3</CANopen_Baud>"
+                                  "<CANopen_Delay>255</CANopen_Delay><CANopen_SDO_TO>0</CANopen_SDO_TO>"
+                                  "<Serial_Par>2</Serial_Par></Par_Gen>";
+const std::string Clean_Rpdos = "<RPDO><row COB-ID=\"0\" Dimension=\"8\" Mnemonic=\"\"/>"
+                                "<row COB-ID=\"0x181\" Dimension=\"1\" Mnemonic=\"Speed\"/></RPDO>";
+const std::string Clean_Tpdos = "<TPDO><row COB-ID=\"$7FF\" Dimension=\"2\" Mnemonic=\"\"/></TPDO>";
+
+std::string row(const char* cob_id, const char* dimension = "8", const char* mnemonic = "")
+{
+    return std::string("<row COB-ID=\"") + cob_id + "\" Dimension=\"" + dimension + "\" Mnemonic=\"" + mnemonic
+        + "\"/>";
+}
+
+// A finding as a line of brevolt-image check, with the folder left out of the file.
+std::string line(const ProjectFinding& f, const std::string& dir)
+{
+    std::string text = f.file.substr(dir.size() + 1);
+    if (f.row != 0)
+        text += ":" + std::to_string(f.row);
+    return text + ": " + finding_kind_name(f.kind) + ": " + f.message;
+}
+
+struct CheckCase {
+    const char* name;
+    friend void PrintTo(const CheckCase& c, std::ostream* os) { *os << c.name; }
+    // The files' contents; a file left empty here is not written.
+    std::string par_gen;
+    std::string rpdos;
+    std::string tpdos;
+    std::vector<std::string> findings;
+};
+
+class ProjectCheck : public testing::TestWithParam<CheckCase> {
+protected:
+    TempDir dir;
+};
+
+TEST_P(ProjectCheck, FindsWhatTheEditorsFind)
+{
+    const CheckCase& c = GetParam();
+    if (!c.par_gen.empty())
+        write_file(dir / "ParGen.xml", c.par_gen);
+    if (!c.rpdos.empty())
+        write_file(dir / "RPDOs.xml", c.rpdos);
+    if (!c.tpdos.empty())
+        write_file(dir / "TPDOs.xml", c.tpdos);
+    std::vector<std::string> lines;
+    for (const ProjectFinding& f : check_project_folder(dir.path()))
+        lines.push_back(line(f, dir.path()));
+    EXPECT_EQ(lines, c.findings);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Findings, ProjectCheck,
+    testing::Values(
+        CheckCase{"NoFilesAtAll", "", "", "", {}},
+        CheckCase{"CleanProjectAtTheRangesEdges", Clean_Par_Gen, Clean_Rpdos, Clean_Tpdos, {}},
+        CheckCase{"EveryEditOutOfRange",
+                  "<Par_Gen><CANopen_ID>128</CANopen_ID><CANopen_Delay>-1</CANopen_Delay>"
+                  "<CANopen_SDO_TO>50001</CANopen_SDO_TO></Par_Gen>",
+                  "",
+                  "",
+                  {"ParGen.xml: range: CANopen_ID \"128\" is not between 1 and 127",
+                   "ParGen.xml: range: CANopen_Delay \"-1\" is not between 0 and 255",
+                   "ParGen.xml: range: CANopen_SDO_TO \"50001\" is not between 0 and 50000"}},
+        CheckCase{"EmptyIdAndListIndexesThatSelectNothing",
+                  "<Par_Gen><CANopen_ID></CANopen_ID><CANopen_Baud>8</CANopen_Baud><Serial_Serial>x</Serial_Serial>"
+                  "<Serial_Par>2</Serial_Par></Par_Gen>",
+                  "",
+                  "",
+                  {"ParGen.xml: range: CANopen_ID \"\" is not between 1 and 127",
+                   "ParGen.xml: list-index: CANopen_Baud \"8\" is no index of its list (0 to 7): the editor shows "
+                   "the default",
+                   "ParGen.xml: list-index: Serial_Serial \"x\" is no index of its list (0 to 1): the editor shows "
+                   "the default"}},
+        CheckCase{"EveryFailingCellOfBothTables",
+                  "",
+                  "<RPDO>" + row("0x800") + row("0x181", "0") + row("-1", "") + "</RPDO>",
+                  "<TPDO>" + row("0", "9") + row("0x201") + "</TPDO>",
+                  {"RPDOs.xml:1: range: receive row 1: COB-ID \"0x800\" is not between 0x000 and 0x7FF",
+                   "RPDOs.xml:2: range: receive row 2: Dimension \"0\" is not between 1 and 8",
+                   "RPDOs.xml:3: range: receive row 3: COB-ID \"-1\" is not between 0x000 and 0x7FF",
+                   "RPDOs.xml:3: range: receive row 3: Dimension \"\" is not between 1 and 8",
+                   "TPDOs.xml:1: range: transmit row 1: COB-ID \"0\" is not between 0x001 and 0x7FF",
+                   "TPDOs.xml:1: range: transmit row 1: Dimension \"9\" is not between 1 and 8"}},
+        CheckCase{"RowsAfterAnEmptyRowAreNotChecked",
+                  "",
+                  "<RPDO>" + row("0x181") + row("", "", "") + row("0x900") + row("0x182") + "</RPDO>",
+                  "<TPDO>" + row("0x201") + row("", "4") + "</TPDO>",
+                  {"RPDOs.xml:3: rows-left-out: rows 3 and 4 lie after the empty receive row 2 and are not part "
+                   "of the table",
+                   "TPDOs.xml:2: rows-left-out: transmit row 2 has no COB-ID and ends the table: row 2 is not part "
+                   "of it"}},
+        CheckCase{"RowsPastTheTenthAreNotTheEditors",
+                  "",
+                  "<RPDO>" + row("1") + row("2") + row("3") + row("4") + row("5") + row("6") + row("7") + row("8")
+                      + row("9") + row("10") + row("0x900", "0") + "</RPDO>",
+                  "",
+                  {}},
+        CheckCase{"OneIdentifierWrittenTwoWaysAndInBothTables",
+                  "",
+                  "<RPDO>" + row("385") + row("0x201") + "</RPDO>",
+                  "<TPDO>" + row("0x181") + row("$201") + row("0x201") + "</TPDO>",
+                  {"TPDOs.xml:1: duplicate-cob-id: COB-ID 0x181 is used twice: receive row 1 and transmit row 1 "
+                   "(written 385 and 0x181)",
+                   "TPDOs.xml:2: duplicate-cob-id: COB-ID 0x201 is used three times: receive row 2 and transmit "
+                   "rows 2 and 3 (written 0x201, $201 and 0x201)"}},
+        CheckCase{"FilesThatCannotBeParsedTakePartInNothingElse",
+                  "<Par_Gen><CANopen_ID>1",
+                  "<RPDO>" + row("0x181") + "<row COB-ID=\"0x182\" Dimension=\"9\"/></RPDO>",
+                  "<TPDO>" + row("0x181") + "</TPDO>",
+                  {"ParGen.xml: unreadable: Start-end tags mismatch at offset 21",
+                   "RPDOs.xml: unreadable: entry 2 has no Mnemonic attribute"}}));
+
+TEST(ProjectCheckFiles, AFileThatIsThereButNoRegularFileIsAFindingNamingIt)
+{
+    TempDir dir;
+    for (const char* name : {"ParGen.xml", "RPDOs.xml", "TPDOs.xml"})
+        std::filesystem::create_directory(dir / name);
+    std::vector<std::string> lines;
+    for (const ProjectFinding& f : check_project_folder(dir.path())) {
+        EXPECT_EQ(f.kind, FindingKind::Unreadable);
+        EXPECT_EQ(f.row, 0u);
+        EXPECT_TRUE(f.message.starts_with("the file cannot be read: ")) << f.message;
+        lines.push_back(f.file);
+    }
+    EXPECT_EQ(lines, (std::vector<std::string>{dir / "ParGen.xml", dir / "RPDOs.xml", dir / "TPDOs.xml"}));
+}
+
+} // namespace
