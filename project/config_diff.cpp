@@ -115,8 +115,7 @@ std::vector<ConfigDifference> compare_configurations(const ConfigSide& a, const 
 {
     std::vector<ConfigDifference> differences;
     compare_params(a.image.params, b.image.params, differences);
-    compare_table("receive", a.image.receive, b.image.receive, a.receive_mnemonics, b.receive_mnemonics,
-                  differences);
+    compare_table("receive", a.image.receive, b.image.receive, a.receive_mnemonics, b.receive_mnemonics, differences);
     compare_table("transmit", a.image.transmit, b.image.transmit, a.transmit_mnemonics, b.transmit_mnemonics,
                   differences);
     return differences;

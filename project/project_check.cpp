@@ -63,11 +63,10 @@ std::optional<std::vector<PdoEntry>> check_pdo_file(const std::string& path, Pdo
         const bool one = left.rows.size() == 1;
         const std::string gap = table_name(direction) + " row " + std::to_string(left.gap_row);
         // A row with a Dimension or Mnemonic but no COB-ID is lost itself, not only what follows.
-        std::string message = left.rows.front() == left.gap_row
-            ? gap + " has no COB-ID and ends the table: " + row_list(left.rows) + (one ? " is" : " are")
-                + " not part of it"
-            : row_list(left.rows) + (one ? " lies" : " lie") + " after the empty " + gap + " and "
-                + (one ? "is" : "are") + " not part of the table";
+        std::string message = left.rows.front() == left.gap_row ? gap + " has no COB-ID and ends the table: "
+                + row_list(left.rows) + (one ? " is" : " are") + " not part of it"
+                                                                : row_list(left.rows) + (one ? " lies" : " lie")
+                + " after the empty " + gap + " and " + (one ? "is" : "are") + " not part of the table";
         findings.push_back({path, left.rows.front(), FindingKind::RowsLeftOut, std::move(message)});
     }
     return std::vector<PdoEntry>(table.begin(), table.end());
@@ -78,16 +77,11 @@ std::optional<std::vector<PdoEntry>> check_pdo_file(const std::string& path, Pdo
 const char* finding_kind_name(FindingKind kind)
 {
     switch (kind) {
-    case FindingKind::Unreadable:
-        return "unreadable";
-    case FindingKind::Range:
-        return "range";
-    case FindingKind::ListIndex:
-        return "list-index";
-    case FindingKind::RowsLeftOut:
-        return "rows-left-out";
-    case FindingKind::DuplicateCobId:
-        return "duplicate-cob-id";
+    case FindingKind::Unreadable: return "unreadable";
+    case FindingKind::Range: return "range";
+    case FindingKind::ListIndex: return "list-index";
+    case FindingKind::RowsLeftOut: return "rows-left-out";
+    case FindingKind::DuplicateCobId: return "duplicate-cob-id";
     }
     return "";
 }

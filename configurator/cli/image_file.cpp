@@ -37,4 +37,3 @@ std::optional<BankImageContents> read_image(const std::string& path, std::string
         return std::nullopt;
     }
 }
-

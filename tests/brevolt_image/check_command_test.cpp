@@ -39,7 +39,8 @@ TEST_F(BrevoltImageCheck, EveryFindingOfEveryFolderIsALineWithFileAndRow)
 {
     const ProgramRun run = brevolt_image({"check", clean, faulty});
     EXPECT_EQ(run.status, 1) << run.err;
-    EXPECT_EQ(run.out, faulty + "/ParGen.xml: CANopen_ID \"0\" is not between 1 and 127\n" + faulty
+    EXPECT_EQ(run.out,
+              faulty + "/ParGen.xml: CANopen_ID \"0\" is not between 1 and 127\n" + faulty
                   + "/RPDOs.xml: the file cannot be read: not a regular file but a folder\n" + faulty
                   + "/TPDOs.xml:1: transmit row 1: COB-ID \"0x900\" is not between 0x001 and 0x7FF\n" + faulty
                   + "/TPDOs.xml:1: transmit row 1: Dimension \"9\" is not between 1 and 8\n" + faulty
@@ -51,7 +52,8 @@ TEST_F(BrevoltImageCheck, JsonGivesOneObjectAFinding)
     const ProgramRun run = brevolt_image({"check", "--json", faulty});
     EXPECT_EQ(run.status, 1) << run.err;
     const std::string first = run.out.substr(0, run.out.find('\n'));
-    EXPECT_EQ(first, "{\"file\":\"" + faulty
+    EXPECT_EQ(first,
+              "{\"file\":\"" + faulty
                   + "/ParGen.xml\",\"row\":null,\"kind\":\"range\",\"message\":\"CANopen_ID \\\"0\\\" is not "
                     "between 1 and 127\"}");
     EXPECT_NE(run.out.find("{\"file\":\"" + faulty + "/TPDOs.xml\",\"row\":3,\"kind\":\"rows-left-out\","),
@@ -61,8 +63,10 @@ TEST_F(BrevoltImageCheck, JsonGivesOneObjectAFinding)
 
 TEST_F(BrevoltImageCheck, AnOperandThatIsNoFolderOrNoneAtAllIsWrongArguments)
 {
-    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-             {"check"}, {"check", clean, dir / "missing"}, {"check", clean + "/RPDOs.xml"}, {"check", "--jsn", clean}}) {
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{{"check"},
+                                                                                      {"check", clean, dir / "missing"},
+                                                                                      {"check", clean + "/RPDOs.xml"},
+                                                                                      {"check", "--jsn", clean}}) {
         const ProgramRun run = brevolt_image(args);
         EXPECT_EQ(run.status, 2) << args.back();
         EXPECT_EQ(run.out, "") << args.back();

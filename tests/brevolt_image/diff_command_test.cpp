@@ -72,13 +72,15 @@ TEST_F(BrevoltImageDiff, AgreeingSidesPrintNothingAndMnemonicsOnlyBetweenProject
     write_file(b + "/TPDOs.xml", rows("TPDO", {"0x1A1"}));
     const ProgramRun run = brevolt_image({"diff", a, b});
     EXPECT_EQ(run.status, 1) << run.err;
-    EXPECT_EQ(run.out, "receive row 1: COB-ID 0x181 -> 0x182, Mnemonic \"Speed\" -> \"m\"\n"
-                       "receive row 2: COB-ID 0x281 -> 0x181, Dimension 2 -> 8, Mnemonic \"\" -> \"m\"\n"
-                       "transmit row 2: only in A (COB-ID 0x1A2, Dimension 8)\n");
+    EXPECT_EQ(run.out,
+              "receive row 1: COB-ID 0x181 -> 0x182, Mnemonic \"Speed\" -> \"m\"\n"
+              "receive row 2: COB-ID 0x281 -> 0x181, Dimension 2 -> 8, Mnemonic \"\" -> \"m\"\n"
+              "transmit row 2: only in A (COB-ID 0x1A2, Dimension 8)\n");
     const ProgramRun against_image = brevolt_image({"diff", image_a, b});
-    EXPECT_EQ(against_image.out, "receive row 1: COB-ID 0x181 -> 0x182\n"
-                                 "receive row 2: COB-ID 0x281 -> 0x181, Dimension 2 -> 8\n"
-                                 "transmit row 2: only in A (COB-ID 0x1A2, Dimension 8)\n");
+    EXPECT_EQ(against_image.out,
+              "receive row 1: COB-ID 0x181 -> 0x182\n"
+              "receive row 2: COB-ID 0x281 -> 0x181, Dimension 2 -> 8\n"
+              "transmit row 2: only in A (COB-ID 0x1A2, Dimension 8)\n");
 }
 
 TEST_F(BrevoltImageDiff, JsonGivesOneObjectADifference)
@@ -94,9 +96,11 @@ TEST_F(BrevoltImageDiff, UnusableInputsAndWrongArgumentsGiveStatus2)
     write_file(dir / "damaged.bin", std::string(5, '\0'));
     std::filesystem::create_directory(dir / "Broken");
     write_file(dir / "Broken/RPDOs.xml", "<RPDO><row COB-ID=\"x\" Dimension=\"8\"/></RPDO>");
-    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-             {"diff", a}, {"diff", a, b, b}, {"diff", a, dir / "missing.bin"}, {"diff", dir / "damaged.bin", a},
-             {"diff", a, dir / "Broken"}}) {
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{{"diff", a},
+                                                                                      {"diff", a, b, b},
+                                                                                      {"diff", a, dir / "missing.bin"},
+                                                                                      {"diff", dir / "damaged.bin", a},
+                                                                                      {"diff", a, dir / "Broken"}}) {
         const ProgramRun run = brevolt_image(args);
         EXPECT_EQ(run.status, 2) << args.back();
         EXPECT_EQ(run.out, "") << args.back();

@@ -41,4 +41,3 @@ ProgramRun brevolt_image(std::vector<std::string> args)
     run.err = read_file(err_path);
     return run;
 }
-
