@@ -1,5 +1,6 @@
 #include "project/config_diff.h"
 
+#include "platform/json_text.h"
 #include "platform/message_text.h"
 #include "project/comm_params.h"
 #include "project/pdo_table.h"
@@ -43,7 +44,7 @@ std::string params_text(const BankParams& p)
 }
 
 void compare_params(const std::optional<BankParams>& a, const std::optional<BankParams>& b,
-                    std::vector<ConfigDifference>& out)
+                    const ConfigSideNames& names, std::vector<ConfigDifference>& out)
 {
     const std::string name = "communication parameters";
     if (!a && !b)
@@ -52,7 +53,7 @@ void compare_params(const std::optional<BankParams>& a, const std::optional<Bank
         const BankParams& only = a ? *a : *b;
         std::optional<std::string> value = params_text(only);
         out.push_back({name, a ? value : std::nullopt, b ? value : std::nullopt,
-                       std::string("only in ") + (a ? "A" : "B") + " (" + *value + ")"});
+                       "only in " + (a ? names.a : names.b) + " (" + *value + ")"});
         return;
     }
     for (const ParamField& field : param_fields()) {
@@ -74,7 +75,8 @@ const std::string* mnemonic(const std::optional<std::vector<std::string>>& mnemo
 
 void compare_table(const char* table, const std::vector<BankEntry>& a, const std::vector<BankEntry>& b,
                    const std::optional<std::vector<std::string>>& a_mnemonics,
-                   const std::optional<std::vector<std::string>>& b_mnemonics, std::vector<ConfigDifference>& out)
+                   const std::optional<std::vector<std::string>>& b_mnemonics, const ConfigSideNames& names,
+                   std::vector<ConfigDifference>& out)
 {
     for (std::size_t i = 0; i < std::max(a.size(), b.size()); ++i) {
         const std::string name = std::string(table) + " row " + std::to_string(i + 1);
@@ -82,7 +84,7 @@ void compare_table(const char* table, const std::vector<BankEntry>& a, const std
             const bool in_a = i < a.size();
             const std::string value = row_text(in_a ? a[i] : b[i]);
             out.push_back({name, in_a ? std::optional(value) : std::nullopt, in_a ? std::nullopt : std::optional(value),
-                           std::string("only in ") + (in_a ? "A" : "B") + " (" + value + ")"});
+                           "only in " + (in_a ? names.a : names.b) + " (" + value + ")"});
             continue;
         }
         std::vector<std::string> changes;
@@ -111,12 +113,27 @@ void compare_table(const char* table, const std::vector<BankEntry>& a, const std
 
 } // namespace
 
-std::vector<ConfigDifference> compare_configurations(const ConfigSide& a, const ConfigSide& b)
+std::vector<ConfigDifference> compare_configurations(const ConfigSide& a, const ConfigSide& b,
+                                                     const ConfigSideNames& names)
 {
     std::vector<ConfigDifference> differences;
-    compare_params(a.image.params, b.image.params, differences);
-    compare_table("receive", a.image.receive, b.image.receive, a.receive_mnemonics, b.receive_mnemonics, differences);
-    compare_table("transmit", a.image.transmit, b.image.transmit, a.transmit_mnemonics, b.transmit_mnemonics,
+    compare_params(a.image.params, b.image.params, names, differences);
+    compare_table("receive", a.image.receive, b.image.receive, a.receive_mnemonics, b.receive_mnemonics, names,
+                  differences);
+    compare_table("transmit", a.image.transmit, b.image.transmit, a.transmit_mnemonics, b.transmit_mnemonics, names,
                   differences);
     return differences;
+}
+
+std::string ConfigDifference::json() const
+{
+    return JsonFields().text("name", name).text_or_null("a", a).text_or_null("b", b).text("change", change).str();
+}
+
+std::string differences_json(const std::vector<ConfigDifference>& differences)
+{
+    std::string list;
+    for (const ConfigDifference& d : differences)
+        list += (list.empty() ? "" : ",") + d.json();
+    return "[" + list + "]";
 }

@@ -22,7 +22,16 @@ struct ConfigDifference {
     std::string change; // "32 -> 12", "COB-ID 0x281 -> 0x282, Dimension 2 -> 4", "only in B (...)"
     // "NAME: CHANGE", as brevolt-image diff prints it.
     std::string line() const { return name + ": " + change; }
+    // {"name":...,"a":...,"b":...,"change":...}, as brevolt-image diff --json writes it.
+    std::string json() const;
     bool operator==(const ConfigDifference&) const = default;
+};
+
+// What a row or block that only one side has is said to be "only in": "A" and "B" for two
+// projects or images, "the project" and "the device" when a device is compared with its project.
+struct ConfigSideNames {
+    std::string a = "A";
+    std::string b = "B";
 };
 
 // Everything that differs between A and B: the communication parameters in the dialog's order
@@ -30,4 +39,8 @@ struct ConfigDifference {
 // since the device takes the entries in their order; a row that only one side has is named
 // with its values. Mnemonics are compared only when both sides have them. Empty when A and B
 // agree.
-std::vector<ConfigDifference> compare_configurations(const ConfigSide& a, const ConfigSide& b);
+std::vector<ConfigDifference> compare_configurations(const ConfigSide& a, const ConfigSide& b,
+                                                     const ConfigSideNames& names = {});
+
+// The differences as one JSON array of the objects json() writes.
+std::string differences_json(const std::vector<ConfigDifference>& differences);

@@ -3,7 +3,6 @@
 #include "configurator/cli/image_commands.h"
 #include "configurator/cli/image_file.h"
 #include "configurator/image/bank_image_builder.h"
-#include "platform/json_text.h"
 #include "project/config_diff.h"
 #include "project/pdo_file.h"
 
@@ -62,16 +61,7 @@ int diff_configurations(const std::string& a, const std::string& b, bool json, s
         return Exit_Usage;
     const std::vector<ConfigDifference> differences = compare_configurations(*side_a, *side_b);
     for (const ConfigDifference& d : differences) {
-        if (json)
-            out << JsonFields()
-                       .text("name", d.name)
-                       .text_or_null("a", d.a)
-                       .text_or_null("b", d.b)
-                       .text("change", d.change)
-                       .str()
-                << '\n';
-        else
-            out << d.line() << '\n';
+        out << (json ? d.json() : d.line()) << '\n';
     }
     return differences.empty() ? Exit_Ok : Exit_Error;
 }

@@ -105,7 +105,7 @@ TEST_F(Doctor, EachPortGetsAJsonLineInTheOrderGiven)
     ASSERT_EQ(o.size(), 4u) << r.out;
 
     EXPECT_EQ(text_of(o[0]["port"]), good.device());
-    EXPECT_EQ(o[0]["schema"].toInt(), 2);
+    EXPECT_EQ(o[0]["schema"].toInt(), 3);
     EXPECT_TRUE(o[0]["can_open"].toBool());
     EXPECT_TRUE(o[0]["cause"].isNull());
     EXPECT_TRUE(o[0]["usb"].isNull()); // a pseudo-terminal: only what is known

@@ -95,7 +95,7 @@ TEST_F(BrevoltUpdate, JsonLinesStayValidAndProgressOnlyGrows)
         // Valid UTF-8: the text survives a round trip unchanged.
         ASSERT_EQ(QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())).toStdString(), line);
         const QJsonObject o = doc.object();
-        EXPECT_EQ(o["schema"].toInt(), 2);
+        EXPECT_EQ(o["schema"].toInt(), 3);
         const std::string time = o["time"].toString().toStdString();
         EXPECT_GE(time, last_time);
         last_time = time;
@@ -191,7 +191,7 @@ TEST_F(BrevoltUpdate, TheReportKeepsARecordPerDevice)
     const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(text), &error);
     ASSERT_TRUE(doc.isObject()) << error.errorString().toStdString() << text;
     const QJsonObject root = doc.object();
-    EXPECT_EQ(root["schema"].toInt(), 1);
+    EXPECT_EQ(root["schema"].toInt(), 2);
     EXPECT_EQ(root["command"].toString(), "flash");
     EXPECT_EQ(root["firmware"]["path"].toString().toStdString(), firmware_file);
     EXPECT_EQ(root["firmware"]["size"].toInteger(), static_cast<qint64>(firmware.size()));

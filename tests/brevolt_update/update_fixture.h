@@ -104,8 +104,8 @@ inline std::map<std::string, JsonObject> json_results(const std::string& out)
         EXPECT_TRUE(object) << line;
         if (!object)
             continue;
-        for (const char* key :
-             {"schema", "time", "device", "stage", "state", "progress", "result", "error", "cause", "detail"})
+        for (const char* key : {"schema", "time", "device", "stage", "state", "progress", "result", "error", "cause",
+                                "detail", "differences"})
             EXPECT_TRUE(object->count(key)) << key << " missing in " << line;
         if (std::get<std::string>(object->at("stage")) == "result")
             results[std::get<std::string>(object->at("device"))] = *object;

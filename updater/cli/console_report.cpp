@@ -91,7 +91,8 @@ void ConsoleReport::write(const std::string& text)
 }
 
 void ConsoleReport::emit_json(const Line& line, const char* stage, const std::string& state, const std::string& result,
-                              const std::string& why, const std::string& cause, const std::string& detail)
+                              const std::string& why, const std::string& cause, const std::string& detail,
+                              const std::optional<std::vector<ConfigDifference>>& differences)
 {
     const auto text_or_null = [](const std::string& t) { return t.empty() ? std::nullopt : std::optional(t); };
     JsonFields object;
@@ -105,6 +106,10 @@ void ConsoleReport::emit_json(const Line& line, const char* stage, const std::st
         .text_or_null("error", text_or_null(why))
         .text_or_null("cause", text_or_null(cause))
         .text_or_null("detail", text_or_null(detail));
+    if (differences)
+        object.raw("differences", differences_json(*differences));
+    else
+        object.null("differences");
     write(object.str() + "\n");
 }
 
@@ -166,21 +171,30 @@ void ConsoleReport::progress(std::size_t device, int percent, std::uint64_t done
 }
 
 void ConsoleReport::result(std::size_t device, const std::string& result, const std::string& why,
-                           const std::string& cause, const std::string& detail)
+                           const std::string& cause, const std::string& detail,
+                           const std::optional<std::vector<ConfigDifference>>& differences)
 {
     std::lock_guard lock(mutex_);
     Line& line = lines_.at(device);
     line.result = result;
     line.why = why;
     if (style_ == Style::json) {
-        emit_json(line, "result", result, result, why, cause, detail);
-    } else if (style_ == Style::plain || quiet_) {
+        emit_json(line, "result", result, result, why, cause, detail, differences);
+        return;
+    }
+    std::vector<std::string> explained;
+    if (!cause.empty())
+        explained.push_back(line.port + ": CAUSE : " + cause + ": " + detail);
+    if (differences)
+        for (const ConfigDifference& d : *differences)
+            explained.push_back(line.port + ": DIFFERS : " + d.line());
+    if (style_ == Style::plain || quiet_) {
         write(line.port + ": RESULT : " + result + (why.empty() ? "" : " (" + why + ")") + "\n");
-        if (!cause.empty())
-            write(line.port + ": CAUSE : " + cause + ": " + detail + "\n");
+        for (const std::string& text : explained)
+            write(text + "\n");
     } else if (!cause.empty()) {
         line.why = why.empty() ? cause : why + "; " + cause;
-        causes_.push_back(line.port + ": CAUSE : " + cause + ": " + detail);
+        causes_.insert(causes_.end(), explained.begin(), explained.end());
     }
 }
 

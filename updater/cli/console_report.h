@@ -1,11 +1,14 @@
 #pragma once
 
+#include "project/config_diff.h"
+
 #include <array>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -22,7 +25,7 @@ public:
     using Transfers = std::array<int, 3>;
 
     // The version of the JSON objects' fields (docs/brevolt-update.md).
-    static constexpr int Json_Schema = 2;
+    static constexpr int Json_Schema = 3;
 
     ConsoleReport(std::ostream& out, Style style, bool quiet, std::vector<std::string> ports,
                   Transfers transfers = {0, 1, 1});
@@ -31,9 +34,11 @@ public:
     // A transfer's progress: percent as the updater's bar shows it, bytes moved of the range.
     void progress(std::size_t device, int percent, std::uint64_t done, std::uint64_t total, double bytes_per_second);
     // The device's end: result "OK", "FAILED" or "INTERRUPTED"; why (the stage text), cause
-    // (its code) and detail (its sentence) when not OK.
+    // (its code) and detail (its sentence) when not OK; and, when its configuration read back
+    // differed from the project's, what differs by name (project -> device).
     void result(std::size_t device, const std::string& result, const std::string& why, const std::string& cause = {},
-                const std::string& detail = {});
+                const std::string& detail = {},
+                const std::optional<std::vector<ConfigDifference>>& differences = std::nullopt);
     // A line of its own about a device that is not a stage (read-config's files).
     void note(std::size_t device, const std::string& text);
     // A message about the whole run (stopping): shown under the live lines on a terminal, on
@@ -66,7 +71,8 @@ private:
     };
 
     void emit_json(const Line& line, const char* stage, const std::string& state, const std::string& result,
-                   const std::string& why, const std::string& cause, const std::string& detail);
+                   const std::string& why, const std::string& cause, const std::string& detail,
+                   const std::optional<std::vector<ConfigDifference>>& differences = std::nullopt);
     std::string live_text(const Line& line, int columns) const;
     void write(const std::string& text);
     // The stage's progress from the transfer's, counting the stage's transfers done before.
@@ -79,7 +85,7 @@ private:
     Transfers transfers_;
     std::vector<Line> lines_;
     std::vector<std::string> notices_;
-    std::vector<std::string> causes_; // live style: written whole by finish()
+    std::vector<std::string> causes_; // live style: the cause and difference lines, written whole by finish()
     std::size_t drawn_ = 0; // live lines on the screen below which the cursor stands
     bool broken_ = false; // the output went away: nothing more is written
 };

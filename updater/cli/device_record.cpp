@@ -109,6 +109,7 @@ std::string report_document(const CliOptions& o, const RunInputs& inputs, const 
                     .text("ended", iso_time(d.ended))
                     .raw("seconds", stages.str())
                     .text_or_null("marker", marker)
+                    .raw("differences", d.differences ? differences_json(*d.differences) : "null")
                     .str();
     }
     list += "]";

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "project/config_diff.h"
 #include "updater/cli/console_report.h"
 #include "updater/sequence/failure_cause.h"
 
@@ -43,10 +44,12 @@ struct DeviceRecord {
     std::chrono::system_clock::time_point ended;
     std::array<std::optional<double>, 3> stage_seconds; // init, firmware, project
     std::optional<std::uint32_t> marker;
+    // When its configuration read back differed from the project's: what differs, by name.
+    std::optional<std::vector<ConfigDifference>> differences;
 };
 
 // The version of the report's fields (docs/brevolt-update.md).
-inline constexpr int Report_Schema = 1;
+inline constexpr int Report_Schema = 2;
 
 // The --report document: the run (command, program version, times, the files written or
 // verified with their size and SHA-256) and a record per device, as one JSON object.

@@ -90,7 +90,7 @@ std::optional<std::string> RunInputs::prepare(const CliOptions& o, std::vector<s
         return *why + build_hint;
     try {
         // What brevolt-image show reads: a damaged image never reaches a device.
-        decode_bank_image(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+        configuration = decode_bank_image(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
     } catch (const BankImageDamaged& e) {
         return "the project image " + image_file + " is no configuration image: " + e.what() + build_hint;
     }

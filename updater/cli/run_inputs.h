@@ -1,5 +1,6 @@
 #pragma once
 
+#include "project/bank_image_format.h"
 #include "updater/cli/cli_options.h"
 
 #include <cstdint>
@@ -33,6 +34,8 @@ public:
 
     std::optional<InputFile> firmware;
     std::optional<InputFile> image;
+    // What the image holds, decoded: a configuration mismatch is named against it.
+    std::optional<BankImageContents> configuration;
     // The private folder (mode 0700) holding the copies and the read-backs.
     const std::string& folder() const { return folder_; }
 

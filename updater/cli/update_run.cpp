@@ -5,6 +5,7 @@
 #include "platform/port_info.h"
 #include "platform/version.h"
 #include "updater/cli/cli_options.h"
+#include "updater/cli/configuration_mismatch.h"
 #include "updater/cli/console_report.h"
 #include "updater/cli/console_view.h"
 #include "updater/cli/device_record.h"
@@ -45,6 +46,9 @@ struct Device {
     AutoUpdate sequence;
     std::thread thread;
     std::atomic<bool> done{false};
+    std::atomic<bool> stop_asked{false};
+    // What differs by name, when the configuration read back differed from the project's.
+    std::optional<NamedMismatch> named;
     Clock::time_point started;
     Clock::time_point ended;
 };
@@ -112,6 +116,7 @@ int refuse(std::ostream& out, std::ostream& err, bool json, const std::string& c
                    .text("error", why)
                    .text("cause", cause)
                    .text("detail", why)
+                   .null("differences")
                    .str()
             << '\n'
             << std::flush;
@@ -166,10 +171,13 @@ int run_updates(const CliOptions& o, const RunInputs& inputs, std::ostream& out,
                 = std::chrono::milliseconds(static_cast<std::int64_t>(*o.answer_timeout * 1000 + 0.5));
     }
     for (auto& d : devices)
-        d->thread = std::thread([&d = *d] {
+        d->thread = std::thread([&d = *d, &inputs, &settings] {
             d.started = Clock::now();
             d.view.times.start(d.started);
             d.sequence.Auto_Update();
+            if (inputs.configuration)
+                d.named = name_configuration_mismatch(d.sequence, *inputs.configuration, d.view.port_box(),
+                                                      settings.pause, [&d] { return d.stop_asked.load(); });
             d.ended = Clock::now();
             d.view.times.finish(d.ended);
             d.done.store(true);
@@ -186,8 +194,10 @@ int run_updates(const CliOptions& o, const RunInputs& inputs, std::ostream& out,
             const int before = stops;
             stops += more;
             const auto how = stops >= 2 ? AutoUpdate::Stop::after_block : AutoUpdate::Stop::after_stage;
-            for (auto& d : devices)
+            for (auto& d : devices) {
                 d->sequence.request_stop(how);
+                d->stop_asked.store(true);
+            }
             if (before == 0)
                 report.notice("stopping: each device finishes the stage it is in (Ctrl-C again stops after the "
                               "block on the line)",
@@ -206,9 +216,15 @@ int run_updates(const CliOptions& o, const RunInputs& inputs, std::ostream& out,
         Device& d = *devices[i];
         d.thread.join();
         const CauseNames names{o.ports[i], o.firmware, image_path(o.project_dir)};
-        const Outcome result = outcome(d.sequence, names);
+        Outcome result = outcome(d.sequence, names);
         all_ok = all_ok && result.result == "OK";
-        report.result(i, result.result, result.why, result.cause.code, result.cause.detail);
+        std::optional<std::vector<ConfigDifference>> differences;
+        if (d.named) {
+            differences = d.named->differences;
+            if (!d.named->remark.empty())
+                result.cause.detail += "; " + d.named->remark;
+        }
+        report.result(i, result.result, result.why, result.cause.code, result.cause.detail, differences);
 
         DeviceRecord r;
         r.port = o.ports[i];
@@ -221,6 +237,7 @@ int run_updates(const CliOptions& o, const RunInputs& inputs, std::ostream& out,
         for (int s = 0; s < 3; ++s)
             r.stage_seconds[static_cast<std::size_t>(s)] = d.view.times.seconds(s);
         r.marker = d.sequence.marker();
+        r.differences = differences;
         records.push_back(r);
     }
     report.finish();

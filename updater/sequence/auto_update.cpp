@@ -1,5 +1,6 @@
 #include "updater/sequence/auto_update.h"
 
+#include "platform/descriptor_io.h"
 #include "platform/regular_file.h"
 #include "updater/sequence/compare_files.h"
 #include "updater/sequence/marker_check.h"
@@ -329,6 +330,9 @@ void AutoUpdate::write_and_verify(std::uint8_t section, const std::string& file,
         failure_.address = program_sections[section].first + static_cast<std::uint32_t>(compared.offset);
         failure_.device_byte = compared.device_byte;
         failure_.file_byte = compared.file_byte;
+        differing_readback_.resize(section_size(program_sections[section]));
+        const ssize_t got = read_up_to(back->fd(), differing_readback_.data(), differing_readback_.size(), 0);
+        differing_readback_.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
     }
     show(compared.equal ? StageCode::ok : StageCode::error_after_read);
 }

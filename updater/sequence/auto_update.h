@@ -84,6 +84,10 @@ public:
     bool transfer_cut() const { return transfer_cut_; }
     // What made the run fail, once Auto_Update has returned.
     const RunFailure& failure() const { return failure_; }
+    // What the device gave back when its read-back differed from the file (whole blocks from
+    // the section's start, no more than the section), once Auto_Update has returned; empty
+    // when no comparison found a difference.
+    const std::string& differing_readback() const { return differing_readback_; }
     // The marker word the check read, once it ran.
     std::optional<std::uint32_t> marker() const { return marker_; }
 
@@ -135,5 +139,6 @@ private:
     bool stopped_early_ = false;
     bool transfer_cut_ = false;
     RunFailure failure_;
+    std::string differing_readback_;
     std::optional<std::uint32_t> marker_;
 };

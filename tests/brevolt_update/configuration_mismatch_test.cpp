@@ -1,0 +1,221 @@
+#include "tests/brevolt_update/update_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QString>
+
+#include <filesystem>
+
+namespace {
+
+using namespace update_fixture;
+
+// What a device holds when it was updated from another project than the one it is verified
+// with: the project's own files, with the ones given in place of its own.
+class ConfigurationMismatch : public BrevoltUpdate {
+protected:
+    struct Files {
+        std::string rpdos;
+        std::string tpdos;
+        std::string par_gen;
+    };
+
+    std::string other_image(const std::string& name, const Files& files)
+    {
+        const std::string folder = dir / name;
+        std::filesystem::create_directories(folder);
+        const auto file = [&](const char* file, const std::string& given) {
+            const std::string path = folder + "/" + file;
+            write_file(path, given.empty() ? read_file(project + "/" + file) : given);
+            return path;
+        };
+        BankImageBuilder builder;
+        builder.Build_Bank_Image(file("RPDOs.xml", files.rpdos), file("TPDOs.xml", files.tpdos),
+                                 file("ParGen.xml", files.par_gen));
+        builder.Write_Bank_File(folder + "/bank.bin");
+        return folder + "/bank.bin";
+    }
+
+    // The lines that follow the device's cause line.
+    static std::vector<std::string> after_cause(const std::string& out, const std::string& port)
+    {
+        std::vector<std::string> lines;
+        bool seen = false;
+        for (const std::string& line : lines_of(out)) {
+            if (seen)
+                lines.push_back(line);
+            seen = seen || line.starts_with(port + ": CAUSE : ");
+        }
+        return lines;
+    }
+};
+
+std::string rows(const char* table, int count, unsigned first_id)
+{
+    std::string xml = std::string("<") + table + ">";
+    for (int i = 0; i < count; ++i)
+        xml += "<row COB-ID=\"0x" + QString::number(first_id + static_cast<unsigned>(i), 16).toUpper().toStdString()
+            + "\" Dimension=\"8\" Mnemonic=\"\"/>";
+    return xml + "</" + table + ">";
+}
+
+// verify names each field and row in which the device's configuration differs from the
+// project's, as brevolt-image diff names them, the project's value first.
+TEST_F(ConfigurationMismatch, VerifyNamesWhatDiffersByField)
+{
+    struct Case {
+        const char* name;
+        Files device; // what differs from the project's files on the device
+        std::vector<std::string> differences;
+    };
+    const std::string par_gen_12 = "<Par_Gen><CANopen_ID>12</CANopen_ID><CANopen_SDO_TO>50000"
+                                   "</CANopen_SDO_TO><Serial_Par>2</Serial_Par></Par_Gen>";
+    const std::vector<Case> cases{
+        {"fields and rows changed, a table grown",
+         {"<RPDO><row COB-ID=\"0x181\" Dimension=\"8\" Mnemonic=\"\"/>"
+          "<row COB-ID=\"0x282\" Dimension=\"4\" Mnemonic=\"\"/></RPDO>",
+          "<TPDO><row COB-ID=\"0x201\" Dimension=\"4\" Mnemonic=\"\"/>"
+          "<row COB-ID=\"0x1A3\" Dimension=\"8\" Mnemonic=\"\"/></TPDO>",
+          par_gen_12},
+         {"CANopen ID: 42 -> 12", "receive row 2: COB-ID 0x182 -> 0x282, Dimension 2 -> 4",
+          "transmit row 2: only in the device (COB-ID 0x1A3, Dimension 8)"}},
+        {"a table shrunk",
+         {"<RPDO><row COB-ID=\"0x181\" Dimension=\"8\" Mnemonic=\"\"/></RPDO>", {}, {}},
+         {"receive row 2: only in the project (COB-ID 0x182, Dimension 2)"}},
+        {"rows reordered",
+         {"<RPDO><row COB-ID=\"0x182\" Dimension=\"2\" Mnemonic=\"\"/>"
+          "<row COB-ID=\"0x181\" Dimension=\"8\" Mnemonic=\"\"/></RPDO>",
+          {},
+          {}},
+         {"receive row 1: COB-ID 0x181 -> 0x182, Dimension 8 -> 2",
+          "receive row 2: COB-ID 0x182 -> 0x181, Dimension 2 -> 8"}},
+        {"parameters left to their defaults",
+         {{}, {}, "<Par_Gen/>"},
+         {"CANopen ID: 42 -> 10", "CANopen SDO timeout: 50000 -> 10000", "serial parity: ODD -> NONE"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SimProcess sim({"--load", "24000:" + other_image(c.name, c.device)});
+        const Outcome r = run({"verify", sim.device(), "--no-firmware", "--project", project, "-q"});
+        EXPECT_EQ(r.status, Exit_Device_Failed) << r.out << r.err;
+        EXPECT_NE(r.out.find(sim.device() + ": RESULT : FAILED (PROJECT : Error After Read)\n"), std::string::npos);
+        std::vector<std::string> expected;
+        for (const std::string& d : c.differences)
+            expected.push_back(sim.device() + ": DIFFERS : " + d);
+        EXPECT_EQ(after_cause(r.out, sim.device()), expected) << r.out;
+        EXPECT_EQ(sim.log().find(": write #"), std::string::npos) << sim.log();
+    }
+}
+
+// A device's image that reaches past what the comparison read back is read on to its end.
+TEST_F(ConfigurationMismatch, ALongerImageOnTheDeviceIsReadWhole)
+{
+    SimProcess sim({"--load", "24000:" + other_image("long", {{}, rows("TPDO", 60, 0x300), {}})});
+    const Outcome r = run({"verify", sim.device(), "--no-firmware", "--project", project, "-q"});
+    EXPECT_EQ(r.status, Exit_Device_Failed);
+    const std::vector<std::string> lines = after_cause(r.out, sim.device());
+    ASSERT_EQ(lines.size(), 60u) << r.out;
+    EXPECT_EQ(lines.front(), sim.device() + ": DIFFERS : transmit row 1: COB-ID 0x201 -> 0x300, Dimension 4 -> 8");
+    EXPECT_EQ(lines.back(),
+              sim.device() + ": DIFFERS : transmit row 60: only in the device (COB-ID 0x33B, Dimension 8)");
+}
+
+// What the device holds cannot always be named; the cause says why, and a firmware mismatch
+// keeps its address alone.
+TEST_F(ConfigurationMismatch, WhatCannotBeNamedIsSaid)
+{
+    const std::vector<std::string> loaded{"--load", "4000:" + firmware_file, "--load",
+                                          "24000:" + project + "/bin/bank.bin"};
+    struct Case {
+        const char* name;
+        std::string flip;
+        std::vector<std::string> in_cause;
+        std::vector<std::string> differences;
+    };
+    const std::vector<Case> cases{
+        {"header damaged",
+         "0x24004",
+         {"at 0x024004 (byte 4 of the file)",
+          "; the device's configuration section holds no image (the header's "
+          "offsets 12, 19, 21 do not describe an image), so what differs cannot "
+          "be named"},
+         {}},
+        {"a parameter outside its list",
+         "0x2401E",
+         {"at 0x02401E (byte 30 of the file): the device holds 0x03, the file 0x02\n"},
+         {"serial parity: ODD -> 3 (not in the list)"}},
+        {"firmware", "0x4800", {"the firmware section read back", "at 0x004800"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> options = loaded;
+        options.insert(options.end(), {"--flip", c.flip});
+        SimProcess sim(options);
+        const Outcome r = run({"verify", sim.device(), "--firmware", firmware_file, "--project", project, "-q"});
+        EXPECT_EQ(r.status, Exit_Device_Failed);
+        for (const std::string& text : c.in_cause)
+            EXPECT_NE(r.out.find(text), std::string::npos) << text << "\n" << r.out;
+        std::vector<std::string> expected;
+        for (const std::string& d : c.differences)
+            expected.push_back(sim.device() + ": DIFFERS : " + d);
+        EXPECT_EQ(after_cause(r.out, sim.device()), expected) << r.out;
+    }
+}
+
+// --json and --report carry the differences as objects, side a the project, side b the device;
+// null for a device that differs in no named way, or does not differ.
+TEST_F(ConfigurationMismatch, JsonAndReportCarryTheDifferences)
+{
+    SimProcess same({"--load", "24000:" + project + "/bin/bank.bin"});
+    SimProcess other({"--load",
+                      "24000:"
+                          + other_image("other",
+                                        {{},
+                                         "<TPDO><row COB-ID=\"0x201\" Dimension=\"4\" Mnemonic=\"\"/>"
+                                         "<row COB-ID=\"0x1A3\" Dimension=\"8\" Mnemonic=\"\"/></TPDO>",
+                                         {}})});
+    const std::string report = dir / "report.json";
+    const Outcome r = run(
+        {"verify", same.device(), other.device(), "--no-firmware", "--project", project, "--json", "--report", report});
+    EXPECT_EQ(r.status, Exit_Device_Failed);
+
+    const auto check = [&](const QJsonObject& o, const char* where) {
+        SCOPED_TRACE(where);
+        const std::string port
+            = o.contains("device") ? o["device"].toString().toStdString() : o["port"].toString().toStdString();
+        if (port == same.device()) {
+            EXPECT_TRUE(o["differences"].isNull());
+            return;
+        }
+        const QJsonArray list = o["differences"].toArray();
+        ASSERT_EQ(list.size(), 1);
+        const QJsonObject d = list[0].toObject();
+        EXPECT_EQ(d["name"].toString(), "transmit row 2");
+        EXPECT_TRUE(d["a"].isNull());
+        EXPECT_EQ(d["b"].toString(), "COB-ID 0x1A3, Dimension 8");
+        EXPECT_EQ(d["change"].toString(), "only in the device (COB-ID 0x1A3, Dimension 8)");
+    };
+    int results = 0;
+    for (const std::string& line : lines_of(r.out)) {
+        const QJsonObject o = QJsonDocument::fromJson(QByteArray::fromStdString(line)).object();
+        ASSERT_TRUE(o.contains("differences")) << line;
+        if (o["stage"].toString() == "result") {
+            ++results;
+            check(o, "json line");
+        } else {
+            EXPECT_TRUE(o["differences"].isNull()) << line;
+        }
+    }
+    EXPECT_EQ(results, 2);
+
+    const QJsonObject root = QJsonDocument::fromJson(QByteArray::fromStdString(read_file(report))).object();
+    const QJsonArray devices = root["devices"].toArray();
+    ASSERT_EQ(devices.size(), 2);
+    for (const auto& device : devices)
+        check(device.toObject(), "report");
+}
+
+} // namespace

@@ -1,0 +1,52 @@
+#include "updater/cli/configuration_mismatch.h"
+
+#include "updater/sequence/auto_update.h"
+#include "updater/sequence/failure_cause.h"
+
+namespace {
+
+constexpr int configuration_section = 1;
+
+} // namespace
+
+std::optional<NamedMismatch> name_configuration_mismatch(const AutoUpdate& sequence, const BankImageContents& project,
+                                                         const std::string& port, const SectionReader::Pause& pause,
+                                                         const std::function<bool()>& stop_asked)
+{
+    const RunFailure& failure = sequence.failure();
+    if (failure.kind != RunFailure::Kind::mismatch || failure.section != configuration_section || !sequence.arm_SER())
+        return std::nullopt;
+
+    NamedMismatch named;
+    SectionReader reader(*sequence.arm_SER(), pause, stop_asked);
+    std::optional<DeviceImage> device;
+    try {
+        device = read_device_image(reader, sequence.differing_readback());
+    } catch (const BankImageDamaged& e) {
+        named.remark = std::string("the device's configuration section holds no image (") + e.what()
+            + "), so what differs cannot be named";
+        return named;
+    }
+    if (!device) {
+        named.remark = reader.interrupted()
+            ? std::string("what differs was not named: the run was asked to stop")
+            : "what differs cannot be named: reading the rest of the device's image failed ("
+                + describe_failure(reader.failure(), {port, {}, {}}).detail + ")";
+        return named;
+    }
+
+    // Where the project has a parameter block and the device a block of the same tables that
+    // holds a value no editor shows, that value is what differs: the block is compared as it is.
+    if (project.params && !device->contents.params && device->untaken_params) {
+        device->contents.params = device->untaken_params;
+        device->notes.clear();
+    }
+    named.differences = compare_configurations(ConfigSide{project, std::nullopt, std::nullopt},
+                                               ConfigSide{device->contents, std::nullopt, std::nullopt},
+                                               ConfigSideNames{"the project", "the device"});
+    if (named.differences->empty())
+        named.remark = "the fields the editors show agree; the bytes differ elsewhere";
+    for (const std::string& note : device->notes)
+        named.remark += (named.remark.empty() ? "" : "; ") + std::string("on the device, ") + note;
+    return named;
+}

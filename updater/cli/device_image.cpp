@@ -1,0 +1,104 @@
+#include "updater/cli/device_image.h"
+
+#include "platform/regular_file.h"
+#include "project/bank_image_unpack.h"
+#include "updater/sequence/readback_file.h"
+#include "updater/transfer/memory_map.h"
+#include "updater/transfer/tarm_ser.h"
+
+#include <algorithm>
+#include <span>
+#include <system_error>
+#include <utility>
+
+namespace {
+
+constexpr std::uint8_t configuration_section = 1;
+constexpr std::chrono::milliseconds step{10};
+
+std::uint32_t u32_at(const std::string& b, std::size_t at)
+{
+    const auto byte = [&](std::size_t i) { return std::uint32_t{static_cast<std::uint8_t>(b[at + i])}; };
+    return byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24;
+}
+
+} // namespace
+
+SectionReader::SectionReader(Tarm_SER& worker, Pause pause, std::function<bool()> stop_asked)
+    : worker_(worker), pause_(std::move(pause)), stop_asked_(std::move(stop_asked))
+{
+}
+
+bool SectionReader::read(std::uint32_t length, std::string& bytes)
+{
+    std::optional<ReadbackFile> file;
+    try {
+        file.emplace(temporary_folder() + "/brevolt-update-section.b79", std::string());
+    } catch (const std::system_error& e) {
+        failure_.kind = RunFailure::Kind::readback_file;
+        failure_.section = configuration_section;
+        failure_.what = e.what();
+        return false;
+    }
+    if (worker_.read_mem_prg(configuration_section, static_cast<std::int32_t>(length), file->fd()) != 1) {
+        failure_.kind = RunFailure::Kind::readback_file;
+        failure_.section = configuration_section;
+        failure_.what = "the read-back file " + file->path() + " cannot be handed to the worker";
+        return false;
+    }
+    while (worker_.stato.load(std::memory_order_acquire) != Tarm_SER::idle) {
+        if (stop_asked_()) {
+            worker_.stop(); // after the block on the line; nothing is written to the device
+            interrupted_ = true;
+            return false;
+        }
+        pause_(step);
+    }
+    if (worker_.indice_memoria.load() < worker_.indice_memoria_end.load()) {
+        failure_.kind = RunFailure::Kind::transfer;
+        failure_.section = configuration_section;
+        failure_.reading = true;
+        failure_.link = worker_.last_failure();
+        failure_.error = worker_.failure_error();
+        failure_.address = worker_.indice_memoria.load();
+        return false;
+    }
+    try {
+        bytes = read_regular_file(file->path(), section_size(program_sections[configuration_section]) + block_size);
+    } catch (const FileReadError& e) {
+        failure_.kind = RunFailure::Kind::readback_file;
+        failure_.section = configuration_section;
+        failure_.what = e.what();
+        return false;
+    }
+    return true;
+}
+
+std::optional<DeviceImage> read_device_image(SectionReader& reader, std::string bytes)
+{
+    // The header tells how much to read: one block holds it, and usually the whole image.
+    if (bytes.size() < bank_format::Header_Size && !reader.read(block_size, bytes))
+        return std::nullopt;
+    if (bytes.size() < bank_format::Header_Size)
+        throw BankImageDamaged("the section gave " + std::to_string(bytes.size()) + " bytes, fewer than the "
+                               + std::to_string(bank_format::Header_Size) + "-byte header");
+    // A parameter block may follow the tables: read as far as its end, within the section.
+    const std::uint32_t param_offset = u32_at(bytes, 8);
+    const std::uint32_t section = section_size(program_sections[configuration_section]);
+    if (param_offset < section && std::size_t{param_offset} + bank_format::Param_Block_Size > bytes.size()) {
+        const auto length = static_cast<std::uint32_t>(
+            std::min<std::size_t>(std::size_t{param_offset} + bank_format::Param_Block_Size, section));
+        if (!reader.read(length, bytes))
+            return std::nullopt;
+    }
+
+    const std::span<const std::uint8_t> all(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    const BankImageLength found = bank_image_length(all);
+    DeviceImage image;
+    image.contents = decode_bank_image(all.first(found.bytes));
+    image.bytes = bytes.substr(0, found.bytes);
+    image.notes = found.notes;
+    if (!found.notes.empty() && std::size_t{found.bytes} + bank_format::Param_Block_Size <= all.size())
+        image.untaken_params = decode_param_block(all.subspan(found.bytes, bank_format::Param_Block_Size));
+    return image;
+}
