@@ -512,18 +512,20 @@ TEST(BrevoltImageHelp, EachCommandExplainsItself)
     EXPECT_EQ(main_help.status, 0);
     EXPECT_EQ(main_help.out.rfind("Usage: brevolt-image build PROJECT_DIR\n", 0), 0u) << main_help.out;
 
-    const ProgramRun build_help = brevolt_image({"build", "--help"});
-    EXPECT_EQ(build_help.status, 0);
-    EXPECT_EQ(build_help.out.rfind("Usage: brevolt-image build PROJECT_DIR\n\nCompiles", 0), 0u) << build_help.out;
-
-    const ProgramRun show_help = brevolt_image({"show", "--help"});
-    EXPECT_EQ(show_help.status, 0);
-    EXPECT_EQ(show_help.out.rfind("Usage: brevolt-image show FILE\n\nPrints", 0), 0u) << show_help.out;
-
-    const ProgramRun unpack_help = brevolt_image({"unpack", "--help"});
-    EXPECT_EQ(unpack_help.status, 0);
-    EXPECT_EQ(unpack_help.out.rfind("Usage: brevolt-image unpack FILE PROJECT_DIR [--force]\n\nWrites", 0), 0u)
-        << unpack_help.out;
+    const std::pair<const char*, const char*> commands[]{
+        {"build", "Usage: brevolt-image build PROJECT_DIR\n\nCompiles"},
+        {"show", "Usage: brevolt-image show FILE\n\nPrints"},
+        {"unpack", "Usage: brevolt-image unpack FILE PROJECT_DIR [--force]\n\nWrites"},
+        {"check", "Usage: brevolt-image check PROJECT_DIR... [--json]\n\nRuns, without a window,"},
+        {"diff", "Usage: brevolt-image diff A B [--json]\n\nSays what differs"},
+    };
+    for (const auto& [command, start] : commands) {
+        SCOPED_TRACE(command);
+        const ProgramRun help = brevolt_image({command, "--help"});
+        EXPECT_EQ(help.status, 0);
+        EXPECT_EQ(help.out.rfind(start, 0), 0u) << help.out;
+        EXPECT_NE(main_help.out.find(std::string("\n  ") + command + " "), std::string::npos) << main_help.out;
+    }
 }
 
 } // namespace
