@@ -8,6 +8,7 @@
 #include "project/pdo_file.h"
 #include "project/pdo_table.h"
 
+#include <limits>
 #include <optional>
 #include <utility>
 
@@ -45,7 +46,7 @@ void check_par_gen(const std::string& path, std::vector<ProjectFinding>& finding
 std::optional<std::vector<PdoEntry>> check_pdo_file(const std::string& path, PdoDirection direction,
                                                     std::vector<ProjectFinding>& findings)
 {
-    PdoFileContents contents = read_pdo_file(path, Pdo_Grid_Rows);
+    PdoFileContents contents = read_pdo_file(path, std::numeric_limits<std::size_t>::max());
     if (contents.error) {
         findings.push_back({path, 0, FindingKind::Unreadable, without_file(*contents.error, path)});
         return std::nullopt;
@@ -69,6 +70,18 @@ std::optional<std::vector<PdoEntry>> check_pdo_file(const std::string& path, Pdo
                 + " after the empty " + gap + " and " + (one ? "is" : "are") + " not part of the table";
         findings.push_back({path, left.rows.front(), FindingKind::RowsLeftOut, std::move(message)});
     }
+    if (contents.rows.size() > Pdo_Grid_Rows) {
+        const std::size_t first = Pdo_Grid_Rows + 1, last = contents.rows.size();
+        const std::string rows = first == last
+            ? table_name(direction) + " row " + std::to_string(first)
+            : table_name(direction) + " rows " + std::to_string(first) + " to " + std::to_string(last);
+        findings.push_back({path, first, FindingKind::BeyondGrid,
+                            rows + (first == last ? " lies" : " lie") + " beyond the editor's "
+                                + std::to_string(Pdo_Grid_Rows) + " rows: the image built from the file holds "
+                                + (first == last ? "it, but the editor neither shows it nor keeps it"
+                                                 : "them, but the editor neither shows them nor keeps them")
+                                + " when the table is saved"});
+    }
     return std::vector<PdoEntry>(table.begin(), table.end());
 }
 
@@ -82,6 +95,7 @@ const char* finding_kind_name(FindingKind kind)
     case FindingKind::ListIndex: return "list-index";
     case FindingKind::RowsLeftOut: return "rows-left-out";
     case FindingKind::DuplicateCobId: return "duplicate-cob-id";
+    case FindingKind::BeyondGrid: return "beyond-grid";
     }
     return "";
 }

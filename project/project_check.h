@@ -11,9 +11,10 @@ enum class FindingKind {
     ListIndex, // a list index in ParGen.xml that selects no item
     RowsLeftOut, // typed rows after the row that ends a PDO table
     DuplicateCobId, // one CAN identifier given to two PDOs
+    BeyondGrid, // rows past the editor's ten: the image holds them, the editor never shows them
 };
 
-// "unreadable", "range", "list-index", "rows-left-out", "duplicate-cob-id".
+// "unreadable", "range", "list-index", "rows-left-out", "duplicate-cob-id", "beyond-grid".
 const char* finding_kind_name(FindingKind kind);
 
 struct ProjectFinding {
@@ -26,7 +27,8 @@ struct ProjectFinding {
 
 // Every finding the editors of the project in dir would make on OK, in the order of the files
 // (ParGen.xml, RPDOs.xml, TPDOs.xml) and then the identifiers used twice. The tables are what the
-// editors show: the first ten rows of each file. A file that does not exist is what the editors
+// editors show: the first ten rows of each file; rows after them, which an image built from the
+// file holds but no editor shows or keeps, are one finding of their own. A file that does not exist is what the editors
 // make of it (the defaults, an empty table) and no finding; a table whose file cannot be read
 // is one finding and takes part in no other check.
 std::vector<ProjectFinding> check_project_folder(const std::string& dir);

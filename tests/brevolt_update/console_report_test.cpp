@@ -77,6 +77,29 @@ TEST(ConsoleReport, LiveLinesFitTheTerminal)
     EXPECT_NE(drawings.back().find("stopping: each device"), std::string::npos);
 }
 
+// On a terminal the cause and what differs come whole after the live lines, which are cut to
+// the terminal's width and would lose them.
+TEST(ConsoleReport, LiveOutputEndsWithTheCauseAndWhatDiffers)
+{
+    std::ostringstream out;
+    ConsoleReport report(out, ConsoleReport::Style::live, false, {"/dev/ttyUSB0", "/dev/ttyUSB1"});
+    report.width = [] { return 40; };
+    const std::vector<ConfigDifference> differences{{"CANopen ID", "32", "12", "32 -> 12"},
+                                                    {"transmit row 3", std::nullopt, "COB-ID 0x1A3, Dimension 8",
+                                                     "only in the device (COB-ID 0x1A3, Dimension 8)"}};
+    report.result(0, "FAILED", "PROJECT : Error After Read", "mismatch", "the configuration section differs",
+                  differences);
+    report.result(1, "OK", {});
+    report.finish();
+    const auto lines = lines_of(out.str());
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(lines.end() - 3, lines.end()),
+              (std::vector<std::string>{
+                  "/dev/ttyUSB0: CAUSE : mismatch: the configuration section differs",
+                  "/dev/ttyUSB0: DIFFERS : CANopen ID: 32 -> 12",
+                  "/dev/ttyUSB0: DIFFERS : transmit row 3: only in the device (COB-ID 0x1A3, Dimension 8)"}));
+}
+
 TEST(ConsoleReport, FitToWidthCountsCharactersNotBytes)
 {
     EXPECT_EQ(fit_to_width("äöü-abc", 4), "äöü-");

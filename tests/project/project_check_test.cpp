@@ -102,12 +102,18 @@ INSTANTIATE_TEST_SUITE_P(
                    "of the table",
                    "TPDOs.xml:2: rows-left-out: transmit row 2 has no COB-ID and ends the table: row 2 is not part "
                    "of it"}},
-        CheckCase{"RowsPastTheTenthAreNotTheEditors",
+        CheckCase{"RowsPastTheTenthAreOneFindingOfTheirOwn",
                   "",
                   "<RPDO>" + row("1") + row("2") + row("3") + row("4") + row("5") + row("6") + row("7") + row("8")
                       + row("9") + row("10") + row("0x900", "0") + "</RPDO>",
-                  "",
-                  {}},
+                  "<TPDO>" + row("0x201") + row("0x202") + row("0x203") + row("0x204") + row("0x205") + row("0x206")
+                      + row("0x207") + row("0x208") + row("0x209") + row("0x20A") + row("0x20B") + row("0x20C")
+                      + "</TPDO>",
+                  {"RPDOs.xml:11: beyond-grid: receive row 11 lies beyond the editor's 10 rows: the image built "
+                   "from the file holds it, but the editor neither shows it nor keeps it when the table is saved",
+                   "TPDOs.xml:11: beyond-grid: transmit rows 11 to 12 lie beyond the editor's 10 rows: the image "
+                   "built from the file holds them, but the editor neither shows them nor keeps them when the "
+                   "table is saved"}},
         CheckCase{"OneIdentifierWrittenTwoWaysAndInBothTables",
                   "",
                   "<RPDO>" + row("385") + row("0x201") + "</RPDO>",
