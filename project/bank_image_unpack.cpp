@@ -4,6 +4,7 @@
 #include "project/par_gen_file.h"
 #include "project/pdo_file.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <utility>
@@ -136,6 +137,15 @@ BankImageLength bank_image_length(std::span<const std::uint8_t> section)
     return {p,
             {std::to_string(Param_Block_Size) + " bytes after the tables look like a parameter block but "
              + word_list(outside) + ": taken as no parameter block"}};
+}
+
+std::size_t bank_image_reach(std::span<const std::uint8_t> section_start, std::size_t section_size)
+{
+    using namespace bank_format;
+    if (section_start.size() < Header_Size)
+        return Header_Size;
+    const std::size_t p = u32_at(section_start, 8);
+    return p < section_size ? std::min(p + Param_Block_Size, section_size) : Header_Size;
 }
 
 void write_unpacked_project(const std::string& folder, const UnpackedProject& project)

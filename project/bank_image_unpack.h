@@ -50,6 +50,12 @@ struct BankImageLength {
 // fits the section.
 BankImageLength bank_image_length(std::span<const std::uint8_t> section);
 
+// How many bytes from the start of a section of section_size bytes must be read for
+// bank_image_length to see the image whose first bytes are section_start: its header, then as
+// far as the end of a parameter block after its tables, never past the section. Nothing more
+// than the header when the header's parameter offset lies outside the section.
+std::size_t bank_image_reach(std::span<const std::uint8_t> section_start, std::size_t section_size);
+
 // Writes RPDOs.xml (each entry as its unpacked_row), TPDOs.xml and, when the image had
 // parameters, ParGen.xml into the folder, which must exist, with the editors' writers; without parameters an old ParGen.xml there is
 // removed. Raises std::system_error (std::filesystem::filesystem_error) naming the file.

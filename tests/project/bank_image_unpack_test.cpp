@@ -121,6 +121,17 @@ TEST(BankImageLength, FindsTheImageInASection)
                                        "CANopen_ID is 0, outside 1 to 127: taken as no parameter block"});
 }
 
+// How far a section must be read for its image to be seen whole: to the end of a parameter block
+// after the tables, within the section.
+TEST(BankImageLength, TheHeaderTellsHowFarToRead)
+{
+    constexpr std::size_t section = 0x4000;
+    EXPECT_EQ(bank_image_reach(Bytes{1, 2, 3}, section), 12u); // the header first
+    EXPECT_EQ(bank_image_reach(image_of(60, 1, std::nullopt), section), 12u + 3 * 61 + 12);
+    EXPECT_EQ(bank_image_reach(header(12, 12, 0x3FF8), section), section); // a block cut by the section's end
+    EXPECT_EQ(bank_image_reach(header(12, 12, 0x4000), section), 12u); // no image in this section
+}
+
 struct BlockFieldCase {
     const char* name;
     friend void PrintTo(const BlockFieldCase& c, std::ostream* os) { *os << c.name; }

@@ -6,7 +6,6 @@
 #include "updater/transfer/memory_map.h"
 #include "updater/transfer/tarm_ser.h"
 
-#include <algorithm>
 #include <span>
 #include <system_error>
 #include <utility>
@@ -15,12 +14,6 @@ namespace {
 
 constexpr std::uint8_t configuration_section = 1;
 constexpr std::chrono::milliseconds step{10};
-
-std::uint32_t u32_at(const std::string& b, std::size_t at)
-{
-    const auto byte = [&](std::size_t i) { return std::uint32_t{static_cast<std::uint8_t>(b[at + i])}; };
-    return byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24;
-}
 
 } // namespace
 
@@ -76,23 +69,20 @@ bool SectionReader::read(std::uint32_t length, std::string& bytes)
 
 std::optional<DeviceImage> read_device_image(SectionReader& reader, std::string bytes)
 {
-    // The header tells how much to read: one block holds it, and usually the whole image.
+    // The header tells how much to read: one block holds it, and usually the whole image; a
+    // parameter block may follow the tables.
     if (bytes.size() < bank_format::Header_Size && !reader.read(block_size, bytes))
         return std::nullopt;
+    const auto as_bytes
+        = [](const std::string& b) { return std::span(reinterpret_cast<const std::uint8_t*>(b.data()), b.size()); };
     if (bytes.size() < bank_format::Header_Size)
         throw BankImageDamaged("the section gave " + std::to_string(bytes.size()) + " bytes, fewer than the "
                                + std::to_string(bank_format::Header_Size) + "-byte header");
-    // A parameter block may follow the tables: read as far as its end, within the section.
-    const std::uint32_t param_offset = u32_at(bytes, 8);
-    const std::uint32_t section = section_size(program_sections[configuration_section]);
-    if (param_offset < section && std::size_t{param_offset} + bank_format::Param_Block_Size > bytes.size()) {
-        const auto length = static_cast<std::uint32_t>(
-            std::min<std::size_t>(std::size_t{param_offset} + bank_format::Param_Block_Size, section));
-        if (!reader.read(length, bytes))
-            return std::nullopt;
-    }
+    const std::size_t reach = bank_image_reach(as_bytes(bytes), section_size(program_sections[configuration_section]));
+    if (reach > bytes.size() && !reader.read(static_cast<std::uint32_t>(reach), bytes))
+        return std::nullopt;
 
-    const std::span<const std::uint8_t> all(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    const std::span<const std::uint8_t> all = as_bytes(bytes);
     const BankImageLength found = bank_image_length(all);
     DeviceImage image;
     image.contents = decode_bank_image(all.first(found.bytes));
