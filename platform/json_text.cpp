@@ -67,6 +67,18 @@ std::string json_string(const std::string& text)
     return out + "\"";
 }
 
+std::string json_array(const std::vector<std::string>& values)
+{
+    std::string list = "[";
+    for (const std::string& v : values) {
+        if (list.size() > 1)
+            list += ',';
+        list += v;
+    }
+    list += ']';
+    return list;
+}
+
 void JsonFields::key(const std::string& name)
 {
     if (!body_.empty())

@@ -4,10 +4,14 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 // A text as a JSON string, quotes included. Bytes that are not valid UTF-8 (a port or a path
 // may hold any bytes) become U+FFFD, so the result is always valid JSON.
 std::string json_string(const std::string& text);
+
+// A JSON array of values that are JSON already, in their order.
+std::string json_array(const std::vector<std::string>& values);
 
 // One JSON object written field by field, in the order added.
 class JsonFields {

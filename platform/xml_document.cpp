@@ -187,7 +187,8 @@ void save_streamed_document(const std::string& path, std::string_view root_name,
     }
     FileReplacement file(path);
     // The root's tags as pugixml prints them without indentation; its children in between.
-    std::string piece = "<" + owned(root_name) + ">";
+    std::string piece;
+    piece.append("<").append(root_name).append(">");
     for (std::size_t i = 0; i < count;) {
         pugi::xml_document doc;
         XmlNode root(doc.append_child(owned(root_name).c_str()).internal_object());
@@ -199,6 +200,7 @@ void save_streamed_document(const std::string& path, std::string_view root_name,
         file.write(piece);
         piece.clear();
     }
-    file.write("</" + owned(root_name) + ">");
+    piece.append("</").append(root_name).append(">");
+    file.write(piece);
     file.commit();
 }

@@ -132,8 +132,8 @@ std::string ConfigDifference::json() const
 
 std::string differences_json(const std::vector<ConfigDifference>& differences)
 {
-    std::string list;
+    std::vector<std::string> values;
     for (const ConfigDifference& d : differences)
-        list += (list.empty() ? "" : ",") + d.json();
-    return "[" + list + "]";
+        values.push_back(d.json());
+    return json_array(values);
 }

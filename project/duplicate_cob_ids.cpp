@@ -117,7 +117,10 @@ std::optional<std::string> duplicate_cob_id_question(PdoDirection own, std::span
         if (std::none_of(duplicate.uses.begin(), duplicate.uses.end(),
                          [own](const CobIdUse& u) { return u.table == own; }))
             continue;
-        question += (question.empty() ? "" : "\n") + duplicate_cob_id_text(duplicate) + ".";
+        if (!question.empty())
+            question += '\n';
+        question += duplicate_cob_id_text(duplicate);
+        question += '.';
     }
     if (question.empty())
         return std::nullopt;

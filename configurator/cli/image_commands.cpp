@@ -29,12 +29,12 @@ namespace {
 constexpr const char* Program = "brevolt-image";
 
 constexpr const char* Usage = "Usage: brevolt-image build PROJECT_DIR\n"
-                              "       brevolt-image show FILE\n"
-                              "       brevolt-image unpack FILE PROJECT_DIR [--force]\n"
-                              "       brevolt-image check PROJECT_DIR... [--json]\n"
-                              "       brevolt-image diff A B [--json]\n"
-                              "       brevolt-image [COMMAND] --help\n"
-                              "       brevolt-image --version\n";
+                              "  or:  brevolt-image show FILE\n"
+                              "  or:  brevolt-image unpack FILE PROJECT_DIR [--force]\n"
+                              "  or:  brevolt-image check PROJECT_DIR... [--json]\n"
+                              "  or:  brevolt-image diff A B [--json]\n"
+                              "  or:  brevolt-image [COMMAND] --help\n"
+                              "  or:  brevolt-image --version\n";
 
 constexpr const char* Main_Help
     = "Builds and inspects the configuration image (bank.bin) of a KX73914 project.\n"

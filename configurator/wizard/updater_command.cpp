@@ -1,5 +1,17 @@
 #include "configurator/wizard/updater_command.h"
 
+namespace {
+
+// A path in double quotes: the updater takes it whole, blanks and all.
+void append_quoted(std::string& line, const std::string& path)
+{
+    line += '"';
+    line += path;
+    line += '"';
+}
+
+} // namespace
+
 std::string updater_parameters(const std::string& port_device, const UpdateChoices& choices,
                                const std::string& Master_Dir, const std::string& Proj_Dir)
 {
@@ -8,8 +20,9 @@ std::string updater_parameters(const std::string& port_device, const UpdateChoic
     p += choices.CB_RFirm ? "FR " : "NO ";
     p += choices.CB_Proj ? "PW " : "NO ";
     p += choices.CB_RProj ? "PR " : "NO ";
-    p += "\"" + firmware_file_path(Master_Dir) + "\" ";
-    p += "\"" + Proj_Dir + "/bin/\"";
+    append_quoted(p, firmware_file_path(Master_Dir));
+    p += ' ';
+    append_quoted(p, Proj_Dir + "/bin/");
     return p;
 }
 

@@ -34,8 +34,8 @@ ToolArguments read_tool_arguments(const std::vector<std::string>& args)
 
 const char* tool_usage()
 {
-    return "usage: BrevoltC2Ser [--program-folder FOLDER]\n"
-           "       BrevoltC2Ser --help | --version\n"
+    return "Usage: BrevoltC2Ser [--program-folder FOLDER]\n"
+           "  or:  BrevoltC2Ser --help | --version\n"
            "\n"
            "The KX73914 configuration tool: projects, communication parameters, PDO tables and\n"
            "\"Update Device\". It keeps MASTER/ (the firmware file sim73914.sim), PROJECTS/ (one\n"

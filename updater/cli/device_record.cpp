@@ -82,7 +82,7 @@ std::optional<double> StageTimes::seconds(int stage) const
 std::string report_document(const CliOptions& o, const RunInputs& inputs, const std::vector<DeviceRecord>& devices,
                             std::chrono::system_clock::time_point started, std::chrono::system_clock::time_point ended)
 {
-    std::string list = "[";
+    std::vector<std::string> records;
     for (const DeviceRecord& d : devices) {
         JsonFields stages;
         const char* names[3] = {"init", "firmware", "project"};
@@ -96,9 +96,7 @@ std::string report_document(const CliOptions& o, const RunInputs& inputs, const 
         if (d.marker)
             marker = marker_text(*d.marker);
         const auto text_or_null = [](const std::string& t) { return t.empty() ? std::nullopt : std::optional(t); };
-        if (list.size() > 1)
-            list += ",";
-        list += JsonFields()
+        records.push_back(JsonFields()
                     .text("port", d.port)
                     .text_or_null("stable_name", text_or_null(d.stable_name))
                     .text("result", d.result)
@@ -110,9 +108,8 @@ std::string report_document(const CliOptions& o, const RunInputs& inputs, const 
                     .raw("seconds", stages.str())
                     .text_or_null("marker", marker)
                     .raw("differences", d.differences ? differences_json(*d.differences) : "null")
-                    .str();
+                    .str());
     }
-    list += "]";
     return JsonFields()
                .integer("schema", Report_Schema)
                .text("program", "brevolt-update")
@@ -122,7 +119,7 @@ std::string report_document(const CliOptions& o, const RunInputs& inputs, const 
                .text("ended", iso_time(ended))
                .raw("firmware", file_json(inputs.firmware))
                .raw("image", file_json(inputs.image))
-               .raw("devices", list)
+               .raw("devices", json_array(records))
                .str()
         + "\n";
 }

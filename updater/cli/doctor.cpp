@@ -115,12 +115,12 @@ std::string slow_line_advice(const RoundTrips& r)
           "bytes back), a busy computer, or a slow device.";
 }
 
-std::string json_array(const std::vector<std::string>& texts)
+std::string json_strings(const std::vector<std::string>& texts)
 {
-    std::string list = "[";
+    std::vector<std::string> values;
     for (const std::string& t : texts)
-        list += (list.size() > 1 ? "," : "") + json_string(t);
-    return list + "]";
+        values.push_back(json_string(t));
+    return json_array(values);
 }
 
 } // namespace
@@ -311,7 +311,7 @@ std::string doctor_json(const PortFindings& f)
         o.raw("round_trip_ms", JsonFields().number("median", r->median_ms).number("worst", r->worst_ms).str());
     else
         o.null("round_trip_ms");
-    o.number("wire_ms", marker_read_wire_ms()).raw("advice", json_array(doctor_advice(f)));
+    o.number("wire_ms", marker_read_wire_ms()).raw("advice", json_strings(doctor_advice(f)));
     return o.str() + "\n";
 }
 

@@ -66,15 +66,16 @@ InfoRequest info_request(const std::vector<std::string>& args)
 
 const char* updater_usage()
 {
-    return "usage: Ser_73914_Update PORT FW|NO FR|NO PW|NO PR|NO FIRMWARE_FILE PROJECT_BIN_FOLDER/\n"
-           "       Ser_73914_Update             (manual mode: an empty panel)\n"
-           "       Ser_73914_Update --help | --version\n"
+    return "Usage: Ser_73914_Update PORT FW|NO FR|NO PW|NO PR|NO FIRMWARE_FILE PROJECT_BIN_FOLDER/\n"
+           "  or:  Ser_73914_Update\n"
+           "  or:  Ser_73914_Update --help | --version\n"
            "\n"
            "Updates a KX73914 in boot mode over the serial line PORT (e.g. /dev/ttyUSB0) at\n"
            "115200 bit/s: checks the device marker, writes FIRMWARE_FILE (FW) and reads it back\n"
            "(FR), writes PROJECT_BIN_FOLDER/bank.bin (PW) and reads it back (PR). Keywords may\n"
            "be in any letter case; anything else means no. The configuration tool's \"Update\n"
-           "Device\" wizard starts it with these arguments.\n"
+           "Device\" wizard starts it with these arguments. Without arguments it shows an empty\n"
+           "panel (manual mode) until it is closed.\n"
            "\n"
            "The window shows each stage; standard output gets a line per change, e.g.\n"
            "\"FIRMWARE : OK\", and last \"RESULT : OK\" or \"RESULT : FAILED\". The exit code\n"
