@@ -97,18 +97,18 @@ std::string report_document(const CliOptions& o, const RunInputs& inputs, const 
             marker = marker_text(*d.marker);
         const auto text_or_null = [](const std::string& t) { return t.empty() ? std::nullopt : std::optional(t); };
         records.push_back(JsonFields()
-                    .text("port", d.port)
-                    .text_or_null("stable_name", text_or_null(d.stable_name))
-                    .text("result", d.result)
-                    .text_or_null("error", text_or_null(d.why))
-                    .text_or_null("cause", text_or_null(d.cause.code))
-                    .text_or_null("detail", text_or_null(d.cause.detail))
-                    .text("started", iso_time(d.started))
-                    .text("ended", iso_time(d.ended))
-                    .raw("seconds", stages.str())
-                    .text_or_null("marker", marker)
-                    .raw("differences", d.differences ? differences_json(*d.differences) : "null")
-                    .str());
+                              .text("port", d.port)
+                              .text_or_null("stable_name", text_or_null(d.stable_name))
+                              .text("result", d.result)
+                              .text_or_null("error", text_or_null(d.why))
+                              .text_or_null("cause", text_or_null(d.cause.code))
+                              .text_or_null("detail", text_or_null(d.cause.detail))
+                              .text("started", iso_time(d.started))
+                              .text("ended", iso_time(d.ended))
+                              .raw("seconds", stages.str())
+                              .text_or_null("marker", marker)
+                              .raw("differences", d.differences ? differences_json(*d.differences) : "null")
+                              .str());
     }
     return JsonFields()
                .integer("schema", Report_Schema)
