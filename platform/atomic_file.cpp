@@ -42,9 +42,21 @@ Temporary unnamed_temporary(const std::string& path)
     return {::open(folder_of(path).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600), {}};
 }
 
+// The temporary's name: the target's with a random part after it, the target's own name cut so
+// that the whole stays within the file system's limit of 255 bytes a name.
+std::string temporary_stem(const std::string& path)
+{
+    constexpr std::size_t name_limit = 255;
+    constexpr std::size_t random_part = 7; // ".XXXXXX"
+    const auto slash = path.rfind('/');
+    const std::size_t name_start = slash == std::string::npos ? 0 : slash + 1;
+    const std::size_t name_length = path.size() - name_start;
+    return name_length + random_part <= name_limit ? path : path.substr(0, name_start + name_limit - random_part);
+}
+
 Temporary named_temporary(const std::string& path)
 {
-    std::string pattern = path + ".XXXXXX";
+    std::string pattern = temporary_stem(path) + ".XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     const int fd = ::mkstemp(name.data());
@@ -57,7 +69,7 @@ std::string candidate_name(const std::string& path)
     static constexpr char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     static std::mt19937 pick{std::random_device{}()};
     std::uniform_int_distribution<std::size_t> letter(0, sizeof letters - 2);
-    std::string name = path + ".";
+    std::string name = temporary_stem(path) + ".";
     for (int i = 0; i < 6; ++i)
         name += letters[letter(pick)];
     return name;
@@ -80,7 +92,34 @@ bool link_temporary(Temporary& t, const std::string& path)
     return false;
 }
 
+// The permissions of the file being replaced, when it is a regular file itself (not a link: what
+// a link leads to is not this file's business), without set-user-ID, set-group-ID or sticky
+// bits; a new file gets what the umask leaves of rw-rw-rw-, as any new file does.
+mode_t replacement_mode(const std::string& path)
+{
+    struct stat old {};
+    if (::lstat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode))
+        return old.st_mode & 0777;
+    return 0666 & ~process_umask();
+}
+
 } // namespace
+
+mode_t process_umask()
+{
+    // Read, not set: umask() can only be read by changing it, which other threads would see.
+    if (FILE* status = std::fopen("/proc/self/status", "re")) {
+        char line[256];
+        unsigned mask = 0;
+        bool found = false;
+        while (!found && std::fgets(line, sizeof line, status))
+            found = std::sscanf(line, "Umask: %o", &mask) == 1;
+        std::fclose(status);
+        if (found)
+            return static_cast<mode_t>(mask & 0777);
+    }
+    return 022;
+}
 
 FileReplacement::FileReplacement(std::string path) : path_(std::move(path))
 {
@@ -93,10 +132,7 @@ FileReplacement::FileReplacement(std::string path) : path_(std::move(path))
     fd_ = t.fd;
     name_ = std::move(t.name);
 
-    // Keep the mode of the file being replaced; a new file gets the usual rw-r--r--.
-    struct stat old {};
-    const mode_t mode = ::stat(path_.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
-    if (::fchmod(fd_, mode) != 0)
+    if (::fchmod(fd_, replacement_mode(path_)) != 0)
         abandon(errno);
 }
 
@@ -119,20 +155,58 @@ void FileReplacement::abandon(int err)
     fail(err, path_);
 }
 
+void FileReplacement::reserve(std::size_t bytes)
+{
+    if (fd_ < 0)
+        fail(EBADF, path_);
+    if (bytes <= reserved_)
+        return;
+    if (const int err = ::posix_fallocate(fd_, 0, static_cast<off_t>(bytes)); err != 0)
+        abandon(err);
+    reserved_ = bytes;
+}
+
 void FileReplacement::write(std::string_view bytes)
 {
     if (fd_ < 0)
         fail(EBADF, path_);
     if (!write_all(fd_, bytes.data(), bytes.size()))
         abandon(errno);
+    written_ += bytes.size();
+}
+
+// The content on the disk, without the room reserved beyond it.
+void FileReplacement::finish_content()
+{
+    if (fd_ < 0)
+        fail(EBADF, path_);
+    if (reserved_ > written_ && ::ftruncate(fd_, static_cast<off_t>(written_)) != 0)
+        abandon(errno);
+    if (::fsync(fd_) != 0)
+        abandon(errno);
+}
+
+void FileReplacement::commit_as_new()
+{
+    finish_content();
+    // A link never replaces what stands at its name.
+    const int linked = unnamed_ ? ::linkat(AT_FDCWD, ("/proc/self/fd/" + std::to_string(fd_)).c_str(), AT_FDCWD,
+                                           path_.c_str(), AT_SYMLINK_FOLLOW)
+                                : ::link(name_.c_str(), path_.c_str());
+    if (linked != 0)
+        abandon(errno);
+    const int closed = ::close(fd_);
+    fd_ = -1;
+    if (!name_.empty())
+        ::unlink(name_.c_str());
+    name_.clear();
+    if (closed != 0)
+        fail(errno, path_);
 }
 
 void FileReplacement::commit()
 {
-    if (fd_ < 0)
-        fail(EBADF, path_);
-    if (::fsync(fd_) != 0)
-        abandon(errno);
+    finish_content();
     Temporary t{fd_, {}};
     if (unnamed_ && !link_temporary(t, path_))
         abandon(errno);

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include <sys/types.h>
+
 // A file replaced whole, written in pieces: the pieces go to a temporary file beside the path,
 // which commit() renames over the path, so that readers see the old content or the new one,
 // never a cut file. The temporary file has no name until it is complete (where the file system
@@ -15,18 +17,30 @@ public:
     FileReplacement(const FileReplacement&) = delete;
     FileReplacement& operator=(const FileReplacement&) = delete;
 
+    // Takes room for this many bytes on the disk now, so that a full disk is known before the
+    // content is; the file still holds only what is written.
+    void reserve(std::size_t bytes);
     void write(std::string_view bytes);
     // Flushes the content to the disk and puts it in place; nothing may be written after it.
     void commit();
+    // As commit(), but only when nothing stands at the path by then: never replaces anything
+    // (std::system_error with EEXIST when something does).
+    void commit_as_new();
 
 private:
     [[noreturn]] void abandon(int err);
+    void finish_content();
 
     std::string path_;
     int fd_ = -1;
     std::string name_; // the temporary file's name; empty while it has none
     bool unnamed_ = false;
+    std::size_t written_ = 0;
+    std::size_t reserved_ = 0;
 };
+
+// The process's file creation mask, read without changing it.
+mode_t process_umask();
 
 // The whole content at once, as a FileReplacement.
 void replace_file_contents(const std::string& path, std::string_view bytes);

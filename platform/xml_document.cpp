@@ -157,6 +157,25 @@ XmlNode XmlDocument::first_top_level() const
     return n ? XmlNode(n.internal_object()) : XmlNode();
 }
 
+std::optional<std::string> XmlDocument::first_top_level_non_element() const
+{
+    switch (doc_->first_child().type()) {
+    case pugi::node_null:
+    case pugi::node_element: return std::nullopt;
+    case pugi::node_declaration: return "an XML declaration";
+    case pugi::node_doctype: return "a DOCTYPE";
+    case pugi::node_comment: return "a comment";
+    case pugi::node_pi: return "a processing instruction";
+    default: return "text";
+    }
+}
+
+XmlNode XmlDocument::first_element() const
+{
+    const pugi::xml_node n = doc_->find_child([](pugi::xml_node c) { return c.type() == pugi::node_element; });
+    return n ? XmlNode(n.internal_object()) : XmlNode();
+}
+
 XmlNode XmlDocument::append_root(std::string_view name)
 {
     return XmlNode(doc_->append_child(owned(name).c_str()).internal_object());

@@ -77,6 +77,12 @@ public:
     void clear();
     // The first top-level node in file order, or none for an empty document.
     XmlNode first_top_level() const;
+    // What the first top-level node is when it is no element, in words ("an XML declaration",
+    // "a DOCTYPE", "a comment", "a processing instruction"); nothing when it is an element or
+    // the document is empty.
+    std::optional<std::string> first_top_level_non_element() const;
+    // The first top-level element, wherever it stands, or none.
+    XmlNode first_element() const;
     XmlNode append_root(std::string_view name);
     void append_comment(std::string_view text);
 

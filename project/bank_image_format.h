@@ -19,6 +19,9 @@ inline constexpr std::size_t Param_Block_Size = 12;
 // tables fill at most about 14.4 MiB.
 // The builder refuses to go beyond it and readers of images read no more than this.
 inline constexpr std::size_t Max_Image_Size = 16u << 20;
+// The converter's configuration section, which the image is written into: no converter holds a
+// larger image.
+inline constexpr std::size_t Section_Size = 16u << 10;
 } // namespace bank_format
 
 struct BankEntry {

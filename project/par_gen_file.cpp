@@ -3,6 +3,7 @@
 #include "platform/int_text.h"
 #include "platform/regular_file.h"
 #include "platform/xml_document.h"
+#include "project/file_start.h"
 
 namespace {
 
@@ -54,8 +55,9 @@ ParGenContents read_par_gen_file_checked(const std::string& path)
     XmlDocument doc;
     doc.load_file(path);
     // Whatever comes first is taken as the root; a declaration or comment there leaves every
-    // value at its default.
+    // value at its default, and the user is told.
     const XmlNode root = doc.first_top_level();
+    contents.unread = unread_file_note(path, doc, "every value is taken at its default");
     namespace x = par_gen_xml;
     params.CANopen_ID = edit_text(root, x::CANopen_ID, params.CANopen_ID);
     params.CANopen_Baud

@@ -3,6 +3,7 @@
 #include "project/comm_params.h"
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,6 +45,9 @@ struct UnlistedIndex {
 struct ParGenContents {
     CommParams params;
     std::vector<UnlistedIndex> unlisted; // in file order
+    // When the file starts with something other than its root, so that none of it is read:
+    // what to tell the user, naming the file.
+    std::optional<std::string> unread;
 };
 
 // read_par_gen_file, also telling the list indexes it replaced with their defaults.

@@ -2,6 +2,7 @@
 
 #include "platform/regular_file.h"
 #include "platform/xml_document.h"
+#include "project/file_start.h"
 
 std::string_view pdo_root_name(PdoDirection direction) { return direction == PdoDirection::Receive ? "RPDO" : "TPDO"; }
 
@@ -28,6 +29,7 @@ PdoFileContents read_pdo_file(const std::string& path, std::size_t max_rows)
     XmlDocument doc;
     try {
         doc.load_file(path);
+        contents.unread = unread_file_note(path, doc, "its table is taken as empty");
         const auto children = doc.first_top_level().children();
         for (std::size_t i = 0; i < children.size() && i < max_rows; ++i) {
             // Cells are filled one by one, so a row cut by a missing attribute keeps the

@@ -41,6 +41,9 @@ std::string required_attribute(const XmlNode& row, std::string_view name, const 
 struct PdoFileContents {
     std::vector<PdoEntry> rows;
     std::optional<std::string> error;
+    // When the file starts with something other than its root, so that none of its rows are
+    // read: what to tell the user, naming the file.
+    std::optional<std::string> unread;
 };
 
 // Reads the first max_rows children of the file's root, each as the texts of its COB-ID,

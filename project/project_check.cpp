@@ -32,6 +32,8 @@ void check_par_gen(const std::string& path, std::vector<ProjectFinding>& finding
         findings.push_back({path, 0, FindingKind::Unreadable, without_file(e.what(), path)});
         return;
     }
+    if (contents.unread)
+        findings.push_back({path, 0, FindingKind::NotRead, without_file(*contents.unread, path)});
     for (const CommParamProblem& p : comm_param_problems(contents.params))
         findings.push_back({path, 0, FindingKind::Range,
                             std::string(p.element) + " " + quoted_value(p.value) + " is not between "
@@ -51,6 +53,8 @@ std::optional<std::vector<PdoEntry>> check_pdo_file(const std::string& path, Pdo
         findings.push_back({path, 0, FindingKind::Unreadable, without_file(*contents.error, path)});
         return std::nullopt;
     }
+    if (contents.unread)
+        findings.push_back({path, 0, FindingKind::NotRead, without_file(*contents.unread, path)});
     const std::span<const PdoEntry> table = pdo_table(contents.rows);
     const auto problems
         = direction == PdoDirection::Receive ? receive_table_problems(table) : transmit_table_problems(table);
@@ -91,6 +95,7 @@ const char* finding_kind_name(FindingKind kind)
 {
     switch (kind) {
     case FindingKind::Unreadable: return "unreadable";
+    case FindingKind::NotRead: return "not-read";
     case FindingKind::Range: return "range";
     case FindingKind::ListIndex: return "list-index";
     case FindingKind::RowsLeftOut: return "rows-left-out";

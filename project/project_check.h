@@ -7,6 +7,7 @@
 // What is wrong with a project's files, each found the way the editors find it on OK.
 enum class FindingKind {
     Unreadable, // a file is there but cannot be read or parsed
+    NotRead, // a file starts with something other than its root, so none of it is read
     Range, // a value out of the range its editor accepts
     ListIndex, // a list index in ParGen.xml that selects no item
     RowsLeftOut, // typed rows after the row that ends a PDO table
@@ -14,7 +15,7 @@ enum class FindingKind {
     BeyondGrid, // rows past the editor's ten: the image holds them, the editor never shows them
 };
 
-// "unreadable", "range", "list-index", "rows-left-out", "duplicate-cob-id", "beyond-grid".
+// "unreadable", "not-read", "range", "list-index", "rows-left-out", "duplicate-cob-id", "beyond-grid".
 const char* finding_kind_name(FindingKind kind);
 
 struct ProjectFinding {

@@ -28,13 +28,18 @@ void print_finding(std::ostream& out, const ProjectFinding& f, bool json)
         out << fields.text("kind", finding_kind_name(f.kind)).text("message", f.message).str() << '\n';
         return;
     }
-    out << f.file;
-    if (f.row != 0)
-        out << ':' << f.row;
-    out << ": " << f.message << '\n';
+    out << finding_line(f) << '\n';
 }
 
 } // namespace
+
+std::string finding_line(const ProjectFinding& f)
+{
+    std::string line = f.file;
+    if (f.row != 0)
+        line.append(":").append(std::to_string(f.row));
+    return line.append(": ").append(f.message);
+}
 
 int check_projects(std::span<const std::string> dirs, bool json, std::ostream& out, std::ostream& err)
 {

@@ -8,11 +8,13 @@
 #include "project/bank_image_format.h"
 #include "project/bank_image_unpack.h"
 #include "project/duplicate_cob_ids.h"
+#include "project/project_check.h"
 #include "project/project_folder.h"
 #include "project/project_name.h"
 
 #include "platform/regular_file.h"
 #include "platform/version.h"
+#include "platform/xml_document.h"
 
 #include <CLI/CLI.hpp>
 
@@ -161,6 +163,16 @@ void warn_duplicate_cob_ids(std::ostream& err, std::span<const std::string> rece
         err << Program << ": warning: " << duplicate_cob_id_text(duplicate) << '\n';
 }
 
+// What the editors would refuse is no error for build (the image holds what the files hold), but
+// the device gets a value nobody chose: a number cut to its field, or the defaults of a file the
+// tool reads nothing of. Said on standard error; the image and the status stay as they are.
+void warn_of_findings(std::ostream& err, const std::string& project_dir)
+{
+    for (const ProjectFinding& f : check_project_folder(project_dir))
+        if (f.kind == FindingKind::NotRead || f.kind == FindingKind::Range || f.kind == FindingKind::ListIndex)
+            err << Program << ": warning: " << finding_line(f) << '\n';
+}
+
 std::vector<std::string> hex_cob_ids(const std::vector<BankEntry>& entries)
 {
     std::vector<std::string> texts;
@@ -184,6 +196,12 @@ int build(std::string project_dir, std::ostream& out, std::ostream& err)
     } catch (const BankBuildError& e) {
         return fail(err, e.what());
     }
+    if (static_cast<std::size_t>(builder.length()) > bank_format::Section_Size)
+        return fail(err,
+                    project_dir + ": the image would take " + std::to_string(builder.length())
+                        + " bytes, more than the " + std::to_string(bank_format::Section_Size)
+                        + " bytes of the converter's configuration section: no converter can hold it");
+    warn_of_findings(err, project_dir);
     warn_duplicate_cob_ids(err, builder.receive_cob_ids(), builder.transmit_cob_ids());
 
     const std::string bin_dir = project_dir + "/bin";

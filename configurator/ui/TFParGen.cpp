@@ -167,7 +167,10 @@ void TFParGen::FormShow()
     shown_file_.emplace(ws_.ParGen_File);
     CommParams params;
     try {
-        params = read_par_gen_file(ws_.ParGen_File);
+        const ParGenContents contents = read_par_gen_file_checked(ws_.ParGen_File);
+        params = contents.params;
+        if (contents.unread)
+            messages_.error(*contents.unread + ". OK saves what the dialog shows in its place.");
     } catch (const XmlError& e) {
         // The dialog opens all the same, with the defaults as for a missing file: what the
         // controls held before was never chosen for this file, and OK would save it.

@@ -153,6 +153,8 @@ void PdoTableDialog::FormShow()
     }
     if (contents.error)
         messages_.error(*contents.error); // the rows read before the error stay
+    else if (contents.unread)
+        messages_.error(*contents.unread + ". OK saves what the grid shows in its place.");
 }
 
 std::vector<PdoEntry> PdoTableDialog::grid_rows() const

@@ -78,7 +78,7 @@ double updater_seconds(const std::string& firmware, const std::string& project)
     return took.count();
 }
 
-double cli_seconds(int devices, const std::string& firmware, const std::string& project)
+double cli_seconds(int devices, const std::string& firmware)
 {
     std::vector<std::unique_ptr<SimProcess>> sims;
     std::vector<std::string> args{"flash"};
@@ -86,7 +86,7 @@ double cli_seconds(int devices, const std::string& firmware, const std::string& 
         sims.push_back(std::make_unique<SimProcess>(sim_line));
         args.push_back(sims.back()->device());
     }
-    args.insert(args.end(), {"--firmware", firmware, "--project", project, "--no-project", "--no-verify"});
+    args.insert(args.end(), {"--firmware", firmware, "--no-project", "--no-verify"});
     std::ofstream terminal("/dev/null"); // the live lines are drawn in full, to nowhere
     std::ostringstream err;
     RunSettings settings;
@@ -115,8 +115,8 @@ int main()
         return (l - s) / (long_blocks - short_blocks) * 1000;
     };
     const double updater = per_block([&](const std::string& f) { return updater_seconds(f, dir / "P"); });
-    const double one = per_block([&](const std::string& f) { return cli_seconds(1, f, dir / "P"); });
-    const double three = per_block([&](const std::string& f) { return cli_seconds(3, f, dir / "P"); });
+    const double one = per_block([&](const std::string& f) { return cli_seconds(1, f); });
+    const double three = per_block([&](const std::string& f) { return cli_seconds(3, f); });
 
     std::printf("firmware write at 115200 bit/s, %d blocks between the two runs\n", long_blocks - short_blocks);
     std::printf("| run | ms/block | against the updater |\n|---|---|---|\n");

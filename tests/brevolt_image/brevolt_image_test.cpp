@@ -176,6 +176,51 @@ TEST_F(BrevoltImage, BuildAndShowWarnOfACobIdThatTwoPdosShare)
               "brevolt-image: warning: COB-ID 0x300 is used twice: receive row 2 and transmit row 1\n");
 }
 
+// A file that starts with a declaration is read as the tool reads it (nothing of it), as stored
+// files rely on; build says so and still writes the image of what it read.
+TEST_F(BrevoltImage, BuildWarnsOfAFileItReadsNothingOf)
+{
+    put("RPDOs.xml", "<?xml version=\"1.0\"?><RPDO><row COB-ID=\"0x181\" Dimension=\"8\" Mnemonic=\"\"/></RPDO>");
+    const ProgramRun build = brevolt_image({"build", project});
+    EXPECT_EQ(build.status, 0);
+    EXPECT_EQ(build.err,
+              "brevolt-image: warning: " + project
+                  + "/RPDOs.xml: an XML declaration stands before its root element <RPDO>, and the tool reads a "
+                    "file from its first node: its table is taken as empty\n");
+    const ProgramRun show = brevolt_image({"show", bank});
+    EXPECT_NE(show.out.find("Receive PDOs: 0\n"), std::string::npos) << show.out;
+}
+
+// A value the editors refuse is stored cut to its field: build says which, and refuses, writing
+// nothing, an image larger than the converter's configuration section.
+TEST_F(BrevoltImage, BuildWarnsOfCutValuesAndRefusesAnImageNoConverterHolds)
+{
+    put("RPDOs.xml", "<RPDO><row COB-ID=\"0x10181\" Dimension=\"300\" Mnemonic=\"\"/></RPDO>");
+    const ProgramRun cut = brevolt_image({"build", project});
+    EXPECT_EQ(cut.status, 0);
+    EXPECT_EQ(cut.err,
+              "brevolt-image: warning: " + project
+                  + "/RPDOs.xml:1: receive row 1: COB-ID \"0x10181\" is not between "
+                    "0x000 and 0x7FF\n"
+                    "brevolt-image: warning: "
+                  + project
+                  + "/RPDOs.xml:1: receive row 1: Dimension \"300\" is not "
+                    "between 1 and 8\n");
+
+    std::filesystem::remove(bank);
+    std::string rows;
+    for (int i = 0; i < 6000; ++i)
+        rows += "<row COB-ID=\"1\" Dimension=\"8\" Mnemonic=\"\"/>";
+    put("RPDOs.xml", "<RPDO>" + rows + "</RPDO>");
+    const ProgramRun large = brevolt_image({"build", project});
+    EXPECT_EQ(large.status, 1);
+    EXPECT_EQ(large.err,
+              "brevolt-image: " + project
+                  + ": the image would take 18012 bytes, more than the 16384 bytes of the "
+                    "converter's configuration section: no converter can hold it\n");
+    EXPECT_FALSE(std::filesystem::exists(bank));
+}
+
 TEST_F(BrevoltImage, ShowNamesValuesOutsideTheListsAndAnImageWithoutParameters)
 {
     write_file(dir / "odd.bin", bytes_of({12, 0, 0, 0, 12, 0, 0, 0, 12, 0, 0, 0, 1, 9, 2, 0, 0, 0, 0, 2, 8, 3, 0, 0}));

@@ -9,6 +9,8 @@
 #include <sstream>
 #include <thread>
 
+#include <sys/stat.h>
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -224,7 +226,7 @@ TEST_F(BrevoltUpdate, ReadConfigOfADeviceWithoutAnImageFails)
 
 struct UsageCase {
     const char* name;
-    std::vector<std::string> args; // FW, PROJ and DIR stand for the fixture's paths
+    std::vector<std::string> args; // FW, PROJ, PROJ/... and DIR/... stand for the fixture's paths
     std::string message;
 };
 
@@ -239,18 +241,28 @@ TEST_P(WrongArguments, EndWithStatus2AndSendNothing)
     fs::create_directories(dir / "NoImage");
     fs::create_directories(dir / "Random/bin");
     write_file(dir / "Random/bin/bank.bin", pattern(100, 5));
+    // Places a report must not go.
+    write_file(dir / "kept.json", "an earlier run's record");
+    fs::create_symlink(dir / "kept.json", dir / "link.json");
+    ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
+    fs::create_symlink(sim.device(), dir / "port-link");
+    const std::string image_before = read_file(project + "/bin/bank.bin");
     std::vector<std::string> args;
     for (const std::string& a : GetParam().args)
-        args.push_back(a == "PORT"                 ? sim.device()
-                           : a == "FW"             ? firmware_file
-                           : a == "PROJ"           ? project
-                           : a.starts_with("DIR/") ? dir / a.substr(4)
-                                                   : a);
+        args.push_back(a == "PORT"                  ? sim.device()
+                           : a == "FW"              ? firmware_file
+                           : a == "PROJ"            ? project
+                           : a.starts_with("PROJ/") ? project + a.substr(4)
+                           : a.starts_with("DIR/")  ? dir / a.substr(4)
+                                                    : a);
     const Outcome r = run(args);
     EXPECT_EQ(r.status, Exit_Usage) << r.out << r.err;
     EXPECT_EQ(r.out, "");
     EXPECT_NE(r.err.find(GetParam().message), std::string::npos) << r.err;
     EXPECT_EQ(sim.log(), "");
+    EXPECT_EQ(read_file(dir / "kept.json"), "an earlier run's record");
+    EXPECT_EQ(read_file(firmware_file), firmware);
+    EXPECT_EQ(read_file(project + "/bin/bank.bin"), image_before);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -260,6 +272,9 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"UnknownCommand", {"write", "PORT"}, "unknown command 'write'"},
         UsageCase{"NoPort", {"flash", "--firmware", "FW", "--project", "PROJ"}, "no port given"},
         UsageCase{"PortTwice", {"flash", "PORT", "PORT", "--firmware", "FW", "--project", "PROJ"}, "named twice"},
+        UsageCase{"PortTwiceUnderTwoNames",
+                  {"verify", "PORT", "DIR/port-link", "--firmware", "FW", "--project", "PROJ"},
+                  "/port-link name the same port: a port is named twice"},
         UsageCase{"UnknownOption",
                   {"flash", "PORT", "--firmware", "FW", "--project", "PROJ", "--fast"},
                   "not expected: --fast"},
@@ -275,6 +290,32 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"ReportIntoAFolderThatIsNotThere",
                   {"flash", "PORT", "--firmware", "FW", "--project", "PROJ", "--report", "DIR/none/report.json"},
                   "/none/report.json cannot be written there: No such file or directory"},
+        UsageCase{"ReportThatExists",
+                  {"flash", "PORT", "--firmware", "FW", "--project", "PROJ", "--report", "DIR/kept.json"},
+                  "/kept.json exists already (--force replaces it)"},
+        UsageCase{"ReportThroughALink",
+                  {"flash", "PORT", "--firmware", "FW", "--project", "PROJ", "--report", "DIR/link.json", "--force"},
+                  "/link.json is a symbolic link"},
+        UsageCase{"ReportOntoADevice",
+                  {"verify", "PORT", "--firmware", "FW", "--project", "PROJ", "--report", "/dev/null", "--force"},
+                  "the report /dev/null is a device, not a regular file"},
+        UsageCase{"ReportOntoAFifo",
+                  {"flash", "PORT", "--firmware", "FW", "--project", "PROJ", "--report", "DIR/fifo"},
+                  "/fifo is a FIFO, not a regular file"},
+        UsageCase{"ReportOntoAFolder",
+                  {"flash", "PORT", "--firmware", "FW", "--project", "PROJ", "--report", "DIR/NoImage"},
+                  "/NoImage is a folder, not a regular file"},
+        UsageCase{"ReportOntoTheFirmware",
+                  {"flash", "PORT", "--firmware", "FW", "--project", "PROJ", "--report", "FW", "--force"},
+                  "fw.sim is the firmware file "},
+        UsageCase{
+            "ReportOntoTheImage",
+            {"flash", "PORT", "--firmware", "FW", "--project", "PROJ", "--report", "PROJ/bin/bank.bin", "--force"},
+            "/bin/bank.bin is the project image "},
+        UsageCase{
+            "ReportWithAnOverlongName",
+            {"flash", "PORT", "--firmware", "FW", "--project", "PROJ", "--report", "DIR/" + std::string(256, 'r')},
+            "File name too long"},
         UsageCase{"ReadConfigIntoAHiddenFolder",
                   {"read-config", "PORT", "--project", "DIR/.hidden"},
                   "the tool would not open"},
@@ -283,6 +324,24 @@ INSTANTIATE_TEST_SUITE_P(
                   "the tool would not open"},
         UsageCase{"NoFirmware", {"flash", "PORT", "--project", "PROJ"}, "--firmware FILE is needed"},
         UsageCase{"NothingToDo", {"flash", "PORT", "--no-firmware", "--no-project"}, "leave nothing to do"},
+        UsageCase{"FirmwareAndNoFirmware",
+                  {"flash", "PORT", "--firmware", "FW", "--no-firmware", "--project", "PROJ"},
+                  "--firmware and --no-firmware contradict each other"},
+        UsageCase{"ProjectAndNoProject",
+                  {"verify", "PORT", "--firmware", "FW", "--project", "PROJ", "--no-project"},
+                  "--project and --no-project contradict each other"},
+        UsageCase{"AnEmptyValueTakesNoOtherArgument",
+                  {"flash", "PORT", "--firmware", "FW", "--project", "PROJ", "--report=", "--quiet"},
+                  "--report needs a value"},
+        UsageCase{"AnswerTimeoutThatIsNoNumber",
+                  {"flash", "PORT", "--firmware", "FW", "--project", "PROJ", "--answer-timeout", "nan"},
+                  "--answer-timeout takes seconds from 0.1 to 3600, not 'nan'"},
+        UsageCase{"AnswerTimeoutOutOfRange",
+                  {"flash", "PORT", "--firmware", "FW", "--project", "PROJ", "--answer-timeout=0.05"},
+                  "--answer-timeout takes seconds from 0.1 to 3600, not '0.05'"},
+        UsageCase{"AnOptionGivenTwiceIsSaidPlainly",
+                  {"flash", "PORT", "--firmware", "FW", "--project", "PROJ", "--report", "DIR/a", "--report", "DIR/b"},
+                  "--report is given more than once"},
         UsageCase{"FirmwareMissing",
                   {"flash", "PORT", "--firmware", "DIR/none.sim", "--project", "PROJ"},
                   "/none.sim does not exist"},

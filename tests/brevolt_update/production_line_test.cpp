@@ -13,6 +13,8 @@
 #include <chrono>
 #include <filesystem>
 
+#include <sys/stat.h>
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -182,8 +184,11 @@ TEST_F(BrevoltUpdate, TheReportKeepsARecordPerDevice)
 {
     SimProcess good;
     SimProcess refusing({"--no-ack", "every"});
+    SimProcess silent({"--silent"});
+    SimProcess spoiling({"--bad-checksum", "every"});
     const std::string report = dir / "report ü.json";
-    const Outcome r = run(flash({good.device(), refusing.device()}, {"--report", report, "--quiet"}));
+    const Outcome r = run(
+        flash({good.device(), refusing.device(), silent.device(), spoiling.device()}, {"--report", report, "--quiet"}));
     EXPECT_EQ(r.status, Exit_Device_Failed);
 
     const std::string text = read_file(report);
@@ -202,7 +207,10 @@ TEST_F(BrevoltUpdate, TheReportKeepsARecordPerDevice)
     EXPECT_EQ(root["image"]["size"].toInteger(), static_cast<qint64>(image().size()));
 
     const QJsonArray devices = root["devices"].toArray();
-    ASSERT_EQ(devices.size(), 2);
+    ASSERT_EQ(devices.size(), 4);
+    // A marker read that failed read no marker: null, not what the memory would hold.
+    EXPECT_TRUE(devices[2].toObject()["marker"].isNull()) << text;
+    EXPECT_TRUE(devices[3].toObject()["marker"].isNull()) << text;
     const QJsonObject ok = devices[0].toObject();
     EXPECT_EQ(ok["port"].toString().toStdString(), good.device());
     EXPECT_EQ(ok["result"].toString(), "OK");
@@ -218,6 +226,37 @@ TEST_F(BrevoltUpdate, TheReportKeepsARecordPerDevice)
     EXPECT_EQ(failed["cause"].toString(), "block-refused");
     EXPECT_GT(failed["seconds"]["firmware"].toDouble(), 0.0);
     EXPECT_TRUE(failed["seconds"]["project"].isNull()); // never reached
+}
+
+// A report is a new file with the permissions the umask leaves, whatever its name's length; an
+// earlier one is replaced only with --force; "-" is standard output.
+TEST_F(BrevoltUpdate, TheReportIsANewFileOrReplacesOneOnlyWhenAsked)
+{
+    SimProcess sim;
+    const mode_t old_mask = ::umask(077);
+    const std::string report = dir / std::string(255, 'r');
+    const Outcome first = run(flash({sim.device()}, {"--no-firmware", "--report", report, "--quiet"}));
+    ::umask(old_mask);
+    EXPECT_EQ(first.status, Exit_All_Ok) << first.err;
+    struct stat st {};
+    ASSERT_EQ(::stat(report.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    const std::string first_record = read_file(report);
+
+    const Outcome again = run(flash({sim.device()}, {"--no-firmware", "--report", report, "--quiet"}));
+    EXPECT_EQ(again.status, Exit_Usage);
+    EXPECT_EQ(read_file(report), first_record);
+
+    const Outcome forced = run(flash({sim.device()}, {"--no-firmware", "--report", report, "--force", "--quiet"}));
+    EXPECT_EQ(forced.status, Exit_All_Ok) << forced.err;
+    EXPECT_NE(read_file(report), first_record);
+    EXPECT_TRUE(QJsonDocument::fromJson(QByteArray::fromStdString(read_file(report))).isObject());
+
+    const Outcome to_output = run(flash({sim.device()}, {"--no-firmware", "--report", "-", "--quiet"}));
+    EXPECT_EQ(to_output.status, Exit_All_Ok) << to_output.err;
+    const std::string document = to_output.out.substr(to_output.out.find('{'));
+    EXPECT_TRUE(QJsonDocument::fromJson(QByteArray::fromStdString(document)).isObject()) << to_output.out;
+    EXPECT_FALSE(fs::exists("-"));
 }
 
 // The ports a line can use, with what each is and whether this user may open it; a simulated

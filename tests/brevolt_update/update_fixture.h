@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -89,7 +91,12 @@ protected:
     {
         std::vector<std::string> args{"flash"};
         args.insert(args.end(), ports.begin(), ports.end());
-        args.insert(args.end(), {"--firmware", firmware_file, "--project", project});
+        // An input left out is not named: naming it too is a contradiction the command refuses.
+        const auto asked = [&more](const char* option) { return std::ranges::find(more, option) != more.end(); };
+        if (!asked("--no-firmware"))
+            args.insert(args.end(), {"--firmware", firmware_file});
+        if (!asked("--no-project"))
+            args.insert(args.end(), {"--project", project});
         args.insert(args.end(), more.begin(), more.end());
         return args;
     }

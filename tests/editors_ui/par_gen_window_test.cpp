@@ -246,6 +246,20 @@ TEST_F(ParGenWindow, ABrokenFileIsReportedAndTheControlsShowTheDefaults)
     EXPECT_FALSE(dialog.is_changed());
 }
 
+TEST_F(ParGenWindow, AFileThatStartsBeforeItsRootIsNamedWhenItShowsTheDefaults)
+{
+    write_file(ws.ParGen_File, "<?xml version=\"1.0\"?>" + Stored_File);
+    dialog.show();
+    EXPECT_EQ(messages.shown(),
+              (std::vector<RecordingMessages::Shown>{
+                  {Kind::Error,
+                   ws.ParGen_File
+                       + ": an XML declaration stands before its root element <Par_Gen>, and the tool reads a "
+                         "file from its first node: every value is taken at its default. OK saves what the dialog "
+                         "shows in its place."}}));
+    EXPECT_EQ(shown(), Default_Shown);
+}
+
 TEST_F(ParGenWindow, AFailedSaveIsReportedAndTheDialogStaysOpen)
 {
     ws.ParGen_File = dir / "gone/ParGen.xml";

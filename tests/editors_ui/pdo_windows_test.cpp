@@ -124,6 +124,20 @@ TEST_P(PdoWindow, AMissingAttributeIsReportedAndTheCellsReadBeforeItStay)
     EXPECT_EQ(cell(3, 1), "");
 }
 
+// A file that starts with a comment is read as nothing, as the tool always read it; the user is
+// told before OK would replace it with the empty grid.
+TEST_P(PdoWindow, AFileThatStartsBeforeItsRootIsNamedWhenItShowsEmpty)
+{
+    write_file(file(), "<!-- by hand -->" + rows_file(2));
+    dialog->show();
+    EXPECT_EQ(messages.shown(),
+              (Shown{{Kind::Error,
+                      file() + ": a comment stands before its root element <" + root()
+                          + ">, and the tool reads a file from its first node: its table is taken as "
+                            "empty. OK saves what the grid shows in its place."}}));
+    EXPECT_EQ(cell(1, 1), "");
+}
+
 TEST_P(PdoWindow, CancelClosesAtOnceWritesNothingAndForgetsTheEdits)
 {
     write_file(file(), rows_file(1));

@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -98,17 +99,67 @@ INSTANTIATE_TEST_SUITE_P(Cuts, AtomicFileCut,
                          ::testing::Values(CutSave{"killed", true}, CutSave{"write_refused", false}),
                          [](const ::testing::TestParamInfo<CutSave>& info) { return std::string(info.param.name); });
 
-TEST(AtomicFile, KeepsTheModeOfTheFileItReplaces)
+// A replaced file keeps its permissions but never set-id bits; what a link leads to is not the
+// file's business (the link itself is replaced); a new file gets what the umask leaves.
+TEST(AtomicFile, ModesOfReplacedAndNewFiles)
 {
     TempDir dir;
-    write_file(dir / "f", "old");
-    std::filesystem::permissions(dir / "f", std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
-    replace_file_contents(dir / "f", "new");
-    EXPECT_EQ(std::filesystem::status(dir / "f").permissions(),
-              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
-    replace_file_contents(dir / "g", "new");
-    EXPECT_EQ(std::filesystem::status(dir / "g").permissions() & std::filesystem::perms::all,
-              std::filesystem::perms(0644));
+    const auto mode_of = [](const std::string& path) {
+        struct stat st {};
+        EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
+        return st.st_mode & 07777;
+    };
+    write_file(dir / "private", "old");
+    ::chmod((dir / "private").c_str(), 0600);
+    write_file(dir / "setuid", "old");
+    ::chmod((dir / "setuid").c_str(), 04755);
+    std::filesystem::create_symlink(dir / "setuid", dir / "link");
+
+    const mode_t old_mask = ::umask(077);
+    for (const char* name : {"private", "setuid", "link", "new"})
+        replace_file_contents(dir / name, "new");
+    ::umask(old_mask);
+
+    EXPECT_EQ(mode_of(dir / "private"), 0600u);
+    EXPECT_EQ(mode_of(dir / "setuid"), 0755u);
+    EXPECT_EQ(mode_of(dir / "link"), 0600u);
+    EXPECT_EQ(mode_of(dir / "new"), 0600u);
+    EXPECT_FALSE(std::filesystem::is_symlink(dir / "link"));
+}
+
+// The temporary beside a file whose name takes all 255 bytes a name may have still fits.
+TEST(AtomicFile, ReplacesAFileWithTheLongestName)
+{
+    TempDir dir;
+    const std::string name(255, 'n');
+    replace_file_contents(dir / name, "first");
+    replace_file_contents(dir / name, "second");
+    EXPECT_EQ(read_file(dir / name), "second");
+    EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{name});
+}
+
+// A new file is put in place only when nothing stands there by then.
+TEST(AtomicFile, CommitAsNewNeverReplaces)
+{
+    TempDir dir;
+    FileReplacement file(dir / "report.json");
+    file.reserve(65536);
+    file.write("{}");
+    write_file(dir / "report.json", "came meanwhile");
+    try {
+        file.commit_as_new();
+        FAIL() << "replaced";
+    } catch (const std::system_error& e) {
+        EXPECT_EQ(e.code().value(), EEXIST);
+    }
+    EXPECT_EQ(read_file(dir / "report.json"), "came meanwhile");
+    EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"report.json"});
+
+    FileReplacement other(dir / "other.json");
+    other.reserve(65536);
+    other.write("{}");
+    other.commit_as_new();
+    EXPECT_EQ(read_file(dir / "other.json"), "{}"); // the room taken is not part of it
 }
 
 } // namespace

@@ -127,7 +127,19 @@ INSTANTIATE_TEST_SUITE_P(
                   "<RPDO>" + row("0x181") + "<row COB-ID=\"0x182\" Dimension=\"9\"/></RPDO>",
                   "<TPDO>" + row("0x181") + "</TPDO>",
                   {"ParGen.xml: unreadable: Start-end tags mismatch at offset 21",
-                   "RPDOs.xml: unreadable: entry 2 has no Mnemonic attribute"}}));
+                   "RPDOs.xml: unreadable: entry 2 has no Mnemonic attribute"}},
+        // The tool takes a file's first node for its root: with a declaration, a DOCTYPE or a
+        // comment before the root, nothing of the file is read.
+        CheckCase{"FilesThatStartBeforeTheirRootAreNotRead",
+                  "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + Clean_Par_Gen,
+                  "<!-- Line 3, by hand -->" + Clean_Rpdos,
+                  "<!DOCTYPE TPDO>" + Clean_Tpdos,
+                  {"ParGen.xml: not-read: an XML declaration stands before its root element <Par_Gen>, and the tool "
+                   "reads a file from its first node: every value is taken at its default",
+                   "RPDOs.xml: not-read: a comment stands before its root element <RPDO>, and the tool reads a file "
+                   "from its first node: its table is taken as empty",
+                   "TPDOs.xml: not-read: a DOCTYPE stands before its root element <TPDO>, and the tool reads a file "
+                   "from its first node: its table is taken as empty"}}));
 
 TEST(ProjectCheckFiles, AFileThatIsThereButNoRegularFileIsAFindingNamingIt)
 {

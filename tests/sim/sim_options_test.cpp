@@ -202,6 +202,7 @@ TEST(SimOptions, BadOptionsAreRefusedWithAMessage)
         {"--usb-latency", "3600001"},
         {"--drop-after", "18446744073709551616"},
         {"--flip", "100000000"},
+        {"--flip", "40000"},
         {"--load", "100000000:f"},
         {"--marker", ""},
     };

@@ -154,6 +154,33 @@ TEST(SimProgram, LinkPointsAtTheTerminalWhileItRuns)
     EXPECT_FALSE(std::filesystem::is_symlink(link));
 }
 
+// The simulator removes only the link it made: a file in the link's place is not touched, a
+// second simulator does not take a live link, and a link replaced meanwhile stays.
+TEST(SimProgram, LinkRemovesOnlyWhatItMade)
+{
+    TempDir dir;
+    const std::string taken = dir / "notes.txt";
+    write_file(taken, "a file of someone's");
+    EXPECT_THROW(SimProcess({"--link", taken}), std::runtime_error);
+    EXPECT_EQ(read_file(taken), "a file of someone's");
+
+    const std::string link = dir / "kx73914";
+    {
+        SimProcess first({"--link", link});
+        try {
+            SimProcess second({"--link", link});
+            FAIL() << "the second simulator took the first one's link";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find("another simulator"), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(std::filesystem::read_symlink(link), first.device());
+        std::filesystem::remove(link);
+        write_file(link, "written meanwhile");
+        first.stop();
+    }
+    EXPECT_EQ(read_file(link), "written meanwhile");
+}
+
 TEST(SimProgram, BadOptionsStopItWithAMessage)
 {
     try {

@@ -50,14 +50,38 @@ void prepare_memory(BootDevice& device, const SimOptions& options)
         device.set_marker(*options.marker);
 }
 
+std::string link_target(const std::string& link)
+{
+    std::string target(4096, '\0');
+    const ssize_t n = readlink(link.c_str(), target.data(), target.size());
+    target.resize(n < 0 ? 0 : static_cast<std::size_t>(n));
+    return target;
+}
+
 void make_link(const std::string& link, const std::string& target)
 {
     struct stat st {};
-    // An old link of ours may be left from a run that was killed; anything else stays.
-    if (lstat(link.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+    // A link that leads nowhere may be left from a simulator that was killed, and goes; a live
+    // one belongs to a simulator still running, and anything else is not ours: both stay.
+    if (lstat(link.c_str(), &st) == 0) {
+        struct stat led_to {};
+        if (!S_ISLNK(st.st_mode))
+            throw std::runtime_error("cannot make the link " + link + ": something else stands there");
+        if (stat(link.c_str(), &led_to) == 0)
+            throw std::runtime_error("cannot make the link " + link + ": it leads to " + link_target(link)
+                                     + ", which is there (another simulator's?)");
         unlink(link.c_str());
+    }
     if (symlink(target.c_str(), link.c_str()) != 0)
         throw std::runtime_error("cannot make the link " + link + ": " + std::strerror(errno));
+}
+
+// Removes the link when it is still the one this simulator made: what replaced it is not ours.
+void remove_link(const std::string& link, const std::string& target)
+{
+    struct stat st {};
+    if (lstat(link.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && link_target(link) == target)
+        unlink(link.c_str());
 }
 
 } // namespace
@@ -106,7 +130,7 @@ int main(int argc, char** argv)
         server.serve(device, {options.latency_ms, options.baud, options.usb_latency_ms}, options.verbose, stop_fd);
 
         if (!options.link_path.empty())
-            unlink(options.link_path.c_str());
+            remove_link(options.link_path, server.device_path());
         if (!options.dump_path.empty()) {
             const auto& memory = device.memory();
             replace_file_contents(options.dump_path,

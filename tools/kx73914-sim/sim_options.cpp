@@ -1,5 +1,7 @@
 #include "tools/kx73914-sim/sim_options.h"
 
+#include "tools/kx73914-sim/boot_device.h"
+
 #include <CLI/CLI.hpp>
 
 #include <charconv>
@@ -205,6 +207,9 @@ SimOptions parse_sim_options(const std::vector<std::string>& args)
         const auto address = parse_hex(v);
         if (!address)
             bad("--flip", v);
+        // An address outside the memory is never read: the option would change nothing.
+        if (*address >= BootDevice::memory_size)
+            throw std::invalid_argument("--flip " + v + " lies outside the simulator's memory (0 to 3FFFF)");
         options.flips.push_back(*address);
     }
     if (app.count("--latency"))

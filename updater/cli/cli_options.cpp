@@ -1,11 +1,16 @@
 #include "updater/cli/cli_options.h"
 
+#include "platform/file_identity.h"
 #include "project/project_name.h"
 
 #include <CLI/CLI.hpp>
 
+#include <charconv>
+#include <cmath>
 #include <filesystem>
+#include <optional>
 #include <set>
+#include <system_error>
 
 namespace fs = std::filesystem;
 
@@ -13,6 +18,42 @@ namespace {
 
 // Every command names what it works on; an option of another command is refused as unknown.
 const std::set<std::string> Commands{"flash", "verify", "read-config", "list-ports", "doctor"};
+
+// Seconds as the user writes them (2, 0.5, 1e1), finite; nothing for any other text.
+std::optional<double> seconds_of(const std::string& text)
+{
+    double value = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, ec] = std::from_chars(text.data(), end, value);
+    if (text.empty() || ec != std::errc() || stop != end || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+// Two names of one port (a link and its terminal): two workers on one line would fail each other.
+std::optional<std::string> one_port_two_names(const std::vector<std::string>& ports)
+{
+    std::vector<std::optional<FileIdentity>> identities;
+    for (const std::string& port : ports)
+        identities.push_back(file_identity(port));
+    for (std::size_t i = 0; i < ports.size(); ++i)
+        for (std::size_t j = i + 1; j < ports.size(); ++j)
+            if (identities[i] && identities[i] == identities[j])
+                return ports[i] + " and " + ports[j] + " name the same port: a port is named twice";
+    return std::nullopt;
+}
+
+// "--opt=" with nothing after it: the parser would take the next argument for its value.
+std::optional<std::string> empty_value(const std::vector<std::string>& args)
+{
+    for (const std::string& a : args) {
+        if (a == "--")
+            break;
+        if (a.starts_with("--") && a.size() > 3 && a.find('=') == a.size() - 1)
+            return a.substr(0, a.size() - 1) + " needs a value";
+    }
+    return std::nullopt;
+}
 
 } // namespace
 
@@ -47,7 +88,7 @@ CliParse parse_cli(const std::vector<std::string>& args)
     app.set_help_flag();
     app.require_subcommand(1);
     bool help = false;
-    double answer_timeout = 0;
+    std::string answer_timeout;
     auto command = [&](const char* name) {
         CLI::App* c = app.add_subcommand(name);
         c->set_help_flag();
@@ -70,16 +111,27 @@ CliParse parse_cli(const std::vector<std::string>& args)
         c->add_flag("--no-firmware", o.no_firmware);
         c->add_flag("--no-project", o.no_project);
         c->add_option("--report", o.report);
-        c->add_option("--answer-timeout", answer_timeout)->check(CLI::Range(0.1, 3600.0));
+        c->add_option("--answer-timeout", answer_timeout);
     }
     flash->add_flag("--no-verify", o.no_verify);
-    read_config->add_flag("--force", o.force);
+    for (CLI::App* c : {flash, verify, read_config})
+        c->add_flag("--force", o.force);
 
+    if (auto why = empty_value(args)) {
+        result.error = *why;
+        return result;
+    }
     try {
         std::vector<std::string> reversed(args.rbegin(), args.rend()); // CLI11 takes them last first
         app.parse(reversed);
     } catch (const CLI::ParseError& e) {
-        result.error = e.what();
+        // Said plainly: the parser's own words for it are "At Most 1 required but received 2".
+        for (const CLI::App* c : app.get_subcommands())
+            for (const CLI::Option* option : c->get_options())
+                if (option->count() > 1)
+                    result.error = option->get_name() + " is given more than once";
+        if (result.error.empty())
+            result.error = e.what();
         return result;
     }
     if (help) {
@@ -97,8 +149,13 @@ CliParse parse_cli(const std::vector<std::string>& args)
         const CLI::Option* found = app.get_subcommands().front()->get_option_no_throw(option);
         return found && found->count() > 0;
     };
-    if (given("--answer-timeout"))
-        o.answer_timeout = answer_timeout;
+    if (given("--answer-timeout")) {
+        o.answer_timeout = seconds_of(answer_timeout);
+        if (!o.answer_timeout || *o.answer_timeout < 0.1 || *o.answer_timeout > 3600) {
+            result.error = "--answer-timeout takes seconds from 0.1 to 3600, not '" + answer_timeout + "'";
+            return result;
+        }
+    }
     const bool firmware_given = given("--firmware");
     const bool project_given = given("--project");
 
@@ -114,6 +171,8 @@ CliParse parse_cli(const std::vector<std::string>& args)
         error = "no port given";
     else if (std::set<std::string>(o.ports.begin(), o.ports.end()).size() != o.ports.size())
         error = "a port is named twice";
+    else if (const auto twice = one_port_two_names(o.ports))
+        error = *twice;
     else if (read_config_asked && o.ports.size() != 1)
         error = "read-config reads one port";
     else if (o.command == CliOptions::Command::doctor) {
@@ -122,6 +181,10 @@ CliParse parse_cli(const std::vector<std::string>& args)
         error = (firmware_given && o.firmware.empty() ? "--firmware" : "--project") + std::string(" needs a value");
     else if (o.command == CliOptions::Command::verify && o.no_verify)
         error = "verify without verifying does nothing";
+    else if (firmware_given && o.no_firmware)
+        error = "--firmware and --no-firmware contradict each other";
+    else if (project_given && o.no_project)
+        error = "--project and --no-project contradict each other";
     else if (o.no_firmware && o.no_project)
         error = "--no-firmware and --no-project leave nothing to do";
     else if (!read_config_asked && !o.no_firmware && !firmware_given)
@@ -192,7 +255,9 @@ const char* brevolt_update_usage()
            "  --no-project             leave the configuration section alone; --project is not\n"
            "                           needed\n"
            "  --no-verify              (flash) write without reading back and comparing\n"
-           "  --report FILE            after the run, one JSON document with a record per device\n"
+           "  --report FILE            after the run, one JSON document with a record per device,\n"
+           "                           in a new file (or - for standard output)\n"
+           "  --force                  replace the report FILE when it exists\n"
            "  --answer-timeout SECONDS give up a block after that long without an answer, per\n"
            "                           try (default: 11 s)\n"
            "\n"

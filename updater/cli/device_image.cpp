@@ -1,6 +1,6 @@
 #include "updater/cli/device_image.h"
 
-#include "platform/regular_file.h"
+#include "platform/scratch_file.h"
 #include "project/bank_image_unpack.h"
 #include "updater/sequence/readback_file.h"
 #include "updater/transfer/memory_map.h"
@@ -24,9 +24,10 @@ SectionReader::SectionReader(Tarm_SER& worker, Pause pause, std::function<bool()
 
 bool SectionReader::read(std::uint32_t length, std::string& bytes)
 {
-    std::optional<ReadbackFile> file;
+    // Unnamed: a run killed on the way leaves nothing behind.
+    std::optional<ScratchFile> file;
     try {
-        file.emplace(temporary_folder() + "/brevolt-update-section.b79", std::string());
+        file.emplace(temporary_folder());
     } catch (const std::system_error& e) {
         failure_.kind = RunFailure::Kind::readback_file;
         failure_.section = configuration_section;
@@ -36,7 +37,7 @@ bool SectionReader::read(std::uint32_t length, std::string& bytes)
     if (worker_.read_mem_prg(configuration_section, static_cast<std::int32_t>(length), file->fd()) != 1) {
         failure_.kind = RunFailure::Kind::readback_file;
         failure_.section = configuration_section;
-        failure_.what = "the read-back file " + file->path() + " cannot be handed to the worker";
+        failure_.what = "the read-back file in " + temporary_folder() + " cannot be handed to the worker";
         return false;
     }
     while (worker_.stato.load(std::memory_order_acquire) != Tarm_SER::idle) {
@@ -57,8 +58,8 @@ bool SectionReader::read(std::uint32_t length, std::string& bytes)
         return false;
     }
     try {
-        bytes = read_regular_file(file->path(), section_size(program_sections[configuration_section]) + block_size);
-    } catch (const FileReadError& e) {
+        bytes = file->contents(section_size(program_sections[configuration_section]) + block_size);
+    } catch (const std::system_error& e) {
         failure_.kind = RunFailure::Kind::readback_file;
         failure_.section = configuration_section;
         failure_.what = e.what();

@@ -15,16 +15,9 @@
 #include <span>
 #include <system_error>
 
-#include <stdlib.h>
-
 namespace fs = std::filesystem;
 
-RunInputs::~RunInputs()
-{
-    std::error_code ec;
-    if (!folder_.empty())
-        fs::remove_all(folder_, ec);
-}
+RunInputs::~RunInputs() = default;
 
 std::string sha256_hex(const std::string& bytes)
 {
@@ -54,7 +47,7 @@ std::optional<std::string> RunInputs::take(const std::string& path, const char* 
         return std::string(what) + " " + path + " is empty";
     InputFile file;
     file.path = path;
-    file.copy = folder_ + "/" + copy_name;
+    file.copy = folder() + "/" + copy_name;
     file.size = bytes.size();
     file.sha256 = sha256_hex(bytes);
     try {
@@ -68,10 +61,11 @@ std::optional<std::string> RunInputs::take(const std::string& path, const char* 
 
 std::optional<std::string> RunInputs::prepare(const CliOptions& o, std::vector<std::string>& warnings)
 {
-    std::string pattern = temporary_folder() + "/brevolt-update-XXXXXX";
-    if (!mkdtemp(pattern.data()))
-        return "no private folder in " + temporary_folder() + " for the run: " + std::strerror(errno);
-    folder_ = pattern;
+    try {
+        folder_.emplace(temporary_folder(), "brevolt-update");
+    } catch (const std::system_error& e) {
+        return "no private folder in " + temporary_folder() + " for the run: " + std::strerror(e.code().value());
+    }
 
     std::string bytes;
     if (!o.no_firmware)

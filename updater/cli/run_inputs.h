@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/private_folder.h"
 #include "project/bank_image_format.h"
 #include "updater/cli/cli_options.h"
 
@@ -37,12 +38,12 @@ public:
     // What the image holds, decoded: a configuration mismatch is named against it.
     std::optional<BankImageContents> configuration;
     // The private folder (mode 0700) holding the copies and the read-backs.
-    const std::string& folder() const { return folder_; }
+    const std::string& folder() const { return folder_->path(); }
 
 private:
     std::optional<std::string> take(const std::string& path, const char* what, std::uint32_t section_bytes,
                                     const char* copy_name, std::optional<InputFile>& into, std::string& bytes);
-    std::string folder_;
+    std::optional<PrivateFolder> folder_;
 };
 
 // SHA-256 of the bytes, in lower-case hexadecimal.

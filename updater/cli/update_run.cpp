@@ -1,7 +1,7 @@
 #include "updater/cli/update_run.h"
 
-#include "platform/atomic_file.h"
 #include "platform/json_text.h"
+#include "platform/output_file.h"
 #include "platform/port_info.h"
 #include "platform/version.h"
 #include "updater/cli/cli_options.h"
@@ -17,10 +17,7 @@
 #include "updater/sequence/status_codes.h"
 
 #include <atomic>
-#include <cerrno>
 #include <chrono>
-#include <cstring>
-#include <filesystem>
 #include <memory>
 #include <ostream>
 #include <system_error>
@@ -154,8 +151,25 @@ ConsoleReport::Transfers transfers_of(const CliOptions& o)
     return {0, o.no_firmware ? 0 : per_stage, o.no_project ? 0 : per_stage};
 }
 
-int run_updates(const CliOptions& o, const RunInputs& inputs, std::ostream& out, std::ostream& err,
-                const RunSettings& settings)
+// What the report may not overwrite: every file this run reads.
+std::vector<OutputFile::Input> run_files(const CliOptions& o, const RunInputs& inputs)
+{
+    std::vector<OutputFile::Input> files;
+    if (inputs.firmware)
+        files.push_back({inputs.firmware->path, "the firmware file"});
+    if (inputs.image)
+        files.push_back({inputs.image->path, "the project image"});
+    if (!o.no_project)
+        for (const char* name : {"ParGen.xml", "RPDOs.xml", "TPDOs.xml"})
+            files.push_back({o.project_dir + "/" + name, "a file of the project"});
+    return files;
+}
+
+// Room enough for the report's document: its run and a record per device, with differences.
+std::size_t report_room(const CliOptions& o) { return 16384 + 16384 * o.ports.size(); }
+
+int run_updates(const CliOptions& o, const RunInputs& inputs, std::optional<OutputFile>& report_file, std::ostream& out,
+                std::ostream& err, const RunSettings& settings)
 {
     const Clock::time_point run_started = Clock::now();
     ConsoleReport report(out, style_of(o, settings), o.quiet, o.ports, transfers_of(o));
@@ -243,8 +257,13 @@ int run_updates(const CliOptions& o, const RunInputs& inputs, std::ostream& out,
     report.finish();
 
     if (!o.report.empty()) {
+        const std::string document = report_document(o, inputs, records, run_started, Clock::now());
+        if (!report_file) {
+            out << document << std::flush;
+            return all_ok ? Exit_All_Ok : Exit_Device_Failed;
+        }
         try {
-            replace_file_contents(o.report, report_document(o, inputs, records, run_started, Clock::now()));
+            report_file->commit(document);
         } catch (const std::system_error& e) {
             // The devices are done; the record is what is missing, and a line must know it.
             err << "brevolt-update: the report " << o.report << " could not be written: " << e.what() << std::endl;
@@ -292,19 +311,23 @@ int run_brevolt_update(const std::vector<std::string>& args, std::ostream& out, 
         return read_config(o, report, err, settings) ? Exit_All_Ok : Exit_Device_Failed;
     }
 
-    // The record is asked for: a line must not update a device and then lose what it received.
-    if (!o.report.empty()) {
-        const std::string folder = std::filesystem::path(o.report).parent_path().string();
-        if (::access(folder.empty() ? "." : folder.c_str(), W_OK) != 0)
-            return refuse(out, err, o.json, "file-unusable",
-                          "the report " + o.report + " cannot be written there: " + std::strerror(errno));
-    }
-
     RunInputs inputs;
     std::vector<std::string> warnings;
     if (const auto why = inputs.prepare(o, warnings))
         return refuse(out, err, o.json, "file-unusable", *why);
+
+    // The record is asked for: a line must not update a device and then lose what it received,
+    // so its place and its room are taken before the first device is.
+    std::optional<OutputFile> report_file;
+    if (!o.report.empty() && o.report != "-") {
+        try {
+            report_file.emplace(o.report, o.force, run_files(o, inputs), report_room(o));
+        } catch (const OutputFile::Refused& e) {
+            return refuse(out, err, o.json, "file-unusable",
+                          "the report " + o.report + " " + e.what() + (e.taken() ? " (--force replaces it)" : ""));
+        }
+    }
     for (const std::string& w : warnings)
         err << "brevolt-update: warning: " << w << '\n';
-    return run_updates(o, inputs, out, err, settings);
+    return run_updates(o, inputs, report_file, out, err, settings);
 }

@@ -111,7 +111,7 @@ void AutoUpdate::Button12Click()
         pause(wait_step);
     });
     Protection_OK = check.accepted;
-    if (check.ended)
+    if (check.answered)
         marker_ = check.marker;
     if (!Protection_OK) {
         failure_.kind = RunFailure::Kind::marker;

@@ -24,7 +24,9 @@ MarkerCheck check_marker(Tarm_SER& worker, const std::function<void()>& wait_ste
     check.ended = worker.stato.load(std::memory_order_acquire) == Tarm_SER::idle;
     const std::int32_t marker = worker.Protection.load();
     check.marker = static_cast<std::uint32_t>(marker);
-    // A read still running keeps -1 there and fails too.
-    check.accepted = check.ended && worker.ErrorLastCommand() == 0 && marker_allows_writing(check.marker);
+    // A read still running keeps -1 there and fails too; one that failed (silence, a spoilt
+    // checksum) leaves whatever was there before, which is no marker of the device's.
+    check.answered = check.ended && worker.ErrorLastCommand() == 0;
+    check.accepted = check.answered && marker_allows_writing(check.marker);
     return check;
 }

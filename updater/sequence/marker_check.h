@@ -11,7 +11,8 @@ class Tarm_SER;
 // read-protected (all ones).
 struct MarkerCheck {
     bool accepted = false;
-    bool ended = false; // the read ended within the wait; marker holds what it read
+    bool ended = false; // the read ended within the wait
+    bool answered = false; // it ended without a failed command: marker is what the device holds
     std::uint32_t marker = 0;
 };
 

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "platform/atomic_file.h"
+
+#include <cstddef>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// A file the user names for a program's output, such as a report. Its place is checked and
+// taken before the work starts, room included, so that every way it can fail is known before
+// anything else happens; the content goes in at the end, whole or not at all. It is written
+// only as a regular file or under a new name: never through a link, onto a device, a FIFO, a
+// socket or a folder, never onto one of the files the run reads, with the permissions the
+// umask leaves and no set-id bits. A file that stands there already is replaced only when
+// that is allowed.
+class OutputFile {
+public:
+    // A file the run reads, and what it is in words ("the firmware file").
+    struct Input {
+        std::string path;
+        std::string what;
+    };
+    // Why the output cannot go where it was named, as the end of a sentence that starts with
+    // the path: "is a symbolic link", "exists", "cannot be written there: No space left on device".
+    class Refused : public std::runtime_error {
+    public:
+        explicit Refused(const std::string& why, bool taken = false) : std::runtime_error(why), taken_(taken) {}
+        // A regular file stands there, and replacing it was not allowed.
+        bool taken() const { return taken_; }
+
+    private:
+        bool taken_;
+    };
+
+    // Raises Refused. room: the bytes the content will most likely need.
+    OutputFile(const std::string& path, bool replace, const std::vector<Input>& inputs, std::size_t room);
+
+    // Puts the content in place. Raises std::system_error naming the path.
+    void commit(std::string_view content);
+
+private:
+    std::string path_;
+    bool replace_ = false;
+    std::optional<FileReplacement> file_;
+};

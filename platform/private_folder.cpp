@@ -1,0 +1,117 @@
+#include "platform/private_folder.h"
+
+#include <cerrno>
+#include <chrono>
+#include <filesystem>
+#include <random>
+#include <utility>
+#include <system_error>
+#include <vector>
+
+#include <cstdio> // renameat2
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Long enough for a new folder to be locked by its maker; short beside any run.
+constexpr std::chrono::seconds lock_grace{10};
+
+// A folder is made under a name of its own and locked, and only then given its final name:
+// so every folder under a final name is locked from the start, and one whose lock can be
+// taken belongs to nobody. Only a process killed in that moment leaves a folder under the
+// first name, which goes once it is older than lock_grace.
+std::string making(const std::string& prefix) { return prefix + "-new"; }
+
+std::string random_letters(int count)
+{
+    static constexpr char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::random_device source;
+    std::uniform_int_distribution<std::size_t> letter(0, sizeof letters - 2);
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += letters[letter(source)];
+    return text;
+}
+
+[[noreturn]] void fail(int err, const std::string& what) { throw std::system_error(err, std::generic_category(), what); }
+
+// Whether name is prefix-XXXXXX, as mkdtemp makes it.
+bool of_kind(const std::string& name, const std::string& prefix)
+{
+    return name.size() == prefix.size() + 7 && name.compare(0, prefix.size() + 1, prefix + "-") == 0;
+}
+
+} // namespace
+
+int remove_abandoned_folders(const std::string& parent, const std::string& prefix)
+{
+    DIR* dir = ::opendir(parent.c_str());
+    if (!dir)
+        return 0;
+    std::vector<std::pair<std::string, bool>> candidates; // the name, and whether it is a final one
+    while (const dirent* e = ::readdir(dir))
+        if (of_kind(e->d_name, prefix) || of_kind(e->d_name, making(prefix)))
+            candidates.emplace_back(e->d_name, of_kind(e->d_name, prefix));
+    ::closedir(dir);
+
+    int removed = 0;
+    const auto now = std::chrono::system_clock::now();
+    for (const auto& [name, final_name] : candidates) {
+        const std::string path = parent + "/" + name;
+        const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat st {};
+        const bool ours = ::fstat(fd, &st) == 0 && st.st_uid == ::geteuid();
+        const auto changed = std::chrono::system_clock::time_point(
+            std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::seconds(st.st_mtim.tv_sec)));
+        // A lock taken means no living process holds the folder.
+        if (ours && (final_name || now - changed > lock_grace) && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            std::error_code ec;
+            if (fs::remove_all(path, ec) > 0 && !ec)
+                ++removed;
+        }
+        ::close(fd);
+    }
+    return removed;
+}
+
+PrivateFolder::PrivateFolder(const std::string& parent, const std::string& prefix)
+{
+    remove_abandoned_folders(parent, prefix);
+    std::string first = parent + "/" + making(prefix) + "-XXXXXX";
+    if (!::mkdtemp(first.data()))
+        fail(errno, parent);
+    lock_fd_ = ::open(first.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    int err = lock_fd_ < 0 ? errno : 0;
+    if (!err && ::flock(lock_fd_, LOCK_EX | LOCK_NB) != 0)
+        err = errno;
+    for (int attempt = 0; !err && path_.empty(); ++attempt) {
+        const std::string name = parent + "/" + prefix + "-" + random_letters(6);
+        if (::renameat2(AT_FDCWD, first.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) == 0)
+            path_ = name;
+        else if (errno != EEXIST || attempt == 100)
+            err = errno;
+    }
+    if (err) {
+        if (lock_fd_ >= 0)
+            ::close(lock_fd_);
+        ::rmdir(first.c_str());
+        fail(err, parent);
+    }
+}
+
+PrivateFolder::~PrivateFolder()
+{
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+    ::close(lock_fd_);
+}
