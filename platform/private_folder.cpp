@@ -4,8 +4,8 @@
 #include <chrono>
 #include <filesystem>
 #include <random>
-#include <utility>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include <cstdio> // renameat2
@@ -41,7 +41,10 @@ std::string random_letters(int count)
     return text;
 }
 
-[[noreturn]] void fail(int err, const std::string& what) { throw std::system_error(err, std::generic_category(), what); }
+[[noreturn]] void fail(int err, const std::string& what)
+{
+    throw std::system_error(err, std::generic_category(), what);
+}
 
 // Whether name is prefix-XXXXXX, as mkdtemp makes it.
 bool of_kind(const std::string& name, const std::string& prefix)

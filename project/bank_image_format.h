@@ -15,8 +15,8 @@ inline constexpr std::size_t Header_Size = 12;
 inline constexpr std::size_t Entry_Size = 3;
 inline constexpr std::size_t Param_Block_Size = 12;
 // No project gives a larger image: its XML files are read up to 64 MiB each, and an entry takes
-// at least 28 bytes of XML (<a COB-ID="0"Dimension="0"/>) for its 3 bytes of image, so two
-// tables fill at most about 14.4 MiB.
+// at least 41 bytes of XML (<a COB-ID="0" Dimension="0" Mnemonic=""/>: the three attributes are
+// required, and apart) for its 3 bytes of image, so two tables fill at most about 9.4 MiB.
 // The builder refuses to go beyond it and readers of images read no more than this.
 inline constexpr std::size_t Max_Image_Size = 16u << 20;
 // The converter's configuration section, which the image is written into: no converter holds a

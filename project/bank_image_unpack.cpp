@@ -1,6 +1,7 @@
 #include "project/bank_image_unpack.h"
 
 #include "platform/message_text.h"
+#include "platform/xml_document.h"
 #include "project/par_gen_file.h"
 #include "project/pdo_file.h"
 
@@ -78,6 +79,37 @@ std::uint32_t u32_at(std::span<const std::uint8_t> b, std::size_t at)
 PdoEntry unpacked_row(const BankEntry& entry)
 {
     return {hex_cob_id(entry.COB_ID), std::to_string(unsigned{entry.Dimension}), {}};
+}
+
+std::uint64_t unpacked_table_file_size(PdoDirection direction, const std::vector<BankEntry>& table)
+{
+    // As the writer prints them, without indentation: <RPDO><row COB-ID="0x181" Dimension="8"
+    // Mnemonic=""/>...</RPDO>, or <RPDO/> for an empty table.
+    const std::size_t root = pdo_root_name(direction).size();
+    if (table.empty())
+        return root + 3;
+    const std::size_t per_row = 1 + pdo_xml::Row.size() + 1 + pdo_xml::COB_ID.size() + 4 + pdo_xml::Dimension.size() + 4
+        + pdo_xml::Mnemonic.size() + 5;
+    std::uint64_t bytes = 2 * root + 5;
+    for (const BankEntry& entry : table) {
+        const PdoEntry row = unpacked_row(entry);
+        bytes += per_row + row.COB_ID.size() + row.Dimension.size();
+    }
+    return bytes;
+}
+
+std::optional<std::string> unpacked_project_unreadable(const UnpackedProject& project)
+{
+    for (const auto& [direction, table] :
+         {std::pair{PdoDirection::Receive, &project.receive}, std::pair{PdoDirection::Transmit, &project.transmit}}) {
+        const std::uint64_t bytes = unpacked_table_file_size(direction, *table);
+        if (bytes > Max_Xml_File_Size)
+            return std::string(direction == PdoDirection::Receive ? "RPDOs.xml" : "TPDOs.xml") + " of its "
+                + std::to_string(table->size()) + " entries would take " + std::to_string(bytes)
+                + " bytes, more than the " + std::to_string(Max_Xml_File_Size)
+                + " bytes the tool reads of a file: no project made from it could be read back";
+    }
+    return std::nullopt;
 }
 
 UnpackedProject unpack_bank_image(BankImageContents image)

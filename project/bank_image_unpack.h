@@ -2,6 +2,7 @@
 
 #include "project/bank_image_format.h"
 #include "project/comm_params.h"
+#include "project/pdo_file.h"
 #include "project/pdo_table.h"
 
 #include <cstddef>
@@ -27,6 +28,14 @@ struct UnpackedProject {
 // An entry as a row of the editors' form: the COB-ID in hexadecimal ("0x181"), the Dimension in
 // decimal, an empty mnemonic.
 PdoEntry unpacked_row(const BankEntry& entry);
+
+// The bytes of the PDO file write_unpacked_project writes for this table, found without writing
+// it: what a reader must take in to read the table back.
+std::uint64_t unpacked_table_file_size(PdoDirection direction, const std::vector<BankEntry>& table);
+
+// Why no project made from these tables could be read back (a PDO file larger than the readers
+// take, Max_Xml_File_Size), in words; nothing when it can.
+std::optional<std::string> unpacked_project_unreadable(const UnpackedProject& project);
 
 // The tables, and the parameters as the editors store them. A project built from the result
 // gives the same image, byte for byte, except where a note says otherwise (a check box byte

@@ -10,7 +10,10 @@
 #include <string_view>
 #include <system_error>
 
+#include <cstring>
+
 #include <fcntl.h>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -35,8 +38,12 @@ Place place_of(std::string dir)
 
 bool exists(const std::string& path)
 {
-    std::error_code ec;
-    return fs::symlink_status(path, ec).type() != fs::file_type::not_found;
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0)
+        return true;
+    if (errno == ENOENT)
+        return false;
+    throw std::system_error(errno, std::generic_category(), path);
 }
 
 void write_files(const std::string& dir, const UnpackedProject& project, std::span<const std::uint8_t> image)
@@ -54,9 +61,12 @@ class PartialFolder {
 public:
     explicit PartialFolder(const Place& place)
     {
-        std::string pattern = place.parent + "/." + place.name + ".partial-XXXXXX";
+        // Within the 255 bytes a name may have, however long the project's own name is.
+        constexpr std::size_t name_limit = 255,
+                              around = std::string_view(".").size() + std::string_view(".partial-XXXXXX").size();
+        std::string pattern = place.parent + "/." + place.name.substr(0, name_limit - around) + ".partial-XXXXXX";
         if (!::mkdtemp(pattern.data()))
-            throw std::system_error(errno, std::generic_category(), place.parent + "/." + place.name + ".partial-*");
+            throw std::system_error(errno, std::generic_category(), place.folder);
         path_ = pattern;
     }
     ~PartialFolder()
@@ -108,9 +118,26 @@ void write_new_folder(const std::string& dir, const UnpackedProject& project, st
 
 } // namespace
 
+std::optional<std::string> project_place_problem(const std::string& dir, bool force)
+{
+    struct stat st {};
+    if (::lstat(dir.c_str(), &st) != 0)
+        return errno == ENOENT ? std::nullopt
+                               : std::optional<std::string>(std::string("cannot be written: ") + std::strerror(errno));
+    if (!force)
+        return "already exists (--force writes into it)";
+    // A link to a folder is the folder it leads to.
+    if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return "is not a folder";
+    return std::nullopt;
+}
+
 void write_project_folder(const std::string& dir, const UnpackedProject& project, std::span<const std::uint8_t> image,
                           std::ostream& out, bool force, const std::function<void()>& before_placing)
 {
+    // Refused before anything is written: a project the tool could not read back is no project.
+    if (const auto why = unpacked_project_unreadable(project))
+        throw std::runtime_error(dir + ": " + *why);
     if (!exists(dir))
         write_new_folder(dir, project, image, before_placing);
     else if (force)

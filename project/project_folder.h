@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -19,15 +20,25 @@ public:
     explicit ProjectFolderExists(const std::string& dir) : std::runtime_error(dir + ": already exists") {}
 };
 
+// Why a project made from an image cannot be written at dir, as the end of a sentence that
+// starts with dir: "already exists (--force writes into it)" when something stands there and
+// force is not given, "is not a folder" when something other than a folder does and force is,
+// or the system's reason when the place cannot be looked at (a name longer than the file system
+// takes, a folder that may not be entered). Nothing when it can be written.
+std::optional<std::string> project_place_problem(const std::string& dir, bool force);
+
 // Writes a project made from an image: the three project files, and the image itself as
 // bin/bank.bin.
 // A folder that does not exist appears whole or not at all: the project is made in a hidden
-// folder beside it (".NAME.partial-XXXXXX" in the same parent, so on the same file system,
+// folder beside it (".NAME.partial-XXXXXX" in the same parent, NAME cut to fit the file
+// system's 255 bytes a name, so on the same file system,
 // where the tool never lists it) and put in place in one step, which never replaces or merges
 // with a folder that appeared meanwhile (ProjectFolderExists then). Missing parent folders are
 // made first. Any failure removes the hidden folder; only a process killed on the way leaves it.
 // An existing folder raises ProjectFolderExists, unless force is given: then each file in it is
 // replaced in turn, atomically, and its other files stay.
+// A project whose tables the tool could not read back (unpacked_project_unreadable) raises
+// std::runtime_error naming dir before anything is written.
 // Tells out each file written and each note, one line each, once all is written. Raises
 // std::system_error (or std::filesystem::filesystem_error) naming what could not be written.
 // before_placing, when given, runs once the new folder is complete, just before it is put in

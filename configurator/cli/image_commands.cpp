@@ -244,9 +244,8 @@ int unpack(const std::string& path, const std::string& project_dir, bool force, 
     // The tool could not open (or would not even list) a project of another name.
     if (const auto rule = project_name_rule_broken(last_part(project_dir)))
         return usage_error(err, project_dir + ": not a project name the tool accepts: " + *rule);
-    std::error_code ec;
-    if (!force && std::filesystem::symlink_status(project_dir, ec).type() != std::filesystem::file_type::not_found)
-        return usage_error(err, project_dir + ": already exists (--force writes into it)");
+    if (const auto problem = project_place_problem(project_dir, force))
+        return usage_error(err, project_dir + ": " + *problem);
     std::string content;
     const auto image = read_image(path, content, err);
     if (!image)

@@ -17,7 +17,7 @@
 
 namespace {
 
-static_assert(bank_format::Header_Size + 2 * (Max_Xml_File_Size / 28) * bank_format::Entry_Size
+static_assert(bank_format::Header_Size + 2 * (Max_Xml_File_Size / 41) * bank_format::Entry_Size
                       + bank_format::Param_Block_Size
                   <= bank_format::Max_Image_Size,
               "an image built from files the XML reader accepts must fit the image bound");

@@ -435,6 +435,21 @@ TEST_F(BrevoltImage, UnpackIntoAnExistingFolderOnlyWithForce)
     EXPECT_EQ(read_file(project + "/RPDOs.xml"), "<RPDO/>");
 }
 
+// A name of all 255 bytes a name may have is a project like any other; a longer one is said to
+// be too long, not to exist.
+TEST_F(BrevoltImage, UnpackTakesTheLongestNameAndSaysWhenOneIsTooLong)
+{
+    ASSERT_EQ(brevolt_image({"build", project}).status, 0);
+    const ProgramRun longest = brevolt_image({"unpack", bank, dir / std::string(255, 'L')});
+    EXPECT_EQ(longest.status, 0) << longest.err;
+    EXPECT_TRUE(std::filesystem::exists(dir / (std::string(255, 'L') + "/bin/bank.bin")));
+
+    const std::string too_long = dir / std::string(256, 'L');
+    const ProgramRun refused = brevolt_image({"unpack", bank, too_long});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_NE(refused.err.find(too_long + ": cannot be written: File name too long"), std::string::npos) << refused.err;
+}
+
 // An unpack cut short by a full disk (here the file size limit, which the program inherits, with
 // SIGXFSZ ignored so that the write fails) leaves no project folder, not even a hidden one.
 TEST_F(BrevoltImage, UnpackThatCannotWriteLeavesNothing)

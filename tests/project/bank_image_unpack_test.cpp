@@ -84,6 +84,27 @@ TEST(UnpackBankImage, WritesTheEditorsFormsWithEmptyMnemonics)
     EXPECT_EQ(read_par_gen_file(dir / "ParGen.xml"), CommParams{}); // the defaults, as the dialog has them
 }
 
+// The size of a PDO file is known before it is written, so that an unpack can refuse an image
+// whose project the tool could not read back.
+TEST(UnpackBankImage, KnowsTheSizeOfEachPdoFileBeforeWritingIt)
+{
+    TempDir dir;
+    UnpackedProject p;
+    p.receive = {{0x181, 1}, {0, 8}, {0xFFFF, 255}};
+    write_unpacked_project(dir.path(), p);
+    EXPECT_EQ(unpacked_table_file_size(PdoDirection::Receive, p.receive),
+              std::filesystem::file_size(dir / "RPDOs.xml"));
+    EXPECT_EQ(unpacked_table_file_size(PdoDirection::Transmit, p.transmit),
+              std::filesystem::file_size(dir / "TPDOs.xml"));
+    EXPECT_FALSE(unpacked_project_unreadable(p));
+
+    // About 1.4 million entries make a receive file larger than the 64 MiB a reader takes.
+    p.transmit.assign(1'500'000, BankEntry{0x7FF, 8});
+    const auto why = unpacked_project_unreadable(p);
+    ASSERT_TRUE(why);
+    EXPECT_EQ(why->rfind("TPDOs.xml of its 1500000 entries would take ", 0), 0u) << *why;
+}
+
 TEST(UnpackBankImage, NamesWhatTheProjectShowsDifferently)
 {
     const UnpackedProject p

@@ -1,6 +1,7 @@
 #include "updater/cli/cli_options.h"
 
 #include "platform/file_identity.h"
+#include "project/project_folder.h"
 #include "project/project_name.h"
 
 #include <CLI/CLI.hpp>
@@ -203,12 +204,8 @@ std::string image_path(const std::string& project_dir) { return project_dir + "/
 
 std::optional<std::string> check_read_config_folder(const CliOptions& o)
 {
-    std::error_code ec;
-    const bool exists = fs::symlink_status(o.project_dir, ec).type() != fs::file_type::not_found;
-    if (exists && !o.force)
-        return o.project_dir + " already exists (--force writes into it)";
-    if (exists && !fs::is_directory(o.project_dir, ec))
-        return o.project_dir + " is not a folder";
+    if (const auto problem = project_place_problem(o.project_dir, o.force))
+        return o.project_dir + " " + *problem;
     // The tool must show what is written: no hidden folder, no name it refuses.
     std::string name = fs::path(o.project_dir).lexically_normal().filename().string();
     if (name.empty())
