@@ -44,11 +44,10 @@ std::size_t utf8_length(std::string_view s, std::uint32_t& code)
     return len;
 }
 
-} // namespace
-
-std::string quoted_value(std::string_view value, std::size_t limit)
+// Appends up to limit characters of value with what a terminal would obey written as escapes
+// (and quotes and backslashes too when quoting); returns the bytes of value taken.
+std::size_t append_escaped(std::string& out, std::string_view value, std::size_t limit, bool quoting)
 {
-    std::string out = "\"";
     std::size_t shown = 0;
     std::size_t at = 0;
     while (at < value.size() && shown < limit) {
@@ -64,8 +63,8 @@ std::string quoted_value(std::string_view value, std::size_t limit)
         case '\n': out += "\\n"; break;
         case '\r': out += "\\r"; break;
         case '\t': out += "\\t"; break;
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
+        case '"': out += quoting ? "\\\"" : "\""; break;
+        case '\\': out += quoting ? "\\\\" : "\\"; break;
         default:
             // C0, DEL and the C1 controls (a terminal may take U+009B as the start of a command).
             if (code < 0x20 || code == 0x7F)
@@ -77,10 +76,35 @@ std::string quoted_value(std::string_view value, std::size_t limit)
         }
         at += len;
     }
+    return at;
+}
+
+} // namespace
+
+std::string quoted_value(std::string_view value, std::size_t limit)
+{
+    std::string out = "\"";
+    const std::size_t at = append_escaped(out, value, limit, true);
     out += '"';
     if (at < value.size())
         out += "... (" + std::to_string(value.size()) + " bytes)";
     return out;
+}
+
+std::string printable_text(std::string_view text)
+{
+    std::string out;
+    append_escaped(out, text, text.size(), false);
+    return out;
+}
+
+std::string printable_lines(std::string_view text)
+{
+    std::string shown;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('\n', start)) != std::string_view::npos; start = end + 1)
+        shown.append(printable_text(text.substr(start, end - start))).append("\n");
+    return shown.append(printable_text(text.substr(start)));
 }
 
 std::string word_list(std::span<const std::string> words)

@@ -15,5 +15,13 @@ inline constexpr std::size_t Quoted_Value_Limit = 64;
 // it is and never obeys.
 std::string quoted_value(std::string_view value, std::size_t limit = Quoted_Value_Limit);
 
+// A name or a path as given (a port, a file), made safe to show on a terminal: whole and without
+// quotes, but with control characters and bytes that are not UTF-8 written as quoted_value
+// writes them, so that an escape sequence in a name is shown, never obeyed.
+std::string printable_text(std::string_view text);
+
+// Lines of such names and paths: each line as printable_text shows it, the line breaks kept.
+std::string printable_lines(std::string_view text);
+
 // Words joined as a sentence lists them: "a", "a and b", "a, b and c"; empty for none.
 std::string word_list(std::span<const std::string> words);

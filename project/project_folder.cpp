@@ -152,10 +152,15 @@ void write_project_folder(const std::string& dir, const UnpackedProject& project
     else
         out << "no ParGen.xml: the image has no parameter block\n";
     out << dir << "/bin/bank.bin: " << image.size() << " bytes\n";
+}
+
+std::vector<std::string> unpacked_project_notes(const UnpackedProject& project)
+{
+    std::vector<std::string> notes;
     if (!project.receive.empty() || !project.transmit.empty())
-        out << "note: " << No_Mnemonics_Note << '\n';
-    for (const std::string& note : project.notes)
-        out << "note: " << note << '\n';
+        notes.push_back(No_Mnemonics_Note);
+    notes.insert(notes.end(), project.notes.begin(), project.notes.end());
+    return notes;
 }
 
 void write_project_folder(const std::string& dir, const UnpackedProject& project, const std::string& image,

@@ -2,6 +2,7 @@
 
 #include "configurator/cli/image_commands.h"
 #include "platform/json_text.h"
+#include "platform/message_text.h"
 #include "project/project_check.h"
 
 #include <filesystem>
@@ -28,7 +29,7 @@ void print_finding(std::ostream& out, const ProjectFinding& f, bool json)
         out << fields.text("kind", finding_kind_name(f.kind)).text("message", f.message).str() << '\n';
         return;
     }
-    out << finding_line(f) << '\n';
+    out << printable_text(finding_line(f)) << '\n';
 }
 
 } // namespace

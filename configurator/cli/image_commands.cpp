@@ -12,6 +12,7 @@
 #include "project/project_folder.h"
 #include "project/project_name.h"
 
+#include "platform/message_text.h"
 #include "platform/regular_file.h"
 #include "platform/version.h"
 #include "platform/xml_document.h"
@@ -22,6 +23,7 @@
 #include <filesystem>
 #include <optional>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -144,13 +146,13 @@ constexpr const char* Diff_Help
 
 int usage_error(std::ostream& err, const std::string& why)
 {
-    err << Program << ": " << why << '\n' << Usage << "Try 'brevolt-image --help'.\n";
+    err << Program << ": " << printable_text(why) << '\n' << Usage << "Try 'brevolt-image --help'.\n";
     return Exit_Usage;
 }
 
 int fail(std::ostream& err, const std::string& why)
 {
-    err << Program << ": " << why << '\n';
+    err << Program << ": " << printable_text(why) << '\n';
     return Exit_Error;
 }
 
@@ -170,7 +172,7 @@ void warn_of_findings(std::ostream& err, const std::string& project_dir)
 {
     for (const ProjectFinding& f : check_project_folder(project_dir))
         if (f.kind == FindingKind::NotRead || f.kind == FindingKind::Range || f.kind == FindingKind::ListIndex)
-            err << Program << ": warning: " << finding_line(f) << '\n';
+            err << Program << ": warning: " << printable_text(finding_line(f)) << '\n';
 }
 
 std::vector<std::string> hex_cob_ids(const std::vector<BankEntry>& entries)
@@ -215,7 +217,7 @@ int build(std::string project_dir, std::ostream& out, std::ostream& err)
     } catch (const BankWriteError& e) {
         return fail(err, e.what());
     }
-    out << path << ": " << builder.length() << " bytes\n";
+    out << printable_text(path) << ": " << builder.length() << " bytes\n";
     return Exit_Ok;
 }
 
@@ -251,7 +253,12 @@ int unpack(const std::string& path, const std::string& project_dir, bool force, 
     if (!image)
         return Exit_Error;
     try {
-        write_project_folder(project_dir, unpack_bank_image(std::move(*image)), content, out, force);
+        const UnpackedProject project = unpack_bank_image(std::move(*image));
+        std::ostringstream written;
+        write_project_folder(project_dir, project, content, written, force);
+        out << printable_lines(written.str());
+        for (const std::string& note : unpacked_project_notes(project))
+            err << Program << ": note: " << note << '\n';
     } catch (const ProjectFolderExists&) {
         // It appeared while the project was made; nothing was written into it.
         return usage_error(err, project_dir + ": already exists (--force writes into it)");

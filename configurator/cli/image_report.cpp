@@ -1,5 +1,6 @@
 #include "configurator/cli/image_report.h"
 
+#include "platform/message_text.h"
 #include "project/comm_params.h"
 #include "project/pdo_table.h"
 
@@ -27,7 +28,7 @@ void print_entries(std::ostream& out, const char* title, const std::vector<BankE
 
 void print_bank_image(std::ostream& out, const std::string& name, std::size_t size, const BankImageContents& c)
 {
-    out << name << ": " << size << " bytes\n";
+    out << printable_text(name) << ": " << size << " bytes\n";
     out << "RPDO_Offset: " << c.RPDO_Offset << '\n';
     out << "TPDO_Offset: " << c.TPDO_Offset << '\n';
     out << "Param_Offset: " << c.Param_Offset << '\n';

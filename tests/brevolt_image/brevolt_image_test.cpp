@@ -1,3 +1,4 @@
+#include "platform/message_text.h"
 #include "platform/version.h"
 #include "tests/brevolt_image/image_program.h"
 #include "tests/support/blocking_guard.h"
@@ -406,8 +407,9 @@ TEST_F(BrevoltImage, UnpackGivesAProjectThatBuildsTheSameImage)
     const std::string copy = dir / "Unpacked project ü";
     const ProgramRun run = brevolt_image({"unpack", bank, copy});
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_NE(run.out.find("note: the image holds no mnemonics: the rows have empty ones\n"), std::string::npos)
-        << run.out;
+    // Notes go to standard error, as warnings do: standard output is what was written.
+    EXPECT_EQ(run.err, "brevolt-image: note: the image holds no mnemonics: the rows have empty ones\n");
+    EXPECT_EQ(run.out.find("note"), std::string::npos) << run.out;
     EXPECT_EQ(read_file(copy + "/RPDOs.xml"),
               "<RPDO><row COB-ID=\"0x181\" Dimension=\"8\" Mnemonic=\"\"/><row COB-ID=\"0x182\" Dimension=\"1\" "
               "Mnemonic=\"\"/></RPDO>");
@@ -433,6 +435,16 @@ TEST_F(BrevoltImage, UnpackIntoAnExistingFolderOnlyWithForce)
     const ProgramRun forced = brevolt_image({"unpack", bank, project, "--force"});
     EXPECT_EQ(forced.status, 0) << forced.err;
     EXPECT_EQ(read_file(project + "/RPDOs.xml"), "<RPDO/>");
+}
+
+// A path reaches the terminal shown, never obeyed.
+TEST_F(BrevoltImage, APathIsShownNeverObeyed)
+{
+    const std::string odd = dir / "Line\x1b[31m3";
+    std::filesystem::create_directory(odd);
+    const ProgramRun run = brevolt_image({"build", odd});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, dir.path() + "/Line\\x1B[31m3/bin/bank.bin: 12 bytes\n");
 }
 
 // A name of all 255 bytes a name may have is a project like any other; a longer one is said to
@@ -523,8 +535,10 @@ TEST_P(UnpackNames, TheToolWouldRefuseAreRefused)
     const ProgramRun run = brevolt_image({"unpack", bank, target});
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err.rfind(
-                  "brevolt-image: " + target + ": not a project name the tool accepts: " + GetParam().rule + "\n", 0),
+    // The name as typed, a tab shown as \t.
+    EXPECT_EQ(run.err.rfind("brevolt-image: " + printable_text(target)
+                                + ": not a project name the tool accepts: " + GetParam().rule + "\n",
+                            0),
               0u)
         << run.err;
     EXPECT_FALSE(std::filesystem::exists(dir / "PROJECTS"));

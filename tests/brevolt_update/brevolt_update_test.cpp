@@ -17,6 +17,18 @@ namespace {
 
 using namespace update_fixture;
 
+// A port's name reaches the terminal shown, never obeyed: its escape sequence is written out.
+TEST_F(BrevoltUpdate, APortNameIsShownNeverObeyed)
+{
+    const std::string port = dir / "kx\x1b[2J";
+    const Outcome r = run({"verify", port, "--no-firmware", "--project", project});
+    EXPECT_EQ(r.status, Exit_Device_Failed);
+    EXPECT_EQ(r.out.find('\x1b'), std::string::npos) << r.out;
+    EXPECT_EQ(r.err.find('\x1b'), std::string::npos) << r.err;
+    EXPECT_NE(r.out.find(dir.path() + "/kx\\x1B[2J: RESULT : FAILED"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(dir.path() + "/kx\\x1B[2J: CAUSE : port-missing: "), std::string::npos) << r.out;
+}
+
 TEST_F(BrevoltUpdate, OneDeviceIsFlashedAndVerified)
 {
     SimProcess sim;

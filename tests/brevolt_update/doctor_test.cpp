@@ -1,5 +1,6 @@
 #include "tests/brevolt_update/program.h"
 #include "tests/brevolt_update/update_fixture.h"
+#include "tests/support/pty_pair.h"
 #include "updater/cli/doctor.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <sys/stat.h>
@@ -166,7 +168,28 @@ TEST_F(Doctor, AStopEndsTheExaminationAndStartsNoOtherPort)
     EXPECT_EQ(o[0]["answered"].toInt(), 2);
     EXPECT_EQ(text_of(o[1]["cause"]), "interrupted");
     EXPECT_EQ(o[1]["reads"].toInt(), 0);
+    EXPECT_TRUE(o[0]["can_open"].toBool());
+    EXPECT_TRUE(o[1]["can_open"].isNull()) << "never tried"; // not false
     EXPECT_EQ(second.log(), "");
+}
+
+// A line that talks by itself (a converter not in boot mode, another program) would seem to
+// answer every read with whatever it says: what comes unasked makes the line's answers untrusted.
+TEST(DoctorOnATalkingLine, BytesThatComeUnaskedAreNoAnswer)
+{
+    PtyPair line;
+    DoctorSettings settings;
+    settings.describe = [](const std::string& port) { return SerialPortInfo{.device = port}; };
+    // The line talks while the doctor lets the port settle, which takes its real time.
+    settings.pause = [&line](std::chrono::milliseconds d) {
+        line.send(std::string(300, '0'));
+        std::this_thread::sleep_for(d);
+    };
+    const PortFindings f = examine_port(line.path(), settings);
+    EXPECT_EQ(f.cause, "bad-answer");
+    EXPECT_NE(f.detail.find("before any question was sent"), std::string::npos) << f.detail;
+    EXPECT_EQ(f.reads, 0);
+    EXPECT_FALSE(answered_every_read(f));
 }
 
 TEST_F(Doctor, WrongArgumentsEndWithStatusTwo)

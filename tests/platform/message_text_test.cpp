@@ -47,6 +47,31 @@ TEST(QuotedValue, AHugeValueStaysShort)
     EXPECT_EQ(shown, "\"" + std::string(Quoted_Value_Limit, '7') + "\"... (52428800 bytes)");
 }
 
+class PrintableText : public ::testing::TestWithParam<Case> {};
+
+// A name or a path is shown whole, without quotes; only what a terminal would obey is escaped.
+TEST_P(PrintableText, ShowsANameWholeAndNeverObeysIt) { EXPECT_EQ(printable_text(GetParam().value), GetParam().shown); }
+
+INSTANTIATE_TEST_SUITE_P(Names, PrintableText,
+                         ::testing::Values(Case{"plain_path", "/dev/serial/by-id/usb-FTDI_FT232R-if00",
+                                                "/dev/serial/by-id/usb-FTDI_FT232R-if00"},
+                                           Case{"quotes_blanks_and_letters_kept", "Line 3 \"Düsseldorf\" \\ €",
+                                                "Line 3 \"Düsseldorf\" \\ €"},
+                                           Case{"escape_sequence", "kx\x1b[2J\x1b]0;owned\x07",
+                                                "kx\\x1B[2J\\x1B]0;owned\\x07"},
+                                           Case{"newline", "a\nb", "a\\nb"},
+                                           Case{"c1_control",
+                                                "\xc2\x9b"
+                                                "2J",
+                                                "\\u{9B}2J"},
+                                           Case{"not_utf8", "\xff(", "\\xFF("}),
+                         [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+TEST(PrintableText, KeepsTheLineBreaksOfLines)
+{
+    EXPECT_EQ(printable_lines("/dev/ttyUSB0\n  device: \x1b[31m\n"), "/dev/ttyUSB0\n  device: \\x1B[31m\n");
+}
+
 TEST(WordList, JoinsAsASentenceDoes)
 {
     using Words = std::vector<std::string>;

@@ -72,8 +72,9 @@ TEST_F(ProjectFolder, NewFolderHoldsTheProjectAndNothingElseIsLeft)
     EXPECT_EQ(read_file(project + "/bin/bank.bin"), std::string(image.begin(), image.end()));
     EXPECT_EQ(out.str(),
               project + "/RPDOs.xml: 1 receive PDOs\n" + project + "/TPDOs.xml: 0 transmit PDOs\n" + project
-                  + "/ParGen.xml: communication parameters\n" + project
-                  + "/bin/bank.bin: 27 bytes\nnote: the image holds no mnemonics: the rows have empty ones\n");
+                  + "/ParGen.xml: communication parameters\n" + project + "/bin/bank.bin: 27 bytes\n");
+    EXPECT_EQ(unpacked_project_notes(unpack_bank_image(decode_bank_image(image))),
+              std::vector<std::string>{"the image holds no mnemonics: the rows have empty ones"});
     // The folder gets the permissions any new folder gets.
     EXPECT_EQ(fs::status(project).permissions(), fs::status(dir / "Line3/bin").permissions());
 }

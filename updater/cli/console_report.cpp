@@ -1,6 +1,7 @@
 #include "updater/cli/console_report.h"
 
 #include "platform/json_text.h"
+#include "platform/message_text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -76,6 +77,7 @@ ConsoleReport::ConsoleReport(std::ostream& out, Style style, bool quiet, std::ve
     for (std::string& port : ports) {
         Line line;
         line.port = std::move(port);
+        line.shown = printable_text(line.port);
         lines_.push_back(std::move(line));
     }
 }
@@ -144,7 +146,7 @@ void ConsoleReport::status(std::size_t device, const Texts& texts)
         if (style_ == Style::json)
             emit_json(line, Stages[i], texts[i], {}, {}, {}, {});
         else
-            write(line.port + ": " + Captions[i] + " : " + texts[i] + "\n");
+            write(line.shown + ": " + Captions[i] + " : " + texts[i] + "\n");
     }
 }
 
@@ -167,7 +169,7 @@ void ConsoleReport::progress(std::size_t device, int percent, std::uint64_t done
     if (style_ == Style::json)
         emit_json(line, Stages[stage], line.texts[static_cast<std::size_t>(stage)], {}, {}, {}, {});
     else if (style_ == Style::plain && line.stage_percent / 10 > before / 10)
-        write(line.port + ": " + Captions[stage] + " : " + std::to_string(line.stage_percent / 10 * 10) + "%\n");
+        write(line.shown + ": " + Captions[stage] + " : " + std::to_string(line.stage_percent / 10 * 10) + "%\n");
 }
 
 void ConsoleReport::result(std::size_t device, const std::string& result, const std::string& why,
@@ -177,23 +179,25 @@ void ConsoleReport::result(std::size_t device, const std::string& result, const 
     std::lock_guard lock(mutex_);
     Line& line = lines_.at(device);
     line.result = result;
-    line.why = why;
     if (style_ == Style::json) {
+        line.why = why;
         emit_json(line, "result", result, result, why, cause, detail, differences);
         return;
     }
+    // The sentences name paths and ports as given: shown, never obeyed.
+    line.why = printable_text(why);
     std::vector<std::string> explained;
     if (!cause.empty())
-        explained.push_back(line.port + ": CAUSE : " + cause + ": " + detail);
+        explained.push_back(line.shown + ": CAUSE : " + cause + ": " + printable_text(detail));
     if (differences)
         for (const ConfigDifference& d : *differences)
-            explained.push_back(line.port + ": DIFFERS : " + d.line());
+            explained.push_back(line.shown + ": DIFFERS : " + printable_text(d.line()));
     if (style_ == Style::plain || quiet_) {
-        write(line.port + ": RESULT : " + result + (why.empty() ? "" : " (" + why + ")") + "\n");
+        write(line.shown + ": RESULT : " + result + (line.why.empty() ? "" : " (" + line.why + ")") + "\n");
         for (const std::string& text : explained)
             write(text + "\n");
     } else if (!cause.empty()) {
-        line.why = why.empty() ? cause : why + "; " + cause;
+        line.why = line.why.empty() ? cause : line.why + "; " + cause;
         causes_.insert(causes_.end(), explained.begin(), explained.end());
     }
 }
@@ -213,7 +217,7 @@ void ConsoleReport::note(std::size_t device, const std::string& text)
                   .str()
               + "\n");
     else
-        write(line.port + ": " + text + "\n");
+        write(line.shown + ": " + printable_text(text) + "\n");
 }
 
 void ConsoleReport::notice(const std::string& text, std::ostream& err)
@@ -225,7 +229,7 @@ void ConsoleReport::notice(const std::string& text, std::ostream& err)
             return;
         }
     }
-    err << "brevolt-update: " << text << std::endl;
+    err << "brevolt-update: " << printable_text(text) << std::endl;
 }
 
 std::string ConsoleReport::live_text(const Line& line, int columns) const
@@ -233,7 +237,7 @@ std::string ConsoleReport::live_text(const Line& line, int columns) const
     // A long port name (a /dev/serial/by-id link) gives up its start, so the state stays in view.
     const int room = std::max(columns / 3, 8);
     std::string text
-        = (fit_to_width(line.port, room) == line.port ? line.port : "..." + last_characters(line.port, room - 3))
+        = (fit_to_width(line.shown, room) == line.shown ? line.shown : "..." + last_characters(line.shown, room - 3))
         + "  ";
     if (!line.result.empty())
         return text + "RESULT : " + line.result + (line.why.empty() ? "" : " (" + line.why + ")");

@@ -58,6 +58,7 @@ public:
 private:
     struct Line {
         std::string port;
+        std::string shown; // the port as text shows it: a control character in its name is escaped
         Texts texts;
         bool started = false;
         int percent = 0; // of the running transfer

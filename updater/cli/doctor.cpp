@@ -1,6 +1,7 @@
 #include "updater/cli/doctor.h"
 
 #include "platform/json_text.h"
+#include "platform/message_text.h"
 #include "platform/serial/serial_port.h"
 #include "updater/cli/console_report.h"
 #include "updater/cli/port_listing.h"
@@ -182,7 +183,17 @@ PortFindings examine_port(const std::string& port, const DoctorSettings& setting
     f.info.can_open = true;
     f.info.why_not.clear();
     f.low_latency = line.low_latency();
+    line.purge_input(); // what an earlier program left unread is no one's answer
     settings.pause(doctor_settle);
+    // Bytes that came unasked answer nothing: on a line that talks by itself any read would seem
+    // answered, with whatever the line said.
+    if (line.bytes_waiting() > 0) {
+        f.cause = "bad-answer";
+        f.detail = "bytes arrived on " + f.port
+            + " before any question was sent: something else talks on this line (a device that is not in boot "
+              "mode, another program, a loose cable), so no answer on it can be told for the device's";
+        return f;
+    }
 
     SerialLinkPort link_port(line);
     BootLink link(link_port);
@@ -293,7 +304,10 @@ std::string doctor_json(const PortFindings& f)
         .text_or_null("stable_name", text_or_null(p.stable_name))
         .text_or_null("driver", text_or_null(p.driver))
         .raw("usb", usb_json(p))
-        .raw("can_open", f.opened ? "true" : "false")
+        .raw("can_open",
+             f.opened                       ? "true"
+                 : f.cause == "interrupted" ? "null"
+                                            : "false") // null: never tried
         .text_or_null("cause", text_or_null(f.cause))
         .text_or_null("detail", text_or_null(f.detail));
     if (p.latency_timer_ms >= 0)
@@ -324,7 +338,7 @@ int run_doctor(const std::vector<std::string>& ports, bool json, std::ostream& o
         if (json)
             out << doctor_json(f);
         else
-            out << (i > 0 ? "\n" : "") << doctor_text(f);
+            out << (i > 0 ? "\n" : "") << printable_lines(doctor_text(f));
         out << std::flush;
     }
     return all_answered ? 0 : 1;

@@ -1,5 +1,6 @@
 #include "updater/cli/read_config.h"
 
+#include "platform/message_text.h"
 #include "project/bank_image_format.h"
 #include "project/bank_image_unpack.h"
 #include "project/project_folder.h"
@@ -89,8 +90,9 @@ bool read_config(const CliOptions& o, ConsoleReport& report, std::ostream& err, 
     }
 
     std::ostringstream written;
+    const UnpackedProject project = unpack_bank_image(image->contents);
     try {
-        write_project_folder(o.project_dir, unpack_bank_image(image->contents), image->bytes, written, o.force);
+        write_project_folder(o.project_dir, project, image->bytes, written, o.force);
     } catch (const ProjectFolderExists&) {
         report.status(0, texts(InitCode::ok, StageCode::error));
         report.result(0, "FAILED", o.project_dir + " already exists", "file-unusable",
@@ -105,14 +107,12 @@ bool read_config(const CliOptions& o, ConsoleReport& report, std::ostream& err, 
     }
     report.status(0, texts(InitCode::ok, StageCode::ok));
     std::istringstream lines(written.str());
-    for (std::string line; std::getline(lines, line);) {
-        if (line.starts_with("note: "))
-            err << "brevolt-update: " << o.ports[0] << ": " << line << '\n';
-        else
-            report.note(0, line);
-    }
+    for (std::string line; std::getline(lines, line);)
+        report.note(0, line);
+    for (const std::string& note : unpacked_project_notes(project))
+        err << "brevolt-update: " << printable_text(o.ports[0]) << ": note: " << note << '\n';
     for (const std::string& note : image->notes)
-        err << "brevolt-update: " << o.ports[0] << ": note: " << note << '\n';
+        err << "brevolt-update: " << printable_text(o.ports[0]) << ": note: " << note << '\n';
     report.result(0, "OK", {});
     return true;
 }

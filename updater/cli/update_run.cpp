@@ -1,6 +1,7 @@
 #include "updater/cli/update_run.h"
 
 #include "platform/json_text.h"
+#include "platform/message_text.h"
 #include "platform/output_file.h"
 #include "platform/port_info.h"
 #include "platform/version.h"
@@ -98,7 +99,7 @@ Outcome outcome(const AutoUpdate& s, const CauseNames& names)
 // A run that cannot start: the reason on err and, with --json, as one result object.
 int refuse(std::ostream& out, std::ostream& err, bool json, const std::string& cause, const std::string& why)
 {
-    err << "brevolt-update: " << why << "\n";
+    err << "brevolt-update: " << printable_text(why) << "\n";
     if (cause == "usage")
         err << "Try 'brevolt-update --help'.\n";
     if (json)
@@ -266,7 +267,8 @@ int run_updates(const CliOptions& o, const RunInputs& inputs, std::optional<Outp
             report_file->commit(document);
         } catch (const std::system_error& e) {
             // The devices are done; the record is what is missing, and a line must know it.
-            err << "brevolt-update: the report " << o.report << " could not be written: " << e.what() << std::endl;
+            err << "brevolt-update: the report " << printable_text(o.report)
+                << " could not be written: " << printable_text(e.what()) << std::endl;
             return Exit_Device_Failed;
         }
     }
@@ -328,6 +330,6 @@ int run_brevolt_update(const std::vector<std::string>& args, std::ostream& out, 
         }
     }
     for (const std::string& w : warnings)
-        err << "brevolt-update: warning: " << w << '\n';
+        err << "brevolt-update: warning: " << printable_text(w) << '\n';
     return run_updates(o, inputs, report_file, out, err, settings);
 }
