@@ -44,7 +44,7 @@ std::string params_text(const BankParams& p)
 }
 
 void compare_params(const std::optional<BankParams>& a, const std::optional<BankParams>& b,
-                    const ConfigSideNames& names, std::vector<ConfigDifference>& out)
+                    const ConfigSideNames& names, const DifferenceSink& out)
 {
     const std::string name = "communication parameters";
     if (!a && !b)
@@ -52,14 +52,14 @@ void compare_params(const std::optional<BankParams>& a, const std::optional<Bank
     if (!a || !b) {
         const BankParams& only = a ? *a : *b;
         std::optional<std::string> value = params_text(only);
-        out.push_back({name, a ? value : std::nullopt, b ? value : std::nullopt,
-                       "only in " + (a ? names.a : names.b) + " (" + *value + ")"});
+        out({name, a ? value : std::nullopt, b ? value : std::nullopt,
+             "only in " + (a ? names.a : names.b) + " (" + *value + ")"});
         return;
     }
     for (const ParamField& field : param_fields()) {
         const std::string va = field.text(*a), vb = field.text(*b);
         if (va != vb)
-            out.push_back({field.name, va, vb, va + " -> " + vb});
+            out({field.name, va, vb, va + " -> " + vb});
     }
 }
 
@@ -76,15 +76,15 @@ const std::string* mnemonic(const std::optional<std::vector<std::string>>& mnemo
 void compare_table(const char* table, const std::vector<BankEntry>& a, const std::vector<BankEntry>& b,
                    const std::optional<std::vector<std::string>>& a_mnemonics,
                    const std::optional<std::vector<std::string>>& b_mnemonics, const ConfigSideNames& names,
-                   std::vector<ConfigDifference>& out)
+                   const DifferenceSink& out)
 {
     for (std::size_t i = 0; i < std::max(a.size(), b.size()); ++i) {
         const std::string name = std::string(table) + " row " + std::to_string(i + 1);
         if (i >= a.size() || i >= b.size()) {
             const bool in_a = i < a.size();
             const std::string value = row_text(in_a ? a[i] : b[i]);
-            out.push_back({name, in_a ? std::optional(value) : std::nullopt, in_a ? std::nullopt : std::optional(value),
-                           "only in " + (in_a ? names.a : names.b) + " (" + value + ")"});
+            out({name, in_a ? std::optional(value) : std::nullopt, in_a ? std::nullopt : std::optional(value),
+                 "only in " + (in_a ? names.a : names.b) + " (" + value + ")"});
             continue;
         }
         std::vector<std::string> changes;
@@ -107,21 +107,27 @@ void compare_table(const char* table, const std::vector<BankEntry>& a, const std
         std::string change;
         for (const std::string& c : changes)
             change += (change.empty() ? "" : ", ") + c;
-        out.push_back({name, va, vb, change});
+        out({name, va, vb, change});
     }
 }
 
 } // namespace
 
+void for_each_configuration_difference(const ConfigSide& a, const ConfigSide& b, const ConfigSideNames& names,
+                                       const DifferenceSink& take)
+{
+    compare_params(a.image.params, b.image.params, names, take);
+    compare_table("receive", a.image.receive, b.image.receive, a.receive_mnemonics, b.receive_mnemonics, names, take);
+    compare_table("transmit", a.image.transmit, b.image.transmit, a.transmit_mnemonics, b.transmit_mnemonics, names,
+                  take);
+}
+
 std::vector<ConfigDifference> compare_configurations(const ConfigSide& a, const ConfigSide& b,
                                                      const ConfigSideNames& names)
 {
     std::vector<ConfigDifference> differences;
-    compare_params(a.image.params, b.image.params, names, differences);
-    compare_table("receive", a.image.receive, b.image.receive, a.receive_mnemonics, b.receive_mnemonics, names,
-                  differences);
-    compare_table("transmit", a.image.transmit, b.image.transmit, a.transmit_mnemonics, b.transmit_mnemonics, names,
-                  differences);
+    for_each_configuration_difference(a, b, names,
+                                      [&differences](ConfigDifference d) { differences.push_back(std::move(d)); });
     return differences;
 }
 

@@ -2,6 +2,7 @@
 
 #include "project/bank_image_format.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -41,6 +42,12 @@ struct ConfigSideNames {
 // agree.
 std::vector<ConfigDifference> compare_configurations(const ConfigSide& a, const ConfigSide& b,
                                                      const ConfigSideNames& names = {});
+
+// The same, each difference handed to take as it is found, so that two images of millions of
+// rows are compared without holding their differences.
+using DifferenceSink = std::function<void(ConfigDifference)>;
+void for_each_configuration_difference(const ConfigSide& a, const ConfigSide& b, const ConfigSideNames& names,
+                                       const DifferenceSink& take);
 
 // The differences as one JSON array of the objects json() writes.
 std::string differences_json(const std::vector<ConfigDifference>& differences);

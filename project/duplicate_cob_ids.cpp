@@ -28,35 +28,34 @@ std::string value_text(std::int32_t value)
 
 } // namespace
 
-std::vector<DuplicateCobId> find_duplicate_cob_ids(std::span<const std::string> receive,
-                                                   std::span<const std::string> transmit)
+namespace {
+
+// The finder over two tables of receive_size and transmit_size rows, the receive rows first:
+// value_of(position) gives a row's identifier or nothing, written_of(position) its text, asked
+// only for the uses kept. Tables of millions of rows (an image's) stay quick and small.
+template<typename ValueOf, typename WrittenOf>
+std::vector<DuplicateCobId> find_duplicates(std::size_t receive_size, std::size_t transmit_size, ValueOf value_of,
+                                            WrittenOf written_of)
 {
-    // (value, position in the two tables), the receive rows first; a stable sort by value keeps
-    // each identifier's rows in order. Tables of millions of rows (brevolt-image) stay quick.
-    std::vector<std::pair<std::int32_t, std::size_t>> values;
-    const auto add = [&values](std::span<const std::string> texts, std::size_t first) {
-        for (std::size_t i = 0; i < texts.size(); ++i) {
-            if (const auto value = parse_int_text(texts[i]))
-                values.emplace_back(*value, first + i);
-        }
-    };
-    add(receive, 0);
-    add(transmit, receive.size());
+    // (value, position); a stable sort by value keeps each identifier's rows in order.
+    std::vector<std::pair<std::int32_t, std::uint32_t>> values;
+    for (std::size_t i = 0; i < receive_size + transmit_size; ++i)
+        if (const std::optional<std::int32_t> value = value_of(i))
+            values.emplace_back(*value, static_cast<std::uint32_t>(i));
     std::stable_sort(values.begin(), values.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
 
     const auto use = [&](std::size_t position) {
-        if (position < receive.size())
-            return CobIdUse{PdoDirection::Receive, position + 1, receive[position]};
-        const std::size_t row = position - receive.size();
-        return CobIdUse{PdoDirection::Transmit, row + 1, transmit[row]};
+        return position < receive_size
+            ? CobIdUse{PdoDirection::Receive, position + 1, written_of(position)}
+            : CobIdUse{PdoDirection::Transmit, position - receive_size + 1, written_of(position)};
     };
     std::vector<std::pair<std::size_t, DuplicateCobId>> found; // (first position, finding)
     for (auto begin = values.begin(); begin != values.end();) {
         const auto end
             = std::find_if(begin, values.end(), [value = begin->first](const auto& v) { return v.first != value; });
         if (end - begin > 1) {
-            DuplicateCobId duplicate{begin->first, {}};
-            for (auto it = begin; it != end; ++it)
+            DuplicateCobId duplicate{begin->first, {}, static_cast<std::size_t>(end - begin)};
+            for (auto it = begin; it != end && duplicate.uses.size() < Named_Uses; ++it)
                 duplicate.uses.push_back(use(it->second));
             found.emplace_back(begin->second, std::move(duplicate));
         }
@@ -68,6 +67,29 @@ std::vector<DuplicateCobId> find_duplicate_cob_ids(std::span<const std::string> 
     for (auto& [position, duplicate] : found)
         duplicates.push_back(std::move(duplicate));
     return duplicates;
+}
+
+} // namespace
+
+std::vector<DuplicateCobId> find_duplicate_cob_ids(std::span<const std::string> receive,
+                                                   std::span<const std::string> transmit)
+{
+    const auto text = [&](std::size_t i) -> const std::string& {
+        return i < receive.size() ? receive[i] : transmit[i - receive.size()];
+    };
+    return find_duplicates(
+        receive.size(), transmit.size(), [&](std::size_t i) { return parse_int_text(text(i)); },
+        [&](std::size_t i) { return text(i); });
+}
+
+std::vector<DuplicateCobId> find_duplicate_cob_ids(std::span<const BankEntry> receive,
+                                                   std::span<const BankEntry> transmit)
+{
+    const auto cob_id
+        = [&](std::size_t i) { return i < receive.size() ? receive[i].COB_ID : transmit[i - receive.size()].COB_ID; };
+    return find_duplicates(
+        receive.size(), transmit.size(), [&](std::size_t i) { return std::optional<std::int32_t>(cob_id(i)); },
+        [&](std::size_t i) { return hex_cob_id(cob_id(i)); });
 }
 
 std::string duplicate_cob_id_text(const DuplicateCobId& duplicate)
@@ -88,10 +110,13 @@ std::string duplicate_cob_id_text(const DuplicateCobId& duplicate)
         forms_differ = forms_differ || u.written != duplicate.uses.front().written;
         written.push_back(u.written);
     }
-    std::string text = "COB-ID " + value_text(duplicate.value) + " is used " + times(duplicate.uses.size()) + ": "
-        + word_list(groups);
+    const std::size_t unnamed = duplicate.count > duplicate.uses.size() ? duplicate.count - duplicate.uses.size() : 0;
+    std::string text = "COB-ID " + value_text(duplicate.value) + " is used "
+        + times(std::max(duplicate.count, duplicate.uses.size())) + ": " + word_list(groups);
+    if (unnamed > 0)
+        text.append(", and ").append(std::to_string(unnamed)).append(" more rows");
     if (forms_differ)
-        text += " (written " + word_list(written) + ")";
+        text += " (written " + word_list(written) + (unnamed > 0 ? ", ..." : "") + ")";
     return text;
 }
 

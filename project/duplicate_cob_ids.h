@@ -1,5 +1,6 @@
 #pragma once
 
+#include "project/bank_image_format.h"
 #include "project/pdo_file.h"
 #include "project/pdo_table.h"
 
@@ -18,11 +19,16 @@ struct CobIdUse {
     bool operator==(const CobIdUse&) const = default;
 };
 
+// How many uses of one identifier a finding keeps and names: every use in the editors' two
+// tables of ten rows, the first ones of a table of millions.
+inline constexpr std::size_t Named_Uses = 20;
+
 // A CAN identifier that more than one PDO uses, in one table or across the two. The device
 // cannot tell such PDOs apart, yet each table's check passes them.
 struct DuplicateCobId {
     std::int32_t value;
-    std::vector<CobIdUse> uses; // the receive rows first, each table in row order
+    std::vector<CobIdUse> uses; // the first Named_Uses: the receive rows first, each table in row order
+    std::size_t count = 0; // every use
     bool operator==(const DuplicateCobId&) const = default;
 };
 
@@ -31,9 +37,13 @@ struct DuplicateCobId {
 // identifier; a text that is no integer text is no identifier. In the order of first use.
 std::vector<DuplicateCobId> find_duplicate_cob_ids(std::span<const std::string> receive,
                                                    std::span<const std::string> transmit);
+// The same for an image's tables, whose identifiers are numbers: each written in hexadecimal.
+std::vector<DuplicateCobId> find_duplicate_cob_ids(std::span<const BankEntry> receive,
+                                                   std::span<const BankEntry> transmit);
 
 // The finding in words, without a full stop: "COB-ID 0x181 is used twice: receive rows 1 and 3
-// (written 385 and 0x181)". The written forms are named only when they differ.
+// (written 385 and 0x181)". The written forms are named only when they differ. Past Named_Uses
+// uses, the rest are counted: "... and 5592385 more rows".
 std::string duplicate_cob_id_text(const DuplicateCobId& duplicate);
 
 // The COB-ID texts of a table's entries, in row order.

@@ -59,9 +59,11 @@ int diff_configurations(const std::string& a, const std::string& b, bool json, s
     const auto side_b = load_side(b, err);
     if (!side_a || !side_b)
         return Exit_Usage;
-    const std::vector<ConfigDifference> differences = compare_configurations(*side_a, *side_b);
-    for (const ConfigDifference& d : differences) {
+    // Written as found: two images of millions of rows may differ in every row.
+    bool differ = false;
+    for_each_configuration_difference(*side_a, *side_b, {}, [&](const ConfigDifference& d) {
         out << (json ? d.json() : d.line()) << '\n';
-    }
-    return differences.empty() ? Exit_Ok : Exit_Error;
+        differ = true;
+    });
+    return differ ? Exit_Error : Exit_Ok;
 }

@@ -158,10 +158,9 @@ int fail(std::ostream& err, const std::string& why)
 
 // A COB-ID that two PDOs share is no error (the editors let the user keep it), but the device
 // cannot tell those PDOs apart: say so on standard error, leaving the output and status alone.
-void warn_duplicate_cob_ids(std::ostream& err, std::span<const std::string> receive,
-                            std::span<const std::string> transmit)
+void warn_duplicate_cob_ids(std::ostream& err, const std::vector<DuplicateCobId>& duplicates)
 {
-    for (const DuplicateCobId& duplicate : find_duplicate_cob_ids(receive, transmit))
+    for (const DuplicateCobId& duplicate : duplicates)
         err << Program << ": warning: " << duplicate_cob_id_text(duplicate) << '\n';
 }
 
@@ -173,15 +172,6 @@ void warn_of_findings(std::ostream& err, const std::string& project_dir)
     for (const ProjectFinding& f : check_project_folder(project_dir))
         if (f.kind == FindingKind::NotRead || f.kind == FindingKind::Range || f.kind == FindingKind::ListIndex)
             err << Program << ": warning: " << printable_text(finding_line(f)) << '\n';
-}
-
-std::vector<std::string> hex_cob_ids(const std::vector<BankEntry>& entries)
-{
-    std::vector<std::string> texts;
-    texts.reserve(entries.size());
-    for (const BankEntry& entry : entries)
-        texts.push_back(hex_cob_id(entry.COB_ID));
-    return texts;
 }
 
 int build(std::string project_dir, std::ostream& out, std::ostream& err)
@@ -204,7 +194,7 @@ int build(std::string project_dir, std::ostream& out, std::ostream& err)
                         + " bytes, more than the " + std::to_string(bank_format::Section_Size)
                         + " bytes of the converter's configuration section: no converter can hold it");
     warn_of_findings(err, project_dir);
-    warn_duplicate_cob_ids(err, builder.receive_cob_ids(), builder.transmit_cob_ids());
+    warn_duplicate_cob_ids(err, find_duplicate_cob_ids(builder.receive_cob_ids(), builder.transmit_cob_ids()));
 
     const std::string bin_dir = project_dir + "/bin";
     std::filesystem::create_directory(bin_dir, ec);
@@ -228,7 +218,7 @@ int show(const std::string& path, std::ostream& out, std::ostream& err)
     if (!image)
         return Exit_Error;
     print_bank_image(out, path, content.size(), *image);
-    warn_duplicate_cob_ids(err, hex_cob_ids(image->receive), hex_cob_ids(image->transmit));
+    warn_duplicate_cob_ids(err, find_duplicate_cob_ids(image->receive, image->transmit));
     return Exit_Ok;
 }
 

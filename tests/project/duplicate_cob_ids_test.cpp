@@ -74,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(DuplicateCobIds, GiveEachUseItsTableRowAndText)
 {
     EXPECT_EQ(find_duplicate_cob_ids(Texts{"1", "0x181"}, Texts{"385"}),
-              (std::vector<DuplicateCobId>{{0x181, {{Rx, 2, "0x181"}, {Tx, 1, "385"}}}}));
+              (std::vector<DuplicateCobId>{{0x181, {{Rx, 2, "0x181"}, {Tx, 1, "385"}}, 2}}));
 }
 
 TEST(DuplicateCobIds, AreFoundInTablesOfAHundredThousandRows)
@@ -85,6 +85,22 @@ TEST(DuplicateCobIds, AreFoundInTablesOfAHundredThousandRows)
     const auto found = find_duplicate_cob_ids(receive, Texts{"99999"});
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].uses, (std::vector<CobIdUse>{{Rx, 100'000, "99999"}, {Tx, 1, "99999"}}));
+}
+
+// A table of millions of rows keeps the first uses of an identifier and counts the rest: the
+// finding stays one short line, and small.
+TEST(DuplicateCobIds, NameTheFirstUsesAndCountTheRest)
+{
+    const std::vector<BankEntry> receive(30, BankEntry{0x181, 8});
+    const std::vector<BankEntry> transmit{{0x181, 1}, {0x200, 1}};
+    const auto found = find_duplicate_cob_ids(receive, transmit);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].count, 31u);
+    EXPECT_EQ(found[0].uses.size(), Named_Uses);
+    EXPECT_EQ(found[0].uses[1], (CobIdUse{Rx, 2, "0x181"}));
+    EXPECT_EQ(duplicate_cob_id_text(found[0]),
+              "COB-ID 0x181 is used 31 times: receive rows 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, "
+              "18, 19 and 20, and 11 more rows");
 }
 
 struct QuestionCase {
