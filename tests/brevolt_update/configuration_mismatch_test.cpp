@@ -110,6 +110,36 @@ TEST_F(ConfigurationMismatch, VerifyNamesWhatDiffersByField)
     }
 }
 
+// A project without ParGen.xml reads back as written from a device that holds parameters after
+// its tables, left from an earlier project: the converter takes those, so it is no match.
+TEST_F(ConfigurationMismatch, ParametersTheProjectHasNoneOfAreNamedOnTheDevice)
+{
+    SimProcess sim(
+        {"--load", "24000:" + other_image("earlier", {{}, {}, "<Par_Gen><CANopen_ID>42</CANopen_ID></Par_Gen>"})});
+    std::filesystem::remove(project + "/ParGen.xml");
+    BankImageBuilder builder;
+    builder.Build_Bank_Image(project + "/RPDOs.xml", project + "/TPDOs.xml", project + "/ParGen.xml");
+    builder.Write_Bank_File(project + "/bin/bank.bin");
+
+    const Outcome r = run({"verify", sim.device(), "--no-firmware", "--project", project, "-q"});
+    EXPECT_EQ(r.status, Exit_Device_Failed) << r.out << r.err;
+    EXPECT_NE(
+        r.out.find(sim.device() + ": RESULT : FAILED (PROJECT : OK, other communication parameters on the device)\n"),
+        std::string::npos)
+        << r.out;
+    const std::vector<std::string> lines = after_cause(r.out, sim.device());
+    ASSERT_EQ(lines.size(), 1u) << r.out;
+    EXPECT_TRUE(lines[0].starts_with(sim.device()
+                                     + ": DIFFERS : communication parameters: only in the device "
+                                       "(CANopen ID 42, "))
+        << lines[0];
+
+    // A device erased after the tables agrees.
+    SimProcess erased({"--load", "24000:" + project + "/bin/bank.bin"});
+    const Outcome ok = run({"verify", erased.device(), "--no-firmware", "--project", project, "-q"});
+    EXPECT_EQ(ok.status, Exit_All_Ok) << ok.out << ok.err;
+}
+
 // A device's image that reaches past what the comparison read back is read on to its end.
 TEST_F(ConfigurationMismatch, ALongerImageOnTheDeviceIsReadWhole)
 {

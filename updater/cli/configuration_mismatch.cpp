@@ -50,3 +50,29 @@ std::optional<NamedMismatch> name_configuration_mismatch(const AutoUpdate& seque
         named.remark += (named.remark.empty() ? "" : "; ") + std::string("on the device, ") + note;
     return named;
 }
+
+std::optional<NamedMismatch> name_parameters_left_on_device(const AutoUpdate& sequence,
+                                                            const BankImageContents& project,
+                                                            const SectionReader::Pause& pause,
+                                                            const std::function<bool()>& stop_asked)
+{
+    if (project.params || !sequence.succeeded() || !sequence.arm_SER())
+        return std::nullopt;
+    SectionReader reader(*sequence.arm_SER(), pause, stop_asked);
+    std::optional<DeviceImage> device;
+    try {
+        device = read_device_image(reader, {});
+    } catch (const BankImageDamaged&) {
+        return std::nullopt; // the project's image read back as it is: the header is the project's
+    }
+    if (!device || !device->contents.params)
+        return std::nullopt;
+    NamedMismatch named;
+    named.differences = compare_configurations(ConfigSide{project, std::nullopt, std::nullopt},
+                                               ConfigSide{device->contents, std::nullopt, std::nullopt},
+                                               ConfigSideNames{"the project", "the device"});
+    named.remark = "after the project's image, which read back as written, the device holds communication "
+                   "parameters that the project has none of (it has no ParGen.xml): the converter takes those. "
+                   "Save the parameters in the project (Set Communication) and update it again";
+    return named;
+}

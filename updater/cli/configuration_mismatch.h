@@ -29,3 +29,13 @@ struct NamedMismatch {
 std::optional<NamedMismatch> name_configuration_mismatch(const AutoUpdate& sequence, const BankImageContents& project,
                                                          const std::string& port, const SectionReader::Pause& pause,
                                                          const std::function<bool()>& stop_asked);
+
+// After a run whose configuration section read back equal to a project image without a parameter
+// block (a project without ParGen.xml): the device's section goes on after that image, and may
+// hold a block there, left from an earlier project, that the converter takes. Reads the device's
+// image as read-config does and names such a block as what differs. Nothing when the run did not
+// end well, the project has a block, or the device holds none after its tables.
+std::optional<NamedMismatch> name_parameters_left_on_device(const AutoUpdate& sequence,
+                                                            const BankImageContents& project,
+                                                            const SectionReader::Pause& pause,
+                                                            const std::function<bool()>& stop_asked);

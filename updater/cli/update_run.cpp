@@ -47,6 +47,8 @@ struct Device {
     std::atomic<bool> stop_asked{false};
     // What differs by name, when the configuration read back differed from the project's.
     std::optional<NamedMismatch> named;
+    // Communication parameters the device holds after a project image that has none.
+    std::optional<NamedMismatch> left_params;
     Clock::time_point started;
     Clock::time_point ended;
 };
@@ -166,6 +168,12 @@ std::vector<OutputFile::Input> run_files(const CliOptions& o, const RunInputs& i
     return files;
 }
 
+// Whether the run reads the configuration section back and compares it with the project's image.
+bool compares_configuration(const CliOptions& o)
+{
+    return !o.no_project && (o.command == CliOptions::Command::verify || !o.no_verify);
+}
+
 // Room enough for the report's document: its run and a record per device, with differences.
 std::size_t report_room(const CliOptions& o) { return 16384 + 16384 * o.ports.size(); }
 
@@ -181,6 +189,13 @@ int run_updates(const CliOptions& o, const RunInputs& inputs, std::optional<Outp
         Device& d = *devices.back();
         d.sequence.compare_only = o.command == CliOptions::Command::verify;
         d.sequence.pause = settings.pause;
+        // The device leaves boot mode at the reset: what lies after a project image without
+        // parameters is read before it.
+        if (inputs.configuration && compares_configuration(o))
+            d.sequence.before_reset = [&d, &inputs, &settings] {
+                d.left_params = name_parameters_left_on_device(d.sequence, *inputs.configuration, settings.pause,
+                                                               [&d] { return d.stop_asked.load(); });
+            };
         if (o.answer_timeout)
             d.sequence.answer_timeout
                 = std::chrono::milliseconds(static_cast<std::int64_t>(*o.answer_timeout * 1000 + 0.5));
@@ -232,13 +247,19 @@ int run_updates(const CliOptions& o, const RunInputs& inputs, std::optional<Outp
         d.thread.join();
         const CauseNames names{o.ports[i], o.firmware, image_path(o.project_dir)};
         Outcome result = outcome(d.sequence, names);
-        all_ok = all_ok && result.result == "OK";
         std::optional<std::vector<ConfigDifference>> differences;
         if (d.named) {
             differences = d.named->differences;
             if (!d.named->remark.empty())
                 result.cause.detail += "; " + d.named->remark;
         }
+        if (d.left_params) {
+            result = {"FAILED",
+                      "PROJECT : OK, other communication parameters on the device",
+                      {"mismatch", "the configuration section of " + o.ports[i] + ": " + d.left_params->remark}};
+            differences = d.left_params->differences;
+        }
+        all_ok = all_ok && result.result == "OK";
         report.result(i, result.result, result.why, result.cause.code, result.cause.detail, differences);
 
         DeviceRecord r;

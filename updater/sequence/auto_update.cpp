@@ -162,6 +162,8 @@ bool AutoUpdate::transfer_complete() const
 void AutoUpdate::reset_device()
 {
     ++resets_;
+    if (before_reset)
+        before_reset();
     arm_SER_->reset_scheda();
 }
 

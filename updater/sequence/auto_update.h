@@ -73,6 +73,10 @@ public:
     // stages run as for a write whose write step is already done.
     bool compare_only = false;
 
+    // Called once the stages are over, while the device is still in boot mode, just before the
+    // reset that ends the update: a front end may read on there (the window sets none).
+    std::function<void()> before_reset;
+
     // Asks a running sequence, from any thread, to end early: after the stage that runs (no
     // later stage starts), or once the worker has finished the block it moves (the worker is
     // stopped and the stage keeps the text it shows). A later request can only make it sooner.
