@@ -158,17 +158,27 @@ BankImageLength bank_image_length(std::span<const std::uint8_t> section)
     const std::size_t with_block = std::size_t{p} + Param_Block_Size;
     if (with_block > section.size())
         return {p, {}};
-    const BankParams block = decode_param_block(section.subspan(p, Param_Block_Size));
+    const auto bytes = section.subspan(p, Param_Block_Size);
+    const BankParams block = decode_param_block(bytes);
     if (block.RPDO_Count != (receive & 0xFF) || block.TPDO_Count != (transmit & 0xFF))
         return {p, {}};
     // An image without parameters is followed by erased or zeroed memory, whose count bytes
-    // match tables of 0 (or 255) entries; the editors never save such a block.
+    // match tables of 0 (or 255) entries: twelve equal bytes are memory, not a block.
+    if (std::all_of(bytes.begin(), bytes.end(), [first = bytes[0]](std::uint8_t b) { return b == first; })
+        && (bytes[0] == 0x00 || bytes[0] == 0xFF)) {
+        char fill[8];
+        std::snprintf(fill, sizeof fill, "0x%02X", unsigned{bytes[0]});
+        return {p,
+                {"the " + std::to_string(Param_Block_Size) + " bytes after the tables are all " + fill
+                 + ", memory without a parameter block in it: taken as no parameter block"}};
+    }
+    // Counts that match the tables make the bytes the image's own block, which the converter
+    // takes; values no editor accepts (saved from a hand-made ParGen.xml) are kept and named.
     const std::vector<std::string> outside = fields_outside_editor_ranges(block);
     if (outside.empty())
         return {with_block, {}};
-    return {p,
-            {std::to_string(Param_Block_Size) + " bytes after the tables look like a parameter block but "
-             + word_list(outside) + ": taken as no parameter block"}};
+    return {with_block,
+            {"the parameter block holds values the editors do not accept, kept as they are: " + word_list(outside)}};
 }
 
 std::size_t bank_image_reach(std::span<const std::uint8_t> section_start, std::size_t section_size)

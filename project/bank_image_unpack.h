@@ -53,10 +53,10 @@ struct BankImageLength {
 // The length of the image at the start of a device's configuration section, which holds
 // whatever the memory held after it (zeros or 0xFF after an image without parameters): the
 // header's offsets give the end of the entries, and the 12 bytes after them are a parameter
-// block only when its two counts match the tables and every field lies in the range its editor
-// accepts. Bytes whose counts match but whose fields do not are taken as no block, with a note
-// naming the fields. Raises BankImageDamaged when the header does not describe an image that
-// fits the section.
+// block when its two counts match the tables, with a note naming each field that lies outside the
+// range its editor accepts. Twelve bytes all 0x00 or all 0xFF are memory without a block,
+// whatever their counts say (a note says so when they match). Raises BankImageDamaged when the
+// header does not describe an image that fits the section.
 BankImageLength bank_image_length(std::span<const std::uint8_t> section);
 
 // How many bytes from the start of a section of section_size bytes must be read for

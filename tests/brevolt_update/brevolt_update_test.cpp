@@ -1,4 +1,5 @@
 #include "configurator/image/bank_image_builder.h"
+#include "project/par_gen_file.h"
 #include "tests/brevolt_update/update_fixture.h"
 
 #include <gtest/gtest.h>
@@ -184,6 +185,27 @@ TEST_F(BrevoltUpdate, ReadConfigOfAnImageWithoutParameters)
     rebuilt.Build_Bank_Image(back + "/RPDOs.xml", back + "/TPDOs.xml", back + "/ParGen.xml");
     const auto bytes = rebuilt.image();
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), read_file(bare));
+}
+
+// A parameter block saved from a hand-made ParGen.xml holds a value no editor accepts: it is the
+// device's block all the same, and read-config keeps it whole, naming the value.
+TEST_F(BrevoltUpdate, ReadConfigKeepsABlockWithAValueNoEditorAccepts)
+{
+    write_file(project + "/ParGen.xml", "<Par_Gen><CANopen_ID>0</CANopen_ID><Serial_Baud>3</Serial_Baud></Par_Gen>");
+    BankImageBuilder built;
+    built.Build_Bank_Image(project + "/RPDOs.xml", project + "/TPDOs.xml", project + "/ParGen.xml");
+    built.Write_Bank_File(dir / "odd.bin");
+    SimProcess sim({"--load", "24000:" + dir / "odd.bin"});
+    const std::string back = dir / "Odd";
+    const Outcome r = run({"read-config", sim.device(), "--project", back, "--quiet"});
+    EXPECT_EQ(r.status, Exit_All_Ok) << r.out << r.err;
+    EXPECT_NE(r.err.find(sim.device()
+                         + ": note: the parameter block holds values the editors do not accept, kept as "
+                           "they are: CANopen_ID is 0, outside 1 to 127"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(read_par_gen_file(back + "/ParGen.xml").Serial_Baud, 3);
+    EXPECT_EQ(read_file(back + "/bin/bank.bin"), read_file(dir / "odd.bin"));
 }
 
 // Two reads into one new folder at once: one project appears, whole, and the other run says it

@@ -134,12 +134,13 @@ TEST(BankImageLength, FindsTheImageInASection)
     const Bytes without = image_of(2, 1, std::nullopt);
     EXPECT_EQ(bank_image_length(without + Bytes(128, 0xFF)).bytes, without.size());
     EXPECT_EQ(bank_image_length(without + Bytes(5, 0)).bytes, without.size()); // no room for a block
-    // Counts that happen to match the tables are not enough.
-    const BankImageLength zeros = bank_image_length(without + Bytes(10, 0) + Bytes{2, 1} + Bytes(20, 0));
-    EXPECT_EQ(zeros.bytes, without.size());
+    // Zeroed memory after empty tables matches their counts, and is still no block.
+    const Bytes bare = image_of(0, 0, std::nullopt);
+    const BankImageLength zeros = bank_image_length(bare + Bytes(20, 0));
+    EXPECT_EQ(zeros.bytes, bare.size());
     EXPECT_EQ(zeros.notes,
-              std::vector<std::string>{"12 bytes after the tables look like a parameter block but "
-                                       "CANopen_ID is 0, outside 1 to 127: taken as no parameter block"});
+              std::vector<std::string>{"the 12 bytes after the tables are all 0x00, memory without a "
+                                       "parameter block in it: taken as no parameter block"});
 }
 
 // How far a section must be read for its image to be seen whole: to the end of a parameter block
@@ -163,8 +164,9 @@ struct BlockFieldCase {
 
 class BlockFieldRanges : public testing::TestWithParam<BlockFieldCase> {};
 
-// A block is taken only when each field lies in the range its editor accepts.
-TEST_P(BlockFieldRanges, DecideWhetherTheBlockIsTaken)
+// A block whose counts match the tables is the image's own, and the converter takes it: a field
+// the editors do not accept is kept, and named.
+TEST_P(BlockFieldRanges, AreNamedWhenTheBlockHoldsWhatNoEditorAccepts)
 {
     const BlockFieldCase& c = GetParam();
     Bytes block = Defaults + Bytes{1, 0};
@@ -174,16 +176,15 @@ TEST_P(BlockFieldRanges, DecideWhetherTheBlockIsTaken)
     const Bytes tables = image_of(1, 0, std::nullopt);
 
     const BankImageLength found = bank_image_length(tables + block + Bytes(20, 0xFF));
+    EXPECT_EQ(found.bytes, tables.size() + 12);
     if (!c.outside) {
-        EXPECT_EQ(found.bytes, tables.size() + 12);
         EXPECT_TRUE(found.notes.empty());
         return;
     }
-    EXPECT_EQ(found.bytes, tables.size());
     ASSERT_EQ(found.notes.size(), 1u);
     EXPECT_EQ(found.notes[0],
-              std::string("12 bytes after the tables look like a parameter block but ") + c.outside
-                  + ": taken as no parameter block");
+              std::string("the parameter block holds values the editors do not accept, kept as they are: ")
+                  + c.outside);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -209,12 +210,13 @@ TEST(BankImageLength, NamesEveryFieldOutOfRange)
 {
     const BankImageLength erased = bank_image_length(image_of(255, 0, std::nullopt) + Bytes(10, 0xFF) + Bytes{0xFF, 0});
     EXPECT_EQ(erased.notes,
-              std::vector<std::string>{"12 bytes after the tables look like a parameter block but CANopen_ID is 255, "
+              std::vector<std::string>{"the parameter block holds values the editors do not accept, kept as they are: "
+                                       "CANopen_ID is 255, "
                                        "outside 1 to 127, CANopen_Baud is 255, outside 0 to 7, CANopen_Set_Ope is "
                                        "255, outside 0 to 1, CANopen_Set_Ope_Net is 255, outside 0 to 1, "
                                        "CANopen_SDO_TO is 65535, outside 0 to 50000, Serial_Serial is 255, outside 0 "
                                        "to 1, Serial_Baud is 255, outside 0 to 7 and Serial_Par is 255, outside 0 to "
-                                       "2: taken as no parameter block"});
+                                       "2"});
 }
 
 struct SectionCase {
@@ -222,7 +224,7 @@ struct SectionCase {
     friend void PrintTo(const SectionCase& c, std::ostream* os) { *os << c.name; }
     Bytes image; // what the device was given
     Bytes after; // what its memory held after it
-    bool note; // whether a note says bytes were not taken as a block
+    bool note; // whether a note says something of the bytes after the tables
 };
 
 class SectionRoundTrip : public testing::TestWithParam<SectionCase> {};
@@ -253,9 +255,9 @@ INSTANTIATE_TEST_SUITE_P(
                                 false},
                     SectionCase{"ParameterBlock", image_of(0, 0, Defaults), Bytes(104, 0), false},
                     SectionCase{"ParameterBlockAndTables", image_of(2, 1, Defaults), Bytes(100, 0xFF), false},
-                    // A block the editors would not save: the image is taken without it.
-                    SectionCase{"BlockWithOneFieldOutOfRange", image_of(1, 1, std::nullopt),
-                                Bytes{33, 7, 0, 0, 0, 0x10, 0x27, 0, 7, 3, 1, 1} + Bytes(80, 0), true}),
+                    // A block the editors would not save is the device's all the same, and comes back.
+                    SectionCase{"BlockWithOneFieldOutOfRange",
+                                image_of(1, 1, Bytes{33, 7, 0, 0, 0, 0x10, 0x27, 0, 7, 3}), Bytes(80, 0), true}),
     [](const testing::TestParamInfo<SectionCase>& info) { return std::string(info.param.name); });
 
 TEST(BankImageLength, RefusesAHeaderThatDescribesNoImage)
