@@ -1,5 +1,6 @@
 #include "configurator/ui/pdo_table_dialog.h"
 
+#include "configurator/ui/pdo_grid.h"
 #include "configurator/workspace/workspace.h"
 #include "platform/messages.h"
 #include "platform/ui/window_style.h"
@@ -41,7 +42,7 @@ PdoTableDialog::PdoTableDialog(const Workspace& ws, Messages& messages, PdoDirec
     apply_tool_font(this);
     setSizeGripEnabled(true);
 
-    sgA = new QTableWidget(static_cast<int>(Pdo_Grid_Rows), Columns, this);
+    sgA = new PdoGrid(static_cast<int>(Pdo_Grid_Rows), Columns, this);
     sgA->setObjectName("sgA");
     sgA->setHorizontalHeaderLabels({"N", "COB-ID", "Dimension", "Mnemonic"});
     sgA->horizontalHeader()->setHighlightSections(false);

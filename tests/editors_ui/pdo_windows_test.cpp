@@ -97,6 +97,26 @@ TEST_P(PdoWindow, RowsTypedWithTabBetweenTheCellsAreSavedInOrder)
                   + root() + ">");
 }
 
+// A second click on a cell and typing at once, before the click's own editing begins: what is
+// typed goes into that cell, never into another row found by searching for its first key.
+TEST_P(PdoWindow, TypingRightAfterASecondClickEditsTheClickedCell)
+{
+    write_file(file(), rows_file(3));
+    dialog->show();
+    dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+    QTableWidget* g = grid();
+    const QPoint row2 = g->visualItemRect(g->item(1, 1)).center();
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, row2);
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, row2, 500); // a second click, no double click
+    type_keys("0x285");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(cell(1, 1), "1");
+    EXPECT_EQ(cell(2, 1), "0x285");
+    EXPECT_EQ(cell(3, 1), "3");
+    EXPECT_EQ(g->currentRow(), 1);
+}
+
 TEST_P(PdoWindow, ShowsTheFirstTenRowsOfALongerFileAndWritesThoseTen)
 {
     write_file(file(), rows_file(12));
