@@ -6,6 +6,7 @@
 #include "configurator/ui/TFRPdoMB.h"
 #include "configurator/ui/TFTPdoMB.h"
 #include "configurator/ui/TFVozareraFirmWare.h"
+#include "configurator/ui/editor_dialog.h"
 #include "configurator/workspace/tool_arguments.h"
 #include "configurator/workspace/workspace.h"
 #include "platform/app_dir.h"
@@ -58,7 +59,10 @@ int main(int argc, char** argv)
     // close box does, so the settings file still remembers the last project.
     std::unique_ptr<StopSignals> stop_signals;
     try {
-        stop_signals = std::make_unique<StopSignals>([](int) { QApplication::closeAllWindows(); });
+        stop_signals = std::make_unique<StopSignals>([](int) {
+            EditorDialog::set_tool_ending(true); // an open editor must not hold the tool with a question
+            QApplication::closeAllWindows();
+        });
     } catch (const std::exception& e) {
         // Better ended at once by a signal than not at all.
         StopSignals::unblock();

@@ -58,9 +58,9 @@ QLabel* row_label(const char* caption, QWidget* parent)
 } // namespace
 
 TFParGen::TFParGen(const Workspace& ws, Messages& messages, QWidget* parent)
-    : QDialog(parent,
-              Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
-                  | Qt::MSWindowsFixedSizeDialogHint),
+    : EditorDialog(messages, parent,
+                   Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
+                       | Qt::MSWindowsFixedSizeDialogHint),
       ws_(ws), messages_(messages)
 {
     FormCreate();
@@ -210,12 +210,7 @@ void TFParGen::Btn_OKClick()
     accept();
 }
 
-void TFParGen::Btn_CancelClick()
-{
-    if (Is_Change && !messages_.confirm("Do you want to exit without saving changes?"))
-        return;
-    reject();
-}
+void TFParGen::Btn_CancelClick() { reject(); }
 
 CommParams TFParGen::form_values() const
 {

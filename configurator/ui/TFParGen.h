@@ -3,7 +3,7 @@
 #include "project/comm_params.h"
 #include "project/file_snapshot.h"
 
-#include <QDialog>
+#include "configurator/ui/editor_dialog.h"
 
 #include <optional>
 
@@ -17,7 +17,7 @@ class QPushButton;
 
 // "Set Communication": shows the project's ParGen.xml in its controls each time it is shown,
 // and rewrites the file on OK once the values pass the check. Cancel writes nothing.
-class TFParGen : public QDialog {
+class TFParGen : public EditorDialog {
     Q_OBJECT
 
 public:
@@ -36,6 +36,7 @@ public:
     bool is_changed() const { return Is_Change; }
 
 protected:
+    bool has_changes() const override { return Is_Change; }
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 

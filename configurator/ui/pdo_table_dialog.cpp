@@ -34,7 +34,7 @@ std::string cell_text(const QTableWidget* grid, int row, int column)
 
 PdoTableDialog::PdoTableDialog(const Workspace& ws, Messages& messages, PdoDirection direction, const Names& names,
                                QWidget* parent)
-    : QDialog(parent), messages_(messages), ws_(ws), direction_(direction)
+    : EditorDialog(messages, parent), messages_(messages), ws_(ws), direction_(direction)
 {
     setObjectName(names.form);
     setWindowTitle(names.caption);
@@ -152,6 +152,7 @@ void PdoTableDialog::FormShow()
         sgA->item(r, 2)->setText(QString::fromStdString(contents.rows[i].Dimension));
         sgA->item(r, 3)->setText(QString::fromStdString(contents.rows[i].Mnemonic));
     }
+    shown_rows_ = grid_rows();
     if (contents.error)
         messages_.error(*contents.error); // the rows read before the error stay
     else if (contents.unread)

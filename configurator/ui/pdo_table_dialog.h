@@ -4,7 +4,7 @@
 #include "project/pdo_file.h"
 #include "project/pdo_table.h"
 
-#include <QDialog>
+#include "configurator/ui/editor_dialog.h"
 
 #include <optional>
 #include <string>
@@ -19,7 +19,7 @@ class QTableWidget;
 // What the receive and transmit PDO windows share: the grid sgA above a 41-pixel panel with
 // OK and Cancel, filling it from the table's file on every showing and writing it back on OK.
 // The two windows differ in their check.
-class PdoTableDialog : public QDialog {
+class PdoTableDialog : public EditorDialog {
     Q_OBJECT
 
 public:
@@ -49,6 +49,8 @@ protected:
     virtual bool check_table() = 0;
 
     void showEvent(QShowEvent* event) override;
+    // The grid differs from what the last showing put in it.
+    bool has_changes() const override { return grid_rows() != shown_rows_; }
 
     QPushButton* ok_button() const { return ok_; }
     Messages& messages_;
@@ -64,6 +66,7 @@ private:
     const Workspace& ws_;
     PdoDirection direction_;
     std::optional<FileSnapshot> shown_file_; // the file as the last showing read it
+    std::vector<PdoEntry> shown_rows_; // the grid as the last showing filled it
     QTableWidget* sgA;
     QFrame* panel_;
     QPushButton* ok_;

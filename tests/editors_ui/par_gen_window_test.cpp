@@ -1,6 +1,7 @@
 #include "configurator/ui/TFParGen.h"
 #include "tests/editors_ui/project_fixture.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -9,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
 
 #include <functional>
 
@@ -130,12 +132,22 @@ TEST_F(ParGenWindow, AnyControlCountsAsAChange)
     }
 }
 
-TEST_F(ParGenWindow, CloseBoxClosesWithoutAQuestion)
+// The close box asks as Cancel does; a close of the tool's own (its stop signals) asks nothing.
+TEST_F(ParGenWindow, CloseBoxAsksAfterAChangeAndTheToolsOwnCloseDoesNot)
 {
     dialog.show();
     edit("E_CANopen_Delay")->setText("7");
-    dialog.close();
+    dialog.windowHandle()->close(); // the close box, as a window manager sends it; answered No
+    EXPECT_EQ(messages.texts(), std::vector<std::string>{Question});
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(edit("E_CANopen_Delay")->text(), "7");
+
+    messages.clear();
+    EditorDialog::set_tool_ending(true);
+    QApplication::closeAllWindows();
+    EditorDialog::set_tool_ending(false);
     EXPECT_TRUE(messages.shown().empty());
+    EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
     EXPECT_FALSE(file_exists(ws.ParGen_File));
 }

@@ -3,10 +3,13 @@
 #include <QApplication>
 #include <QFrame>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QWindow>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -158,17 +161,56 @@ TEST_P(PdoWindow, AFileThatStartsBeforeItsRootIsNamedWhenItShowsEmpty)
     EXPECT_EQ(cell(1, 1), "");
 }
 
-TEST_P(PdoWindow, CancelClosesAtOnceWritesNothingAndForgetsTheEdits)
+// Every way out that would drop typed rows asks first, No keeping the grid as typed; Yes closes
+// without writing, and the next showing has the file's rows. Without a change nothing is asked.
+TEST_P(PdoWindow, EveryWayOutAsksBeforeDroppingEdits)
 {
+    const std::string question = "Do you want to exit without saving changes?";
+    const std::vector<std::pair<const char*, std::function<void()>>> ways{
+        {"Cancel", [this] { click_cancel(); }},
+        {"Esc",
+         [this] {
+             QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+             QCoreApplication::sendEvent(dialog.get(), &escape);
+         }},
+        {"close box", [this] { dialog->windowHandle()->close(); }}, // as a window manager sends it
+    };
     write_file(file(), rows_file(1));
-    dialog->show();
-    type_row(1, "0x300", "2", "changed");
-    click_cancel();
-    EXPECT_TRUE(messages.shown().empty());
-    EXPECT_EQ(dialog->result(), QDialog::Rejected);
-    EXPECT_EQ(read_file(file()), rows_file(1));
+    for (const auto& [way, leave] : ways) {
+        SCOPED_TRACE(way);
+        messages.clear();
+        dialog->show();
+        leave();
+        EXPECT_TRUE(messages.shown().empty()); // nothing changed: closed at once
+        EXPECT_FALSE(dialog->isVisible());
+
+        dialog->show();
+        type_row(1, "0x300", "2", "changed");
+        leave(); // answered No
+        EXPECT_EQ(messages.shown(), (Shown{{Kind::Confirm, question}}));
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_EQ(cell(1, 1), "0x300");
+
+        messages.answer_next(true);
+        leave();
+        EXPECT_FALSE(dialog->isVisible());
+        EXPECT_EQ(dialog->result(), QDialog::Rejected);
+        EXPECT_EQ(read_file(file()), rows_file(1));
+    }
     dialog->show();
     EXPECT_EQ(cell(1, 1), "1");
+}
+
+// When the tool is told to end, its stop signals close every window: nothing may hold it then.
+TEST_P(PdoWindow, TheToolsOwnCloseAsksNothing)
+{
+    dialog->show();
+    type_row(1, "0x300", "2");
+    EditorDialog::set_tool_ending(true);
+    QApplication::closeAllWindows();
+    EditorDialog::set_tool_ending(false);
+    EXPECT_TRUE(messages.shown().empty());
+    EXPECT_FALSE(dialog->isVisible());
 }
 
 TEST_P(PdoWindow, AFailedSaveIsReportedAndTheDialogStaysOpen)

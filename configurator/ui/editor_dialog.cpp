@@ -1,0 +1,10 @@
+#include "configurator/ui/editor_dialog.h"
+
+#include "platform/messages.h"
+
+void EditorDialog::reject()
+{
+    if (!tool_ending_ && has_changes() && !editor_messages_.confirm(Leave_Question))
+        return;
+    QDialog::reject();
+}
