@@ -97,6 +97,8 @@ void PdoTableDialog::showEvent(QShowEvent* event)
         FormShow();
     }
     QDialog::showEvent(event);
+    if (!event->spontaneous())
+        sgA->setFocus(Qt::OtherFocusReason); // typing goes into the grid (the receive table's OK takes it back)
 }
 
 const std::string& PdoTableDialog::file() const
@@ -153,6 +155,8 @@ void PdoTableDialog::FormShow()
         sgA->item(r, 3)->setText(QString::fromStdString(contents.rows[i].Mnemonic));
     }
     shown_rows_ = grid_rows();
+    // Ready for the keyboard: the grid's current cell is row 1's COB-ID.
+    sgA->setCurrentCell(0, 1);
     if (contents.error)
         messages_.error(*contents.error); // the rows read before the error stay
     else if (contents.unread)

@@ -117,7 +117,49 @@ TEST_P(PdoWindow, TypingRightAfterASecondClickEditsTheClickedCell)
     EXPECT_EQ(cell(1, 1), "1");
     EXPECT_EQ(cell(2, 1), "0x285");
     EXPECT_EQ(cell(3, 1), "3");
+    EXPECT_EQ(g->currentRow(), 2); // Enter took the text and went down
+    EXPECT_TRUE(dialog->isVisible()); // and did not press OK
+}
+
+// A table filled from the keyboard alone: the grid's current cell is row 1's COB-ID (the receive
+// table opens on its OK button, one Shift+Tab before the grid); Tab goes on to the next cell,
+// Enter down to the next row, the arrows anywhere; Enter in the grid never presses OK.
+TEST_P(PdoWindow, IsFilledFromTheKeyboardAlone)
+{
+    show_active(*dialog);
+    QTableWidget* g = grid();
+    const auto key = [](Qt::Key k) { QTest::keyClick(QApplication::focusWidget(), k); };
+    if (GetParam().direction == PdoDirection::Receive) {
+        EXPECT_EQ(QApplication::focusWidget(), control<QPushButton>(*dialog, "bitbtn1"));
+        key(Qt::Key_Backtab);
+    }
+    EXPECT_EQ(QApplication::focusWidget(), g);
+    EXPECT_EQ(g->currentRow(), 0);
+    EXPECT_EQ(g->currentColumn(), 1);
+
+    type_keys("385");
+    key(Qt::Key_Tab);
+    type_keys("8");
+    key(Qt::Key_Return); // down, from row 1's Dimension to row 2's
     EXPECT_EQ(g->currentRow(), 1);
+    EXPECT_EQ(g->currentColumn(), 2);
+    type_keys("4");
+    key(Qt::Key_Return);
+    key(Qt::Key_Up);
+    key(Qt::Key_Left); // row 2's COB-ID
+    type_keys("641");
+    key(Qt::Key_Return);
+    key(Qt::Key_Return); // on a cell not being edited: down again, not OK
+    EXPECT_EQ(g->currentRow(), 3);
+    EXPECT_TRUE(dialog->isVisible());
+
+    mouse_ok(*dialog);
+    EXPECT_EQ(messages.texts(), std::vector<std::string>{});
+    EXPECT_EQ(read_file(file()),
+              "<" + root()
+                  + "><row COB-ID=\"385\" Dimension=\"8\" Mnemonic=\"\"/><row COB-ID=\"641\" Dimension=\"4\" "
+                    "Mnemonic=\"\"/></"
+                  + root() + ">");
 }
 
 TEST_P(PdoWindow, ShowsTheFirstTenRowsOfALongerFileAndWritesThoseTen)
