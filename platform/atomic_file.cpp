@@ -92,19 +92,7 @@ bool link_temporary(Temporary& t, const std::string& path)
     return false;
 }
 
-// The permissions of the file being replaced, when it is a regular file itself (not a link: what
-// a link leads to is not this file's business), without set-user-ID, set-group-ID or sticky
-// bits; a new file gets what the umask leaves of rw-rw-rw-, as any new file does.
-mode_t replacement_mode(const std::string& path)
-{
-    struct stat old {};
-    if (::lstat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode))
-        return old.st_mode & 0777;
-    return 0666 & ~process_umask();
-}
-
-} // namespace
-
+// The process's file creation mask.
 mode_t process_umask()
 {
     // Read, not set: umask() can only be read by changing it, which other threads would see.
@@ -120,6 +108,19 @@ mode_t process_umask()
     }
     return 022;
 }
+
+// The permissions of the file being replaced, when it is a regular file itself (not a link: what
+// a link leads to is not this file's business), without set-user-ID, set-group-ID or sticky
+// bits; a new file gets what the umask leaves of rw-rw-rw-, as any new file does.
+mode_t replacement_mode(const std::string& path)
+{
+    struct stat old {};
+    if (::lstat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode))
+        return old.st_mode & 0777;
+    return 0666 & ~process_umask();
+}
+
+} // namespace
 
 FileReplacement::FileReplacement(std::string path) : path_(std::move(path))
 {

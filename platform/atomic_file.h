@@ -3,8 +3,6 @@
 #include <string>
 #include <string_view>
 
-#include <sys/types.h>
-
 // A file replaced whole, written in pieces: the pieces go to a temporary file beside the path,
 // which commit() renames over the path, so that readers see the old content or the new one,
 // never a cut file. The temporary file has no name until it is complete (where the file system
@@ -38,9 +36,6 @@ private:
     std::size_t written_ = 0;
     std::size_t reserved_ = 0;
 };
-
-// The process's file creation mask, read without changing it.
-mode_t process_umask();
 
 // The whole content at once, as a FileReplacement.
 void replace_file_contents(const std::string& path, std::string_view bytes);

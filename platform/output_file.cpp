@@ -1,5 +1,6 @@
 #include "platform/output_file.h"
 
+#include "platform/file_identity.h"
 #include "platform/regular_file.h"
 
 #include <cerrno>
@@ -9,14 +10,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-std::string folder_of(const std::string& path)
-{
-    const auto slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
 
 std::string reason(const std::system_error& e) { return std::strerror(e.code().value()); }
 
@@ -31,23 +24,15 @@ OutputFile::OutputFile(const std::string& path, bool replace, const std::vector<
             throw Refused("is a symbolic link; the output is written only as a regular file or under a new name");
         if (!S_ISREG(there.st_mode))
             throw Refused("is " + file_kind_text(there.st_mode) + ", not a regular file");
-        for (const Input& input : inputs) {
-            struct stat in {};
-            if (::stat(input.path.c_str(), &in) == 0 && in.st_dev == there.st_dev && in.st_ino == there.st_ino)
+        for (const Input& input : inputs)
+            if (file_identity(input.path) == FileIdentity{there.st_dev, there.st_ino})
                 throw Refused("is " + input.what + " " + input.path + " of this run");
-        }
         if (!replace)
             throw Refused("exists already", true);
     } else if (errno != ENOENT) {
         throw Refused(std::string("cannot be looked at: ") + std::strerror(errno));
-    } else {
-        struct stat folder {};
-        const std::string parent = folder_of(path);
-        if (::stat(parent.c_str(), &folder) != 0)
-            throw Refused(std::string("cannot be written there: ") + std::strerror(errno));
-        if (!S_ISDIR(folder.st_mode))
-            throw Refused("cannot be written there: " + parent + " is no folder");
     }
+    // A folder that is not there, or is no folder, refuses the file made in it.
     try {
         file_.emplace(path);
         file_->reserve(room);

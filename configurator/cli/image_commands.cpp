@@ -15,7 +15,6 @@
 #include "platform/message_text.h"
 #include "platform/regular_file.h"
 #include "platform/version.h"
-#include "platform/xml_document.h"
 
 #include <CLI/CLI.hpp>
 

@@ -61,7 +61,7 @@ TFParGen::TFParGen(const Workspace& ws, Messages& messages, QWidget* parent)
     : EditorDialog(messages, parent,
                    Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
                        | Qt::MSWindowsFixedSizeDialogHint),
-      ws_(ws), messages_(messages)
+      ws_(ws)
 {
     FormCreate();
 }

@@ -48,7 +48,6 @@ private:
     void set_form_values(const CommParams& params);
 
     const Workspace& ws_;
-    Messages& messages_;
     bool Is_Change = false;
     std::optional<FileSnapshot> shown_file_; // the file as the last showing read it
 

@@ -4,7 +4,7 @@
 
 void EditorDialog::reject()
 {
-    if (!tool_ending_ && has_changes() && !editor_messages_.confirm(Leave_Question))
+    if (!tool_ending_ && has_changes() && !messages_.confirm(Leave_Question))
         return;
     QDialog::reject();
 }

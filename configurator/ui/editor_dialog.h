@@ -21,13 +21,14 @@ public:
 
 protected:
     EditorDialog(Messages& messages, QWidget* parent, Qt::WindowFlags flags = {})
-        : QDialog(parent, flags), editor_messages_(messages)
+        : QDialog(parent, flags), messages_(messages)
     {
     }
     // Whether the dialog holds something the user changed and did not save.
     virtual bool has_changes() const = 0;
 
+    Messages& messages_;
+
 private:
-    Messages& editor_messages_;
     static inline bool tool_ending_ = false;
 };

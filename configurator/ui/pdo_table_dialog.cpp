@@ -34,7 +34,7 @@ std::string cell_text(const QTableWidget* grid, int row, int column)
 
 PdoTableDialog::PdoTableDialog(const Workspace& ws, Messages& messages, PdoDirection direction, const Names& names,
                                QWidget* parent)
-    : EditorDialog(messages, parent), messages_(messages), ws_(ws), direction_(direction)
+    : EditorDialog(messages, parent), ws_(ws), direction_(direction)
 {
     setObjectName(names.form);
     setWindowTitle(names.caption);

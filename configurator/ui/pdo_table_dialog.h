@@ -53,7 +53,6 @@ protected:
     bool has_changes() const override { return grid_rows() != shown_rows_; }
 
     QPushButton* ok_button() const { return ok_; }
-    Messages& messages_;
 
 private:
     const std::string& file() const;
