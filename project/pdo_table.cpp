@@ -38,6 +38,51 @@ std::vector<PdoCellProblem> table_problems(std::span<const PdoEntry> table, cons
     return problems;
 }
 
+std::optional<std::string> lines(const std::vector<PdoCellProblem>& problems,
+                                 std::string (*line)(const PdoCellProblem&))
+{
+    if (problems.empty())
+        return std::nullopt;
+    std::string message;
+    for (const PdoCellProblem& problem : problems) {
+        if (!message.empty())
+            message += '\n';
+        message += line(problem);
+    }
+    return message;
+}
+
+std::string receive_line(const PdoCellProblem& p)
+{
+    std::string line = "Error! The ";
+    line += p.column == PdoColumn::COB_ID ? "COB-ID" : "Dimension";
+    line += " must be ";
+    line += p.range;
+    line += " (row ";
+    line += std::to_string(p.row);
+    line += ": ";
+    line += p.value.empty() ? std::string("empty") : quoted_value(p.value);
+    line += ')';
+    return line;
+}
+
+std::string transmit_line(const PdoCellProblem& p)
+{
+    std::string line = "Error in row ";
+    line += std::to_string(p.row);
+    line += p.column == PdoColumn::COB_ID ? ". Cob-id" : ". Dimension";
+    line += " must be ";
+    line += p.range;
+    if (p.value.empty()) {
+        line += " (empty)";
+    } else {
+        line += " (";
+        line += quoted_value(p.value);
+        line += " typed)";
+    }
+    return line;
+}
+
 } // namespace
 
 std::span<const PdoEntry> pdo_table(std::span<const PdoEntry> grid_rows)
@@ -105,21 +150,10 @@ std::vector<PdoCellProblem> transmit_table_problems(std::span<const PdoEntry> ta
 
 std::optional<std::string> check_receive_table(std::span<const PdoEntry> table)
 {
-    const auto problems = receive_table_problems(table);
-    if (problems.empty())
-        return std::nullopt;
-    const PdoCellProblem& first = problems.front();
-    return first.column == PdoColumn::COB_ID ? "Error! The COB-ID must be " + std::string(first.range)
-                                             : "Error! The Dimension must be " + std::string(first.range);
+    return lines(receive_table_problems(table), receive_line);
 }
 
-std::vector<std::string> check_transmit_table(std::span<const PdoEntry> table)
+std::optional<std::string> check_transmit_table(std::span<const PdoEntry> table)
 {
-    std::vector<std::string> messages;
-    for (const PdoCellProblem& problem : transmit_table_problems(table)) {
-        const std::string row = "Error in row " + std::to_string(problem.row) + ". ";
-        messages.push_back(row + (problem.column == PdoColumn::COB_ID ? "Cob-id" : "Dimension") + " must be "
-                           + std::string(problem.range));
-    }
-    return messages;
+    return lines(transmit_table_problems(table), transmit_line);
 }

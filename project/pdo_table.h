@@ -60,10 +60,12 @@ struct PdoCellProblem {
 std::vector<PdoCellProblem> receive_table_problems(std::span<const PdoEntry> table);
 std::vector<PdoCellProblem> transmit_table_problems(std::span<const PdoEntry> table);
 
-// The receive table's check: the message of its first failing cell, or nothing. COB-ID 0 is
-// allowed here.
+// The error box OK shows for a table that fails its check: one line for every failing cell, in
+// row order and COB-ID before Dimension within a row, each naming its row, its column and what
+// was typed. The receive table's lines keep its check's words and add the cell:
+//   Error! The COB-ID must be between 0x000 and 0x7FF (row 2: "0x800")
+// the transmit table's name the row already and add what was typed:
+//   Error in row 2. Cob-id must be between 0x001 and 0x7FF ("0" typed)
+// Nothing when the table passes. COB-ID 0 is allowed in the receive table only.
 std::optional<std::string> check_receive_table(std::span<const PdoEntry> table);
-
-// The transmit table's check: a message for every failing cell, in row order and COB-ID
-// before Dimension within a row, each naming its row. Empty when the table passes.
-std::vector<std::string> check_transmit_table(std::span<const PdoEntry> table);
+std::optional<std::string> check_transmit_table(std::span<const PdoEntry> table);

@@ -1,7 +1,5 @@
 #include "configurator/ui/TFRPdoMB.h"
 
-#include "platform/messages.h"
-
 #include <QPushButton>
 #include <QShowEvent>
 
@@ -20,12 +18,3 @@ void TFRPdoMB::showEvent(QShowEvent* event)
 }
 
 void TFRPdoMB::BitBtn1Click() { ok_click(); }
-
-bool TFRPdoMB::ControlloDati()
-{
-    if (const auto message = check_receive_table(table())) {
-        messages_.error(*message);
-        return false;
-    }
-    return true;
-}

@@ -2,7 +2,7 @@
 
 #include "configurator/ui/pdo_table_dialog.h"
 
-// "Receive PDOs": the receive table, RPDOs.xml. Its check stops at the first bad cell.
+// "Receive PDOs": the receive table, RPDOs.xml, where COB-ID 0 is allowed.
 class TFRPdoMB : public PdoTableDialog {
     Q_OBJECT
 
@@ -11,10 +11,7 @@ public:
 
     // OK: check, write RPDOs.xml, close with Accepted.
     void BitBtn1Click();
-    // Shows the first failing cell's message as an error box; true when the table passes.
-    bool ControlloDati();
 
 protected:
-    bool check_table() override { return ControlloDati(); }
     void showEvent(QShowEvent* event) override;
 };

@@ -1,7 +1,5 @@
 #include "configurator/ui/TFTPdoMB.h"
 
-#include "platform/messages.h"
-
 #include <QPushButton>
 
 TFTPdoMB::TFTPdoMB(const Workspace& ws, Messages& messages, QWidget* parent)
@@ -11,11 +9,3 @@ TFTPdoMB::TFTPdoMB(const Workspace& ws, Messages& messages, QWidget* parent)
 }
 
 void TFTPdoMB::bitbtn1Click() { ok_click(); }
-
-bool TFTPdoMB::ControlloDati()
-{
-    const std::vector<std::string> messages = check_transmit_table(table());
-    for (const std::string& message : messages)
-        messages_.plain(message);
-    return messages.empty();
-}

@@ -2,7 +2,7 @@
 
 #include "configurator/ui/pdo_table_dialog.h"
 
-// "Transmit PDOs": the transmit table, TPDOs.xml. Its check names the row of every bad cell.
+// "Transmit PDOs": the transmit table, TPDOs.xml, where a COB-ID starts at 1.
 class TFTPdoMB : public PdoTableDialog {
     Q_OBJECT
 
@@ -11,9 +11,4 @@ public:
 
     // OK: check, write TPDOs.xml, close with Accepted.
     void bitbtn1Click();
-    // Shows a plain message for every failing cell; true when the table passes.
-    bool ControlloDati();
-
-protected:
-    bool check_table() override { return ControlloDati(); }
 };

@@ -178,9 +178,24 @@ std::vector<PdoEntry> PdoTableDialog::table() const
     return {t.begin(), t.end()};
 }
 
+bool PdoTableDialog::ControlloDati()
+{
+    const std::vector<PdoEntry> rows = table();
+    const bool receive = direction_ == PdoDirection::Receive;
+    const std::optional<std::string> message = receive ? check_receive_table(rows) : check_transmit_table(rows);
+    if (!message)
+        return true;
+    messages_.error(*message);
+    const auto problems = receive ? receive_table_problems(rows) : transmit_table_problems(rows);
+    const PdoCellProblem& first = problems.front();
+    sgA->setCurrentCell(static_cast<int>(first.row) - 1, first.column == PdoColumn::COB_ID ? 1 : 2);
+    sgA->setFocus(Qt::OtherFocusReason);
+    return false;
+}
+
 void PdoTableDialog::ok_click()
 {
-    if (!check_table())
+    if (!ControlloDati())
         return;
     if (declined(rows_left_out_question(grid_rows())))
         return;

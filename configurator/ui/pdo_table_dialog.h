@@ -29,6 +29,10 @@ public:
     // The ten data rows as they stand in the grid, gaps included.
     std::vector<PdoEntry> grid_rows() const;
 
+    // The check OK runs: one error box naming every cell out of its range (row, column and
+    // what was typed), the first of them made current; true when the table passes.
+    bool ControlloDati();
+
 protected:
     struct Names {
         const char* form;
@@ -41,12 +45,11 @@ protected:
 
     // The part of the grid that is the table: down to the first empty COB-ID.
     std::vector<PdoEntry> table() const;
-    // Runs check_table; when it passes, asks before a save that leaves typed rows out, gives a
+    // Runs the check; when it passes, asks before a save that leaves typed rows out, gives a
     // COB-ID to two PDOs, or overwrites a file changed on disk since it was shown; then writes
     // the file and closes with Accepted. A failed check or save, or a No, leaves the dialog open
     // with the grid as the user left it.
     void ok_click();
-    virtual bool check_table() = 0;
 
     void showEvent(QShowEvent* event) override;
     // The grid differs from what the last showing put in it.

@@ -301,21 +301,31 @@ template<typename Fixture> void type_two_bad_rows(Fixture& t)
     }
 }
 
-TEST_F(ReceiveWindow, ShowsOnlyTheFirstErrorAsAnErrorBoxAndStaysOpen)
+// Both tables tell their errors the same way: one error box naming every wrong cell, and the
+// first of them current, so that typing mends it.
+TEST_F(ReceiveWindow, NamesEveryWrongCellInOneErrorBoxAndStaysOpen)
 {
     dialog.show();
     EXPECT_EQ(dialog.focusWidget(), control<QPushButton>(dialog, "bitbtn1"));
     type_two_bad_rows(*this);
     click_ok();
-    EXPECT_EQ(messages.shown(), (Shown{{Kind::Error, "Error! The COB-ID must be between 0x000 and 0x7FF"}}));
+    EXPECT_EQ(messages.shown(),
+              (Shown{{Kind::Error,
+                      "Error! The COB-ID must be between 0x000 and 0x7FF (row 2: \"0x800\")\n"
+                      "Error! The Dimension must be between 1 and 8 (row 5: \"9\")"}}));
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_FALSE(file_exists(ws.RPDOs_File));
     EXPECT_EQ(grid()->item(1, 1)->text(), "0x800"); // the grid as the user left it
+    EXPECT_EQ(grid()->currentRow(), 1);
+    EXPECT_EQ(grid()->currentColumn(), 1);
 
     messages.clear();
     type(2, 1, "2");
     click_ok();
-    EXPECT_EQ(messages.shown(), (Shown{{Kind::Error, "Error! The Dimension must be between 1 and 8"}}));
+    EXPECT_EQ(messages.shown(),
+              (Shown{{Kind::Error, "Error! The Dimension must be between 1 and 8 (row 5: \"9\")"}}));
+    EXPECT_EQ(grid()->currentRow(), 4);
+    EXPECT_EQ(grid()->currentColumn(), 2);
 }
 
 TEST_F(ReceiveWindow, AcceptsCobIdZero)
@@ -329,16 +339,19 @@ TEST_F(ReceiveWindow, AcceptsCobIdZero)
     EXPECT_EQ(read_file(ws.RPDOs_File), "<RPDO><row COB-ID=\"0\" Dimension=\"8\" Mnemonic=\"\"/></RPDO>");
 }
 
-TEST_F(TransmitWindow, ShowsAPlainMessageForEveryBadCellNamingItsRow)
+TEST_F(TransmitWindow, NamesEveryWrongCellInOneErrorBoxAndStaysOpen)
 {
     dialog.show();
     type_two_bad_rows(*this);
     click_ok();
     EXPECT_EQ(messages.shown(),
-              (Shown{{Kind::Plain, "Error in row 2. Cob-id must be between 0x001 and 0x7FF"},
-                     {Kind::Plain, "Error in row 5. Dimension must be between 1 and 8"}}));
+              (Shown{{Kind::Error,
+                      "Error in row 2. Cob-id must be between 0x001 and 0x7FF (\"0x800\" typed)\n"
+                      "Error in row 5. Dimension must be between 1 and 8 (\"9\" typed)"}}));
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_FALSE(file_exists(ws.TPDOs_File));
+    EXPECT_EQ(grid()->currentRow(), 1);
+    EXPECT_EQ(grid()->currentColumn(), 1);
 }
 
 TEST_F(TransmitWindow, RefusesCobIdZero)
@@ -348,8 +361,9 @@ TEST_F(TransmitWindow, RefusesCobIdZero)
     type(1, 2, "");
     click_ok();
     EXPECT_EQ(messages.shown(),
-              (Shown{{Kind::Plain, "Error in row 1. Cob-id must be between 0x001 and 0x7FF"},
-                     {Kind::Plain, "Error in row 1. Dimension must be between 1 and 8"}}));
+              (Shown{{Kind::Error,
+                      "Error in row 1. Cob-id must be between 0x001 and 0x7FF (\"0\" typed)\n"
+                      "Error in row 1. Dimension must be between 1 and 8 (empty)"}}));
     EXPECT_TRUE(dialog.isVisible());
 }
 

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <optional>
+#include <string>
+
 namespace {
 
 using Rows = std::vector<PdoEntry>;
@@ -78,26 +82,42 @@ TEST(HexCobId, HasAtLeastThreeDigits)
     EXPECT_EQ(hex_cob_id(0xFFFF), "0xFFFF");
 }
 
-const std::string Rx_Cob = "Error! The COB-ID must be between 0x000 and 0x7FF";
-const std::string Rx_Dim = "Error! The Dimension must be between 1 and 8";
-
-std::string tx_cob(int row)
+std::string rx_cob(int row, const std::string& typed)
 {
-    return "Error in row " + std::to_string(row) + ". Cob-id must be between 0x001 and 0x7FF";
+    return "Error! The COB-ID must be between 0x000 and 0x7FF (row " + std::to_string(row) + ": " + typed + ")";
 }
-std::string tx_dim(int row) { return "Error in row " + std::to_string(row) + ". Dimension must be between 1 and 8"; }
+std::string rx_dim(int row, const std::string& typed)
+{
+    return "Error! The Dimension must be between 1 and 8 (row " + std::to_string(row) + ": " + typed + ")";
+}
+std::string tx_cob(int row, const std::string& typed)
+{
+    return "Error in row " + std::to_string(row) + ". Cob-id must be between 0x001 and 0x7FF (" + typed + ")";
+}
+std::string tx_dim(int row, const std::string& typed)
+{
+    return "Error in row " + std::to_string(row) + ". Dimension must be between 1 and 8 (" + typed + ")";
+}
+
+std::optional<std::string> box(std::initializer_list<std::string> lines)
+{
+    std::string text;
+    for (const std::string& line : lines)
+        text += (text.empty() ? "" : "\n") + line;
+    return text;
+}
 
 struct CheckCase {
     const char* name;
     friend void PrintTo(const CheckCase& c, std::ostream* os) { *os << c.name; }
     Rows table;
     std::optional<std::string> receive;
-    std::vector<std::string> transmit;
+    std::optional<std::string> transmit;
 };
 
 class PdoChecks : public testing::TestWithParam<CheckCase> {};
 
-TEST_P(PdoChecks, ReceiveStopsAtTheFirstFailureTransmitReportsEveryCell)
+TEST_P(PdoChecks, NameEveryFailingCellInOneMessage)
 {
     EXPECT_EQ(check_receive_table(GetParam().table), GetParam().receive);
     EXPECT_EQ(check_transmit_table(GetParam().table), GetParam().transmit);
@@ -106,23 +126,43 @@ TEST_P(PdoChecks, ReceiveStopsAtTheFirstFailureTransmitReportsEveryCell)
 INSTANTIATE_TEST_SUITE_P(
     Tables, PdoChecks,
     testing::Values(
-        CheckCase{"EmptyTable", {}, std::nullopt, {}},
-        CheckCase{"ValidEntries", {{"0x181", "8", "a"}, {"385", "1", ""}, {"$7FF", "0x8", "z"}}, std::nullopt, {}},
-        CheckCase{"CobIdZeroOnlyForReceive", {{"0", "8", ""}}, std::nullopt, {tx_cob(1)}},
-        CheckCase{
-            "HighestCobIdInEveryForm", {{"0x7FF", "1", ""}, {"2047", "1", ""}, {"$7FF", "1", ""}}, std::nullopt, {}},
-        CheckCase{"CobIdAbove11Bits", {{"0x800", "8", ""}}, Rx_Cob, {tx_cob(1)}},
-        CheckCase{"NegativeCobId", {{"-1", "8", ""}}, Rx_Cob, {tx_cob(1)}},
-        CheckCase{"CobIdWithTrailingBlank", {{"1 ", "8", ""}}, Rx_Cob, {tx_cob(1)}},
-        CheckCase{"EmptyDimension", {{"0x181", "", "m"}}, Rx_Dim, {tx_dim(1)}},
-        CheckCase{"DimensionZeroAndNine", {{"1", "0", ""}, {"2", "9", ""}}, Rx_Dim, {tx_dim(1), tx_dim(2)}},
-        CheckCase{"BothCellsOfARowCobIdFirst", {{"x", "y", ""}}, Rx_Cob, {tx_cob(1), tx_dim(1)}},
+        CheckCase{"EmptyTable", {}, std::nullopt, std::nullopt},
+        CheckCase{"ValidEntries",
+                  {{"0x181", "8", "a"}, {"385", "1", ""}, {"$7FF", "0x8", "z"}},
+                  std::nullopt,
+                  std::nullopt},
+        CheckCase{"CobIdZeroOnlyForReceive", {{"0", "8", ""}}, std::nullopt, box({tx_cob(1, "\"0\" typed")})},
+        CheckCase{"HighestCobIdInEveryForm",
+                  {{"0x7FF", "1", ""}, {"2047", "1", ""}, {"$7FF", "1", ""}},
+                  std::nullopt,
+                  std::nullopt},
+        CheckCase{"CobIdAbove11Bits",
+                  {{"0x800", "8", ""}},
+                  box({rx_cob(1, "\"0x800\"")}),
+                  box({tx_cob(1, "\"0x800\" typed")})},
+        CheckCase{"NegativeCobId", {{"-1", "8", ""}}, box({rx_cob(1, "\"-1\"")}), box({tx_cob(1, "\"-1\" typed")})},
+        CheckCase{"CobIdWithTrailingBlank",
+                  {{"1 ", "8", ""}},
+                  box({rx_cob(1, "\"1 \"")}),
+                  box({tx_cob(1, "\"1 \" typed")})},
+        CheckCase{"EmptyDimension", {{"0x181", "", "m"}}, box({rx_dim(1, "empty")}), box({tx_dim(1, "empty")})},
+        CheckCase{"DimensionZeroAndNine",
+                  {{"1", "0", ""}, {"2", "9", ""}},
+                  box({rx_dim(1, "\"0\""), rx_dim(2, "\"9\"")}),
+                  box({tx_dim(1, "\"0\" typed"), tx_dim(2, "\"9\" typed")})},
+        CheckCase{"BothCellsOfARowCobIdFirst",
+                  {{"x", "y", ""}},
+                  box({rx_cob(1, "\"x\""), rx_dim(1, "\"y\"")}),
+                  box({tx_cob(1, "\"x\" typed"), tx_dim(1, "\"y\" typed")})},
         CheckCase{"BadCobIdInRow2BadDimensionInRow5",
                   {{"1", "1", ""}, {"0x900", "1", ""}, {"3", "1", ""}, {"4", "1", ""}, {"5", "10", ""}},
-                  Rx_Cob,
-                  {tx_cob(2), tx_dim(5)}},
-        CheckCase{
-            "ReceiveReportsTheFirstFailureOnly", {{"1", "0", ""}, {"0x800", "1", ""}}, Rx_Dim, {tx_dim(1), tx_cob(2)}}),
+                  box({rx_cob(2, "\"0x900\""), rx_dim(5, "\"10\"")}),
+                  box({tx_cob(2, "\"0x900\" typed"), tx_dim(5, "\"10\" typed")})},
+        // What was typed is shown safely: a line break in a cell cannot split the message.
+        CheckCase{"ALineBreakTypedInACell",
+                  {{"1\n2", "8", ""}},
+                  box({rx_cob(1, "\"1\\n2\"")}),
+                  box({tx_cob(1, "\"1\\n2\" typed")})}),
     [](const testing::TestParamInfo<CheckCase>& info) { return std::string(info.param.name); });
 
 } // namespace
