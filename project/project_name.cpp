@@ -13,23 +13,38 @@ bool is_blank_name(const std::string& name) { return std::all_of(name.begin(), n
 std::optional<std::string> project_name_rule_broken(const std::string& name)
 {
     // Blanks alone would look like no project at all in the title.
+    if (name.empty())
+        return "a project needs a name";
     if (is_blank_name(name))
-        return "a project name of blanks only (or none) looks like no project at all";
+        return "a project name of blanks only looks like no project at all";
     // A separator would leave the projects folder, a leading dot (".", ".." included) names a
     // hidden folder that the open dialog never lists, and a double quote would end the quoted
     // path on the updater's command line early.
     if (name.find('/') != std::string::npos)
-        return "a project name holds no '/'";
+        return "a project name holds no '/', which would name a folder inside another";
     if (name.find('"') != std::string::npos)
         return "a project name holds no '\"', which would end the quoted path on the updater's command line";
     if (name[0] == '.')
         return "a project name starting with a dot names a hidden folder, which the tool never lists";
+    // "Line 3" and "Line 3 " would look the same in the list of projects and in the title.
+    if (is_blank(name.front()) || is_blank(name.back()))
+        return "a project name neither starts nor ends with a blank, which the list of projects would not show";
+    if (name.size() > Project_Name_Max_Bytes) {
+        std::string rule = "a project name is at most ";
+        rule += std::to_string(Project_Name_Max_Bytes);
+        rule += " bytes long, as a folder's name is (this one has ";
+        rule += std::to_string(name.size());
+        rule += ')';
+        return rule;
+    }
     return std::nullopt;
 }
 
 std::string project_name_problem(const std::string& name)
 {
-    if (!project_name_rule_broken(name))
+    const auto rule = project_name_rule_broken(name);
+    if (!rule)
         return {};
-    return is_blank_name(name) ? empty_project_name_message : invalid_project_name_message;
+    return (is_blank_name(name) ? std::string(empty_project_name_message) : std::string(invalid_project_name_message))
+        + ": " + *rule;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -9,10 +10,14 @@
 inline constexpr const char* empty_project_name_message = "Error! Name Project is not valid";
 inline constexpr const char* invalid_project_name_message = "Error! Name project is not valid";
 
+// The longest folder name the file systems take, in bytes.
+inline constexpr std::size_t Project_Name_Max_Bytes = 255;
+
 // Which part of the rule a name breaks, in words ("a project name starting with a dot ..."),
 // or nothing when the name is acceptable. An empty name counts as blank.
 std::optional<std::string> project_name_rule_broken(const std::string& name);
 
-// Why a project name cannot be used, whatever the folder holds: the message the tool shows, or
-// "" when the name itself is acceptable. Empty or blank names get the empty-name message.
+// Why a project name cannot be used, whatever the folder holds: the message the tool shows
+// and, after ": ", the rule the name breaks; "" when the name itself is acceptable. Empty or
+// blank names get the empty-name message.
 std::string project_name_problem(const std::string& name);

@@ -1,8 +1,8 @@
+#include "platform/message_text.h"
 #include "platform/ui/qt_messages.h"
 #include "platform/ui/stop_signals.h"
 #include "platform/version.h"
 #include "updater/sequence/auto_update.h"
-#include "updater/sequence/failure_cause.h"
 #include "updater/sequence/status_lines.h"
 #include "updater/sequence/update_options.h"
 #include "updater/ui/TFUpdate.h"
@@ -67,9 +67,9 @@ int main(int argc, char** argv)
     window = &FUpdate;
     // The labels show which stage failed; why (the port's or the file's reason) goes beside the
     // status lines, for the technician's terminal and for scripts.
-    QObject::connect(&FUpdate, &TFUpdate::finished, [&FUpdate, &options] {
-        if (const std::string line = updater_failure_line(FUpdate.sequence()->failure(), options); !line.empty())
-            std::cerr << line << std::endl;
+    QObject::connect(&FUpdate, &TFUpdate::finished, [&FUpdate] {
+        if (const auto& summary = FUpdate.summary(); summary && !summary->ok)
+            std::cerr << "Ser_73914_Update: " << printable_text(summary->cause) << std::endl;
     });
     if (const char* picture = std::getenv("SER_73914_SCREENSHOT"); picture && *picture)
         save_picture_when_finished(FUpdate, picture, std::cerr);

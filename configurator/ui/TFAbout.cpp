@@ -103,6 +103,7 @@ void TFAbout::FormShow()
     for (QLabel* l : {Label2, Label9, Label10, Label12})
         l->adjustSize();
     setFixedSize(406, 148);
+    fit_to_screen(this);
     centre_on_screen(this);
 }
 

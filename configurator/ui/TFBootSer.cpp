@@ -6,6 +6,7 @@
 #include "configurator/wizard/update_files.h"
 #include "configurator/wizard/updater_command.h"
 #include "configurator/workspace/workspace.h"
+#include "platform/message_text.h"
 #include "platform/messages.h"
 #include "platform/port_list.h"
 #include "platform/ui/make_widget.h"
@@ -41,6 +42,19 @@ TFBootSer::TFBootSer(const Workspace& ws, Messages& messages, QWidget* parent, P
     LbButton5->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
     LbButton5->setToolTip("Update COM Port List");
     LbButton1 = make_button(this, "LbButton1", "Connect", {180, 96, 81, 21});
+    // What the last "Connect" found, beside it: a test that passed says so here (one that
+    // failed says why in its error box).
+    L_Connected = make_label(this, "L_Connected", "", {267, 99});
+    L_Connected->setFixedWidth(358 - 267 - 4);
+    {
+        QPalette p = L_Connected->palette();
+        p.setColor(QPalette::WindowText, QColor(0, 128, 0));
+        L_Connected->setPalette(p);
+        QFont bold = L_Connected->font();
+        bold.setBold(true);
+        L_Connected->setFont(bold);
+        L_Connected->setFixedHeight(L_Connected->fontMetrics().height() + 2);
+    }
     Label5 = make_label(this, "Label5", "4 - Turn ON the Device", {24, 128});
     Label6 = make_label(this, "Label6", "5 - Check the BOOT led. It must blink quickly", {24, 152});
     LbButton3 = make_button(this, "LbButton3", "Cancel", {24, 176, 100, 23});
@@ -69,6 +83,8 @@ TFBootSer::TFBootSer(const Workspace& ws, Messages& messages, QWidget* parent, P
     for (QPushButton* b : {LbButton5, LbButton1, LbButton3, LbButton2, LbButton4})
         b->setAutoDefault(false);
 
+    // Another port, or a new list, has not been tested yet.
+    connect(CB_Com, &QComboBox::currentIndexChanged, L_Connected, &QLabel::clear);
     connect(LbButton5, &QPushButton::clicked, this, &TFBootSer::LbButton5Click);
     connect(LbButton1, &QPushButton::clicked, this, &TFBootSer::LbButton1Click);
     connect(LbButton2, &QPushButton::clicked, this, &TFBootSer::LbButton2Click);
@@ -86,10 +102,13 @@ void TFBootSer::showEvent(QShowEvent* event)
 
 void TFBootSer::FormShow()
 {
+    fit_to_screen(this);
     centre_on_screen(this);
     Panel1->hide();
     Com_select = false;
-    for (QWidget* w : std::initializer_list<QWidget*>{Label1, Label2, Label3, Label4, Label5, Label6, LbButton5})
+    L_Connected->clear();
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{Label1, Label2, Label3, Label4, Label5, Label6, LbButton5, L_Connected})
         w->show();
     Load_COM_Port_Avaiable();
 }
@@ -135,6 +154,7 @@ std::string TFBootSer::selected_device() const
 void TFBootSer::LbButton1Click()
 {
     Com_select = false;
+    L_Connected->clear();
     // An empty list selects nothing: there is no port to open.
     const std::string device = selected_device();
     if (device.empty()) {
@@ -150,6 +170,9 @@ void TFBootSer::LbButton1Click()
         return;
     }
     Com_select = true;
+    L_Connected->setText("Port ready");
+    L_Connected->setToolTip(
+        QString::fromStdString(printable_text(device) + " opened: turn the device on, then press Next."));
 }
 
 void TFBootSer::LbButton2Click()
@@ -161,7 +184,8 @@ void TFBootSer::LbButton2Click()
     Panel1->move(0, 0);
     Panel1->show();
     Panel1->raise();
-    for (QWidget* w : std::initializer_list<QWidget*>{Label1, Label2, Label3, Label4, Label5, Label6, LbButton5})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{Label1, Label2, Label3, Label4, Label5, Label6, LbButton5, L_Connected})
         w->hide();
     close_quietly(Comm1); // free for the updater
 }

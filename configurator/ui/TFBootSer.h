@@ -87,6 +87,7 @@ private:
     QPushButton* LbButton1;
     QLabel* Label5;
     QLabel* Label6;
+    QLabel* L_Connected; // "Port ready" after a "Connect" that opened the port
     QPushButton* LbButton3;
     QPushButton* LbButton2;
     QFrame* Panel1;

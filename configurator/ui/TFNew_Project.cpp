@@ -50,6 +50,7 @@ void TFNew_Project::showEvent(QShowEvent* event)
 
 void TFNew_Project::FormShow()
 {
+    fit_to_screen(this);
     centre_on_screen(this);
     E_New_Proj->clear();
     E_New_Proj->setFocus();

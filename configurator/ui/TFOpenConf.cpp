@@ -1,6 +1,7 @@
 #include "configurator/ui/TFOpenConf.h"
 
 #include "configurator/workspace/project_store.h"
+#include "platform/message_text.h"
 #include "platform/ui/make_widget.h"
 #include "platform/ui/window_style.h"
 
@@ -40,6 +41,13 @@ TFOpenConf::TFOpenConf(const Workspace& ws, QWidget* parent)
     ListBox1 = new QListWidget(this);
     ListBox1->setObjectName("ListBox1");
     ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
+    // An empty list says why it is empty and what to do.
+    empty_hint_ = new QLabel(ListBox1->viewport());
+    empty_hint_->setObjectName("empty_hint");
+    empty_hint_->setWordWrap(true);
+    empty_hint_->setAlignment(Qt::AlignCenter);
+    empty_hint_->setTextFormat(Qt::PlainText);
+    empty_hint_->hide();
 
     Btn_OK = new QPushButton("OK", this);
     Btn_OK->setObjectName("Btn_OK");
@@ -65,6 +73,7 @@ void TFOpenConf::fit_border_to_state()
         setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     } else {
         setFixedSize(client_width, client_height);
+        fit_to_screen(this, Fit::shrink); // the list gives up what a small screen lacks
     }
 }
 
@@ -85,6 +94,7 @@ void TFOpenConf::resizeEvent(QResizeEvent* event)
 void TFOpenConf::place_controls(int w, int h)
 {
     ListBox1->setGeometry(24, 43, w - 24 - list_right_gap, h - 43 - list_bottom_gap);
+    empty_hint_->setGeometry(ListBox1->viewport()->rect().adjusted(12, 12, -12, -12));
     Btn_OK->setGeometry(w - ok_right, h - buttons_bottom, 90, 23);
     Btn_Cancel->setGeometry(w - cancel_right, h - buttons_bottom, 90, 23);
 }
@@ -101,8 +111,10 @@ void TFOpenConf::Load_Existing_Configuration() { SL = list_project_folders(ws_.P
 
 void TFOpenConf::FormShow()
 {
-    if (!isMaximized())
+    if (!isMaximized()) {
+        fit_to_screen(this, Fit::shrink);
         centre_on_screen(this);
+    }
     Load_Existing_Configuration();
 
     const QSignalBlocker block(ListBox1);
@@ -113,6 +125,10 @@ void TFOpenConf::FormShow()
     Name_Conf.clear();
     // With no project folder there is nothing to open.
     Btn_OK->setEnabled(!SL.empty());
+    empty_hint_->setText(QString::fromStdString("There is no project in " + printable_text(ws_.Projects_Dir)
+                                                + " yet. Cancel, then create one with \"New project\"."));
+    empty_hint_->setGeometry(ListBox1->viewport()->rect().adjusted(12, 12, -12, -12));
+    empty_hint_->setVisible(SL.empty());
     if (SL.empty())
         return;
 

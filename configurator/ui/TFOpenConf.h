@@ -36,6 +36,7 @@ private:
     const Workspace& ws_;
     QLabel* Label1;
     QListWidget* ListBox1;
+    QLabel* empty_hint_;
     QPushButton* Btn_OK;
     QPushButton* Btn_Cancel;
 };

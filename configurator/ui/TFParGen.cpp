@@ -146,6 +146,7 @@ void TFParGen::showEvent(QShowEvent* event)
 {
     // A window system's own show (restoring a minimised window) is no new showing.
     if (!event->spontaneous()) {
+        fit_to_screen(this);
         centre_on_screen(this);
         FormShow();
     }

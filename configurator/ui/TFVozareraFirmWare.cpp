@@ -63,6 +63,17 @@ TFVozareraFirmWare::TFVozareraFirmWare(Workspace& ws, Messages& messages, const 
     Btn_TPDO = make_button(this, "Btn_TPDO", "Set Transmit PDO", {80, 0, 145, 26});
     Btn_CreateBin = make_button(this, "Btn_CreateBin", "Update Device", {80, 0, 145, 26});
 
+    // Beside the steps that work on it: the current project.
+    L_Project = make_label(this, "L_Project", "", {240, 92});
+    L_Project->setFixedWidth(575 - 240 - 16);
+    L_Project->setTextFormat(Qt::PlainText);
+    {
+        QFont bold = L_Project->font();
+        bold.setBold(true);
+        L_Project->setFont(bold);
+        L_Project->setFixedHeight(L_Project->fontMetrics().height() + 2);
+    }
+
     L_Zantrel = new ClickableLabel(QString::fromLatin1(maker_web_address), this);
     L_Zantrel->setObjectName("L_Zantrel");
     make_grey_bold(L_Zantrel);
@@ -98,13 +109,23 @@ void TFVozareraFirmWare::FormCreate(const std::string& app_dir)
     show_title();
 }
 
-void TFVozareraFirmWare::show_title() { setWindowTitle(QString::fromStdString(ws_.title())); }
+void TFVozareraFirmWare::show_title()
+{
+    setWindowTitle(QString::fromStdString(ws_.title()));
+    // The title bar cuts a long title where the window manager likes: the window names the
+    // project itself, whole or cut at its end, with the whole name as its tool tip.
+    const QString name = QString::fromStdString(ws_.has_project() ? ws_.Proj_Name : std::string());
+    const QString text = ws_.has_project() ? "Project: " + name : QString("No project open");
+    L_Project->setText(L_Project->fontMetrics().elidedText(text, Qt::ElideRight, L_Project->width()));
+    L_Project->setToolTip(ws_.has_project() ? name : QString());
+}
 
 void TFVozareraFirmWare::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     if (!shown_once_) {
         shown_once_ = true;
+        fit_to_screen(this);
         centre_on_screen(this);
         // Something at the settings file's place that is not a file (a dangling link, a folder,
         // a FIFO) was read as no settings: say so, rather than forget the last project silently.
@@ -152,7 +173,7 @@ void TFVozareraFirmWare::Btn_Click(QPushButton* button)
         return;
     }
     if (!ws_.has_project()) {
-        messages_.error("Error! Project not Valid");
+        messages_.error(no_project_message);
         return;
     }
     if (button == Btn_Prm_Gen && dialogs_.ParGen)

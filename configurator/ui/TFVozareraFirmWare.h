@@ -66,4 +66,5 @@ private:
     QPushButton* Btn_TPDO;
     QPushButton* Btn_CreateBin;
     ClickableLabel* L_Zantrel;
+    QLabel* L_Project;
 };

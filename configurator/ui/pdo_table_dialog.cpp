@@ -93,6 +93,7 @@ PdoTableDialog::PdoTableDialog(const Workspace& ws, Messages& messages, PdoDirec
 void PdoTableDialog::showEvent(QShowEvent* event)
 {
     if (!event->spontaneous()) {
+        fit_to_screen(this);
         centre_on_screen(this);
         FormShow();
     }

@@ -1,5 +1,7 @@
 #include "configurator/workspace/project_store.h"
 
+#include "platform/text_case.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
@@ -23,15 +25,17 @@ bool less_ignoring_ascii_case(const std::string& a, const std::string& b)
     });
 }
 
-// Any folder whose name matches, letters compared without case: projects were made on file
-// systems that ignore case, and the open dialog looks them up that way. Other entries do not
+// Any folder whose name matches, letters compared without case (also letters beyond ASCII, such
+// as "ärger" and "ÄRGER"): projects were made on file systems that ignore case, and two names
+// that differ only in case look alike in the list. Other entries do not
 // count: a file of that name just makes the folder impossible to create.
 bool folder_exists_ignoring_case(const std::string& folder, const std::string& name)
 {
+    const std::string folded = case_folded(name);
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         std::error_code type_ec;
-        if (equal_ignoring_ascii_case(it->path().filename().string(), name) && it->is_directory(type_ec))
+        if (case_folded(it->path().filename().string()) == folded && it->is_directory(type_ec))
             return true;
     }
     return false;
@@ -48,8 +52,13 @@ std::string create_project(Workspace& ws, const std::string& name)
     std::error_code ec;
     if (fs::is_directory(folder, ec) || folder_exists_ignoring_case(ws.Projects_Dir, name))
         return existing_project_message;
-    if (!fs::create_directory(folder, ec) || ec)
-        return invalid_project_name_message;
+    if (fs::exists(fs::symlink_status(folder, ec)))
+        return std::string(invalid_project_name_message) + ": a file of that name lies in the projects folder";
+    const bool created = fs::create_directory(folder, ec);
+    if (ec)
+        return std::string(invalid_project_name_message) + ": the folder cannot be created (" + ec.message() + ")";
+    if (!created) // made by another program in the meantime
+        return existing_project_message;
     fs::create_directories(folder + "/bin", ec); // a missing bin shows when the image is written
 
     ws.Proj_Name = name;

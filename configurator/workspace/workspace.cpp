@@ -52,7 +52,7 @@ void Workspace::start_up(const std::string& app_dir)
     Set_Files();
 }
 
-std::string Workspace::title() const { return Title_Base + " : " + (has_project() ? Proj_Name : std::string()); }
+std::string Workspace::title() const { return Title_Base + " : " + (has_project() ? Proj_Name : no_project_words); }
 
 void Workspace::open_project(const std::string& name)
 {

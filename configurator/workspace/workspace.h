@@ -2,6 +2,14 @@
 
 #include <string>
 
+// What the title and the main window say while no project is current.
+inline constexpr const char* no_project_words = "no project open";
+
+// What a step that needs a project says while none is current.
+inline constexpr const char* no_project_message
+    = "Error! Project not Valid: no project is open. Create one with \"New project\" or open one with \"Open "
+      "project\" first.";
+
 // The state the tool's windows share: where the program lives, the current project and the
 // paths of its three files. A project is current exactly when Proj_Dir is not empty.
 struct Workspace {
@@ -25,7 +33,8 @@ struct Workspace {
     // remembered project. Nothing here is reported to the user.
     void start_up(const std::string& app_dir);
 
-    // The main window's title: the banner, " : " and the project's name while one is current.
+    // The main window's title: the banner, " : " and the project's name while one is current,
+    // else no_project_words.
     std::string title() const;
 
     // Where the settings file lives.

@@ -459,7 +459,11 @@ TEST_F(BrevoltImage, UnpackTakesTheLongestNameAndSaysWhenOneIsTooLong)
     const std::string too_long = dir / std::string(256, 'L');
     const ProgramRun refused = brevolt_image({"unpack", bank, too_long});
     EXPECT_EQ(refused.status, 2);
-    EXPECT_NE(refused.err.find(too_long + ": cannot be written: File name too long"), std::string::npos) << refused.err;
+    EXPECT_NE(refused.err.find(too_long
+                               + ": not a project name the tool accepts: a project name is at most 255 bytes long, "
+                                 "as a folder's name is (this one has 256)"),
+              std::string::npos)
+        << refused.err;
 }
 
 // An unpack cut short by a full disk (here the file size limit, which the program inherits, with
@@ -553,7 +557,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "a project name starting with a dot names a hidden folder, which the tool never lists"},
         RefusedName{"Quote", "Line \"3\"",
                     "a project name holds no '\"', which would end the quoted path on the updater's command line"},
-        RefusedName{"Blank", " \t", "a project name of blanks only (or none) looks like no project at all"}),
+        RefusedName{"Blank", " \t", "a project name of blanks only looks like no project at all"},
+        RefusedName{"TrailingBlank", "Line3 ",
+                    "a project name neither starts nor ends with a blank, which the list of projects would not show"}),
     [](const testing::TestParamInfo<RefusedName>& info) { return std::string(info.param.name); });
 
 // Operands that look like options follow "--".

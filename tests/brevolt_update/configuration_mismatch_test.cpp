@@ -175,7 +175,8 @@ TEST_F(ConfigurationMismatch, WhatCannotBeNamedIsSaid)
          {}},
         {"a parameter outside its list",
          "0x2401E",
-         {"at 0x02401E (byte 30 of the file): the device holds 0x03, the file 0x02; on the device, the parameter "
+         {"at 0x02401E (byte 30 of the file): the device holds 0x03, the file 0x02 (1 of the file's 33 bytes "
+          "differs); on the device, the parameter "
           "block holds values the editors do not accept, kept as they are: Serial_Par is 3, outside 0 to 2\n"},
          {"serial parity: ODD -> 3 (not in the list)"}},
         {"firmware", "0x4800", {"the firmware section read back", "at 0x004800"}, {}},

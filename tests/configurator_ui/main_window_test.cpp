@@ -71,12 +71,13 @@ TEST(MainWindow, FirstStartRefusesTheStepsAndSavesAnEmptyProject)
     ToolFixture t;
     EXPECT_TRUE(fs::is_directory(t.dir / "MASTER"));
     EXPECT_TRUE(fs::is_directory(t.dir / "PROJECTS"));
-    EXPECT_EQ(t.main->windowTitle(), banner + " : ");
+    EXPECT_EQ(t.main->windowTitle(), banner + " : no project open");
+    EXPECT_EQ(control<QLabel>(*t.main, "L_Project")->text(), "No project open");
 
     for (const char* step : {"Btn_Prm_Gen", "Btn_RPDO", "Btn_TPDO", "Btn_CreateBin"})
         control<QPushButton>(*t.main, step)->click();
     EXPECT_EQ(t.messages.shown(),
-              (std::vector<RecordingMessages::Shown>(4, {RecordingMessages::Kind::Error, "Error! Project not Valid"})));
+              (std::vector<RecordingMessages::Shown>(4, {RecordingMessages::Kind::Error, no_project_message})));
 
     t.main->show();
     control<QPushButton>(*t.main, "Btn_Close")->click();
@@ -105,6 +106,27 @@ TEST(MainWindow, NewProjectBecomesCurrentAndIsRememberedAcrossRuns)
     EXPECT_EQ(t.main->windowTitle(), banner + " : Line 4");
 }
 
+// The title bar cuts a long title where the window manager likes; the window names the project
+// itself, cut at its end when it is long, with the whole name as its tool tip.
+TEST(MainWindow, NamesTheCurrentProjectBesideTheSteps)
+{
+    ToolFixture t;
+    const std::string name = "Linea 3 \xe2\x80\x93 D\xc3\xbcsseldorf, Halle 7, Pr\xc3\xbc"
+                             "fstand f\xc3\xbcr Umrichter und CANopen-Knoten der zweiten Baureihe";
+    fs::create_directories(t.dir / ("PROJECTS/" + name));
+    write_settings(t.dir / "Brevolt.xml", {name, "0.0.0.0"});
+    t.start();
+    t.main->show();
+    const QLabel* project = control<QLabel>(*t.main, "L_Project");
+    const QString whole = QString::fromStdString(name);
+    EXPECT_TRUE(project->text().startsWith("Project: Linea 3 \u2013 D\u00fcsseldorf")) << project->text().toStdString();
+    EXPECT_TRUE(project->text().endsWith(QChar(0x2026))); // cut at its end
+    EXPECT_LE(project->fontMetrics().horizontalAdvance(project->text()), project->width());
+    EXPECT_LE(project->geometry().right(), t.main->width());
+    EXPECT_EQ(project->toolTip(), whole);
+    EXPECT_EQ(t.main->windowTitle(), banner + " : " + whole);
+}
+
 TEST(MainWindow, CancellingNewProjectDropsTheCurrentProjectButKeepsItsName)
 {
     ToolFixture t;
@@ -115,9 +137,9 @@ TEST(MainWindow, CancellingNewProjectDropsTheCurrentProjectButKeepsItsName)
 
     ToolFixture::while_modal(t.new_project.get(), [&] { control<QPushButton>(*t.new_project, "Btn_Cancel")->click(); });
     control<QPushButton>(*t.main, "Btn_New")->click();
-    EXPECT_EQ(t.main->windowTitle(), banner + " : ");
+    EXPECT_EQ(t.main->windowTitle(), banner + " : no project open");
     control<QPushButton>(*t.main, "Btn_TPDO")->click();
-    EXPECT_EQ(t.messages.texts(), std::vector<std::string>{"Error! Project not Valid"});
+    EXPECT_EQ(t.messages.texts(), std::vector<std::string>{no_project_message});
 
     t.main->close();
     const Settings saved = read_settings(t.dir / "Brevolt.xml");
@@ -266,7 +288,7 @@ TEST_F(MainWindowKeyboard, EnterPressesTheFocusedButtonAndOpensTheFocusedLink)
     press(Qt::Key_Return);
     ASSERT_TRUE(tab_to(control<QPushButton>(w, "Btn_TPDO")));
     press(Qt::Key_Enter); // the keypad's Enter
-    EXPECT_EQ(t.messages.texts(), (std::vector<std::string>(2, "Error! Project not Valid")));
+    EXPECT_EQ(t.messages.texts(), (std::vector<std::string>(2, no_project_message)));
 
     std::vector<QString> opened;
     set_url_opener_for_tests([&](const QUrl& url) {

@@ -3,6 +3,7 @@
 #include "tests/support/screenshots.h"
 
 #include <QCoreApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -35,7 +36,7 @@ TEST(NewProjectDialog, RefusedNamesKeepTheDialogOpenWithTheTypedText)
     EXPECT_TRUE(d.isVisible());
     EXPECT_EQ(control<QLineEdit>(d, "E_New_Proj")->text(), "Taken");
     EXPECT_EQ(t.messages.texts(),
-              (std::vector<std::string>{"Error! Name Project is not valid",
+              (std::vector<std::string>{"Error! Name Project is not valid: a project needs a name",
                                         "Error! Name project is not valid because directory already exists"}));
     EXPECT_FALSE(t.ws.has_project());
 
@@ -83,12 +84,25 @@ TEST_P(NewProjectNames, AreRefusedWhenTypedAndEnteredAndNothingIsCreated)
     EXPECT_EQ(entries, 2); // only "ab" and "file"
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, NewProjectNames,
-                         ::testing::Values(TypedName{"a\"b", "Error! Name project is not valid"},
-                                           TypedName{".hidden", "Error! Name project is not valid"},
-                                           TypedName{"..", "Error! Name project is not valid"},
-                                           TypedName{"   ", "Error! Name Project is not valid"},
-                                           TypedName{"file", "Error! Name project is not valid"}));
+// Each refusal says which rule the name breaks.
+INSTANTIATE_TEST_SUITE_P(
+    Names, NewProjectNames,
+    ::testing::Values(TypedName{"a\"b",
+                                "Error! Name project is not valid: a project name holds no '\"', which would end the "
+                                "quoted path on the updater's command line"},
+                      TypedName{"a/b",
+                                "Error! Name project is not valid: a project name holds no '/', which would name a "
+                                "folder inside another"},
+                      TypedName{".hidden",
+                                "Error! Name project is not valid: a project name starting with a dot names a hidden "
+                                "folder, which the tool never lists"},
+                      TypedName{"   ",
+                                "Error! Name Project is not valid: a project name of blanks only looks like no project "
+                                "at all"},
+                      TypedName{"AB", "Error! Name project is not valid because directory already exists"},
+                      TypedName{"file",
+                                "Error! Name project is not valid: a file of that name lies in the projects "
+                                "folder"}));
 
 TEST(NewProjectDialog, MinimisingAndRestoringKeepsTheTypedName)
 {
@@ -146,6 +160,16 @@ TEST_P(OpenDialogPreselection, ListsProjectFoldersAndPreselects)
         EXPECT_EQ(control<QListWidget>(d, "ListBox1")->currentItem()->text().toStdString(), c.selected);
     }
     EXPECT_EQ(control<QPushButton>(d, "Btn_OK")->isEnabled(), !c.listed.empty());
+    // An empty list says why, and what to do.
+    const QLabel* hint = control<QLabel>(d, "empty_hint");
+    EXPECT_EQ(hint->isVisible(), c.listed.empty());
+    if (c.listed.empty()) {
+        save_screenshot(&d, "open-project-empty");
+        EXPECT_EQ(hint->text().toStdString(),
+                  "There is no project in " + t.ws.Projects_Dir
+                      + " yet. Cancel, then create one with \"New project\".");
+        EXPECT_TRUE(control<QListWidget>(d, "ListBox1")->viewport()->rect().contains(hint->geometry()));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

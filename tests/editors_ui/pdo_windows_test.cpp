@@ -322,8 +322,7 @@ TEST_F(ReceiveWindow, NamesEveryWrongCellInOneErrorBoxAndStaysOpen)
     messages.clear();
     type(2, 1, "2");
     click_ok();
-    EXPECT_EQ(messages.shown(),
-              (Shown{{Kind::Error, "Error! The Dimension must be between 1 and 8 (row 5: \"9\")"}}));
+    EXPECT_EQ(messages.shown(), (Shown{{Kind::Error, "Error! The Dimension must be between 1 and 8 (row 5: \"9\")"}}));
     EXPECT_EQ(grid()->currentRow(), 4);
     EXPECT_EQ(grid()->currentColumn(), 2);
 }

@@ -127,10 +127,8 @@ INSTANTIATE_TEST_SUITE_P(
     Tables, PdoChecks,
     testing::Values(
         CheckCase{"EmptyTable", {}, std::nullopt, std::nullopt},
-        CheckCase{"ValidEntries",
-                  {{"0x181", "8", "a"}, {"385", "1", ""}, {"$7FF", "0x8", "z"}},
-                  std::nullopt,
-                  std::nullopt},
+        CheckCase{
+            "ValidEntries", {{"0x181", "8", "a"}, {"385", "1", ""}, {"$7FF", "0x8", "z"}}, std::nullopt, std::nullopt},
         CheckCase{"CobIdZeroOnlyForReceive", {{"0", "8", ""}}, std::nullopt, box({tx_cob(1, "\"0\" typed")})},
         CheckCase{"HighestCobIdInEveryForm",
                   {{"0x7FF", "1", ""}, {"2047", "1", ""}, {"$7FF", "1", ""}},
@@ -141,10 +139,8 @@ INSTANTIATE_TEST_SUITE_P(
                   box({rx_cob(1, "\"0x800\"")}),
                   box({tx_cob(1, "\"0x800\" typed")})},
         CheckCase{"NegativeCobId", {{"-1", "8", ""}}, box({rx_cob(1, "\"-1\"")}), box({tx_cob(1, "\"-1\" typed")})},
-        CheckCase{"CobIdWithTrailingBlank",
-                  {{"1 ", "8", ""}},
-                  box({rx_cob(1, "\"1 \"")}),
-                  box({tx_cob(1, "\"1 \" typed")})},
+        CheckCase{
+            "CobIdWithTrailingBlank", {{"1 ", "8", ""}}, box({rx_cob(1, "\"1 \"")}), box({tx_cob(1, "\"1 \" typed")})},
         CheckCase{"EmptyDimension", {{"0x181", "", "m"}}, box({rx_dim(1, "empty")}), box({tx_dim(1, "empty")})},
         CheckCase{"DimensionZeroAndNine",
                   {{"1", "0", ""}, {"2", "9", ""}},

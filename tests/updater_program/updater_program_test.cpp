@@ -151,7 +151,7 @@ TEST_P(StopSignal, ClosesTheWindowAndTheProgramEndsWithCodeZero)
 
 const std::vector<std::string> no_device_args{"/dev/kx73914-no-such-port", "FW", "NO", "NO", "NO", "f", "p/"};
 const std::string no_device_output = "INIT : Waiting...\nFIRMWARE : Waiting...\nPROJECT : Not Used\n"
-                                     "INIT : Device Not Found\nRESULT : FAILED\n";
+                                     "INIT : Device Not Found\nFIRMWARE : Not done\nRESULT : FAILED\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, StopSignal,
@@ -310,7 +310,9 @@ TEST(UpdaterProgram, PictureOfTheWindowShowsTheFinalLabels)
 
     const QImage image(QString::fromStdString(picture));
     ASSERT_FALSE(image.isNull()) << updater.errors();
-    EXPECT_EQ(image.size(), QSize(402, 162));
+    // The window, grown below the progress bar by the closing sentence.
+    EXPECT_EQ(image.width(), 402);
+    EXPECT_GT(image.height(), 162);
     EXPECT_GT(pixels_of(image, lime), 0u); // "OK" on the labels, not the black "Waiting..."
     EXPECT_EQ(pixels_of(image, red), 0u);
     EXPECT_EQ(updater.errors().find("picture"), std::string::npos) << updater.errors();

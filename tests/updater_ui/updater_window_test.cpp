@@ -1,3 +1,5 @@
+#include "configurator/image/bank_image_builder.h"
+#include "platform/ui/window_style.h"
 #include "tests/support/find_control.h"
 #include "tests/support/screenshots.h"
 #include "tests/support/sim_process.h"
@@ -17,9 +19,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <ostream>
 #include <sstream>
+
+#include <signal.h>
 
 namespace fs = std::filesystem;
 
@@ -108,11 +113,22 @@ TEST(UpdaterWindow, UpdateRunsFromTheStartTimerAndLeavesItsResultOnTheLabels)
     for (QLabel* l : {control<QLabel>(w, "LInit"), control<QLabel>(w, "LFirm"), control<QLabel>(w, "LProj")}) {
         EXPECT_EQ(l->text(), "OK");
         EXPECT_EQ(text_colour(l), QColor(0, 255, 0));
+        // Lime cannot be read on the window's grey: it is lit on a dark ground.
+        EXPECT_GE(contrast_ratio(text_colour(l), l->palette().color(QPalette::Window)), 3.0);
+        EXPECT_TRUE(l->autoFillBackground());
     }
+    // The last word says what to do now.
+    const QLabel* note = control<QLabel>(w, "note");
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_EQ(note->text(),
+              "Update complete. Turn the device off, remove the boot jumper and turn the device on again.");
+    EXPECT_LE(control<QWidget>(w, "note_area")->geometry().bottom(), w.height());
     EXPECT_NE(out.str().find("RESULT : OK"), std::string::npos);
 }
 
-TEST(UpdaterWindow, MissingDeviceIsShownInRed)
+// A failure names its cause; the stages it kept from running say they were not done, rather
+// than waiting for ever.
+TEST(UpdaterWindow, MissingDeviceIsShownInRedWithItsCause)
 {
     std::ostringstream out;
     StatusLines lines(out);
@@ -122,11 +138,145 @@ TEST(UpdaterWindow, MissingDeviceIsShownInRed)
     ASSERT_TRUE(done.wait(30000));
     EXPECT_EQ(control<QLabel>(w, "LInit")->text(), "Device Not Found");
     EXPECT_EQ(text_colour(control<QLabel>(w, "LInit")), QColor(255, 0, 0));
-    EXPECT_EQ(control<QLabel>(w, "LFirm")->text(), "Waiting...");
-    EXPECT_EQ(text_colour(control<QLabel>(w, "LFirm")), QColor(0, 0, 0));
+    for (const char* stage : {"LFirm", "LProj"}) {
+        EXPECT_EQ(control<QLabel>(w, stage)->text(), "Not done");
+        EXPECT_EQ(text_colour(control<QLabel>(w, stage)), QColor(128, 128, 128));
+    }
     EXPECT_EQ(out.str(),
               "INIT : Waiting...\nFIRMWARE : Waiting...\nPROJECT : Waiting...\n"
-              "INIT : Device Not Found\nRESULT : FAILED\n");
+              "INIT : Device Not Found\nFIRMWARE : Not done\nPROJECT : Not done\nRESULT : FAILED\n");
+    const std::string note = control<QLabel>(w, "note")->text().toStdString();
+    EXPECT_TRUE(note.starts_with("Update failed: cannot open /dev/kx73914-no-such-port: No such file or directory. "
+                                 "The port is not there: check that the adapter is plugged in and the port's name "
+                                 "is right.\n"))
+        << note;
+    EXPECT_TRUE(note.ends_with("Nothing was written. Choose the port the device is wired to, then run the update "
+                               "again."))
+        << note;
+    EXPECT_TRUE(w.isVisible());
+}
+
+// How the device goes away during the firmware write, and whether the user had closed the
+// window before.
+struct LostDuringUpdate {
+    const char* name;
+    bool closed_first;
+    const char* picture;
+    friend void PrintTo(const LostDuringUpdate& c, std::ostream* os) { *os << c.name; }
+};
+
+class UpdaterWindowLost : public ::testing::TestWithParam<LostDuringUpdate> {};
+
+// The port vanishes half-way through the write (adapter pulled; here the simulator is killed):
+// the window gives the cause, marks the project stage not done, says what the device now holds
+// and what to do, and stays in view, also when the user had asked to close it.
+TEST_P(UpdaterWindowLost, TellsTheFailureAndStaysInView)
+{
+    const LostDuringUpdate& c = GetParam();
+    TempDir dir;
+    fs::create_directories(dir / "bin");
+    write_file(dir / "sim73914.sim", pattern(40000, 3));
+    write_file(dir / "bin/bank.bin", pattern(45, 7));
+    SimProcess sim;
+
+    std::ostringstream out;
+    StatusLines lines(out);
+    TFUpdate w(read_update_options({sim.device(), "FW", "FR", "PW", "PR", dir / "sim73914.sim", dir / "bin/"}), &lines);
+    QSignalSpy done(&w, &TFUpdate::finished);
+    bool lost = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, &w, [&] {
+        if (lost || control<QProgressBar>(w, "GPB")->value() < 10)
+            return;
+        lost = true;
+        if (c.closed_first)
+            w.windowHandle()->close();
+        kill(sim.pid(), SIGKILL);
+    });
+    w.show();
+    watch.start(5);
+    ASSERT_TRUE(done.wait(60000));
+    ASSERT_TRUE(lost) << "the write was never seen in progress";
+    QCoreApplication::processEvents();
+    save_screenshot(&w, c.picture);
+
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(control<QLabel>(w, "LFirm")->text(), "Error");
+    EXPECT_EQ(control<QLabel>(w, "LProj")->text(), "Not done");
+    EXPECT_TRUE(out.str().ends_with("FIRMWARE : Error\nPROJECT : Not done\nRESULT : FAILED\n")) << out.str();
+    const QLabel* note = control<QLabel>(w, "note");
+    const std::string text = note->text().toStdString();
+    EXPECT_TRUE(text.starts_with("Update failed: the line to " + sim.device()
+                                 + " failed while writing the firmware section, at 0x"))
+        << text;
+    EXPECT_NE(text.find("The device holds a partly written firmware section and will not work until an update "
+                        "succeeds: keep it in boot mode (leave the boot jumper in), check the cable and the port, "
+                        "and run the update again."),
+              std::string::npos)
+        << text;
+    // Whole, below the progress bar, inside the window.
+    const QWidget* area = control<QWidget>(w, "note_area");
+    EXPECT_GT(area->y(), control<QProgressBar>(w, "GPB")->geometry().bottom());
+    EXPECT_LE(area->geometry().bottom(), w.height());
+    EXPECT_GE(area->height(), note->heightForWidth(area->width()));
+
+    // Closed now, it closes.
+    w.windowHandle()->close();
+    EXPECT_FALSE(w.isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UpdaterWindowLost,
+    ::testing::Values(LostDuringUpdate{"WhileInView", false, "updater-port-lost"},
+                      LostDuringUpdate{"AfterTheUserClosedIt", true, "updater-failed-after-close"}),
+    [](const ::testing::TestParamInfo<LostDuringUpdate>& info) { return std::string(info.param.name); });
+
+// A configuration read back different from the project's image: the window and the status
+// lines name what differs, the project's value first.
+TEST(UpdaterWindow, ADifferingConfigurationIsNamedByField)
+{
+    TempDir dir;
+    fs::create_directories(dir / "bin");
+    const auto image_with_id = [&](int id) {
+        const std::string folder = dir / ("id" + std::to_string(id));
+        fs::create_directories(folder);
+        write_file(folder + "/ParGen.xml", "<Par_Gen><CANopen_ID>" + std::to_string(id) + "</CANopen_ID></Par_Gen>");
+        write_file(folder + "/RPDOs.xml", "<RPDO><row COB-ID=\"0x181\" Dimension=\"8\" Mnemonic=\"\"/></RPDO>");
+        write_file(folder + "/TPDOs.xml", "<TPDO/>");
+        BankImageBuilder builder;
+        builder.Build_Bank_Image(folder + "/RPDOs.xml", folder + "/TPDOs.xml", folder + "/ParGen.xml");
+        return std::string(builder.image().begin(), builder.image().end());
+    };
+    const std::string project = image_with_id(32);
+    const std::string other = image_with_id(33);
+    ASSERT_EQ(project.size(), other.size());
+    std::size_t id_at = 0;
+    while (project[id_at] == other[id_at])
+        ++id_at;
+    write_file(dir / "bin/bank.bin", project);
+    // The device stores what is written, but its answers carry bit 0 of the CANopen ID flipped.
+    char flip[32];
+    std::snprintf(flip, sizeof flip, "%zX", 0x24000 + id_at);
+    SimProcess sim({"--flip", flip});
+
+    std::ostringstream out;
+    StatusLines lines(out);
+    TFUpdate w(read_update_options({sim.device(), "NO", "NO", "PW", "PR", "unused", dir / "bin/"}), &lines);
+    QSignalSpy done(&w, &TFUpdate::finished);
+    w.show();
+    ASSERT_TRUE(done.wait(60000));
+    QCoreApplication::processEvents();
+    save_screenshot(&w, "updater-differs");
+
+    EXPECT_EQ(control<QLabel>(w, "LProj")->text(), "Error After Read");
+    EXPECT_TRUE(out.str().ends_with("PROJECT : Error After Read\nDIFFERS : CANopen ID: 32 -> 33\nRESULT : FAILED\n"))
+        << out.str();
+    const std::string note = control<QLabel>(w, "note")->text().toStdString();
+    EXPECT_NE(note.find("\nWhat differs (the project's value -> the device's):\n    CANopen ID: 32 -> 33\n"),
+              std::string::npos)
+        << note;
+    EXPECT_NE(note.find("(1 of the file's " + std::to_string(project.size()) + " bytes differs)"), std::string::npos)
+        << note;
 }
 
 // How a close reaches the window while the update writes the device.
@@ -156,11 +306,12 @@ TEST_P(UpdaterWindowClosed, DuringTheUpdateLetsItFinishAndClosesTheWindowAfterwa
     StatusLines lines(out);
     TFUpdate w(read_update_options({sim.device(), "FW", "FR", "PW", "PR", dir / "sim73914.sim", dir / "bin/"}), &lines);
     QSignalSpy done(&w, &TFUpdate::finished);
-    QLabel* note = control<QLabel>(w, "close_note");
+    QLabel* note = control<QLabel>(w, "note");
 
     bool closed = false;
     bool visible_after_close = false;
     bool note_after_close = false;
+    QString note_text_after_close;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, &w, [&] {
         if (closed || control<QLabel>(w, "LFirm")->text() != "Write in Progress...")
@@ -171,7 +322,8 @@ TEST_P(UpdaterWindowClosed, DuringTheUpdateLetsItFinishAndClosesTheWindowAfterwa
         else
             w.close_at_once();
         visible_after_close = w.isVisible();
-        note_after_close = note->isVisible();
+        note_after_close = control<QWidget>(w, "note_area")->isVisible();
+        note_text_after_close = note->text();
         if (c.by_the_user)
             save_screenshot(&w, "updater-closing"); // the window a technician sees
     });
@@ -183,11 +335,12 @@ TEST_P(UpdaterWindowClosed, DuringTheUpdateLetsItFinishAndClosesTheWindowAfterwa
     EXPECT_EQ(visible_after_close, c.by_the_user);
     EXPECT_EQ(note_after_close, c.by_the_user);
     if (c.by_the_user) {
-        EXPECT_EQ(note->text(), close_note_text);
+        EXPECT_EQ(note_text_after_close, close_note_text);
         // Below the progress bar, whole, inside the window.
-        EXPECT_GT(note->y(), control<QProgressBar>(w, "GPB")->geometry().bottom());
-        EXPECT_LE(note->geometry().bottom(), w.height());
-        EXPECT_GE(note->height(), note->heightForWidth(note->width()));
+        const QWidget* area = control<QWidget>(w, "note_area");
+        EXPECT_GT(area->y(), control<QProgressBar>(w, "GPB")->geometry().bottom());
+        EXPECT_LE(area->geometry().bottom(), w.height());
+        EXPECT_GE(area->height(), note->heightForWidth(area->width()));
     }
     // The update went to its end, and the window has closed after it.
     EXPECT_TRUE(out.str().ends_with("PROJECT : OK\nRESULT : OK\n")) << out.str();
@@ -212,7 +365,7 @@ TEST(UpdaterWindow, ClosingAfterTheUpdateClosesAtOnce)
     ASSERT_TRUE(done.wait(30000));
     w.windowHandle()->close();
     EXPECT_FALSE(w.isVisible());
-    EXPECT_FALSE(control<QLabel>(w, "close_note")->isVisible());
+    EXPECT_FALSE(control<QWidget>(w, "note_area")->isVisible());
 }
 
 } // namespace

@@ -172,6 +172,7 @@ TEST_P(WizardConnect, APortThatCannotBeOpenedSaysWhy)
     QTest::mouseClick(button("LbButton1"), Qt::LeftButton);
     EXPECT_FALSE(wizard->Com_select);
     EXPECT_FALSE(wizard->Comm1.is_open());
+    EXPECT_EQ(label("L_Connected")->text(), "");
     EXPECT_EQ(messages.shown(),
               (std::vector<RecordingMessages::Shown>{
                   {RecordingMessages::Kind::Error,
@@ -239,11 +240,18 @@ TEST_F(Wizard, NextAfterConnectShowsTheOptionsAndReleasesThePort)
 {
     add_port("ttyUSB0");
     wizard->show();
+    EXPECT_EQ(label("L_Connected")->text(), "");
     button("LbButton1")->click();
     ASSERT_TRUE(wizard->Com_select);
     EXPECT_TRUE(wizard->Comm1.is_open());
+    // A test that passed says so beside the button, within the window.
+    EXPECT_EQ(label("L_Connected")->text(), "Port ready");
+    EXPECT_LE(label("L_Connected")->geometry().right(), wizard->width());
+    EXPECT_LE(label("L_Connected")->fontMetrics().horizontalAdvance("Port ready"), label("L_Connected")->width());
+    save_screenshot(wizard.get(), "wizard-connected");
 
     button("LbButton2")->click();
+    EXPECT_FALSE(label("L_Connected")->isVisible());
     save_screenshot(wizard.get(), "wizard-options");
     EXPECT_TRUE(messages.shown().empty());
     EXPECT_TRUE(frame("Panel1")->isVisible());

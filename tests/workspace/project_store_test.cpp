@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <ostream>
+#include <string>
 
 namespace fs = std::filesystem;
 
@@ -18,8 +19,8 @@ protected:
 };
 
 struct RefusedName {
-    const char* name;
-    const char* message;
+    std::string name;
+    std::string message;
     friend void PrintTo(const RefusedName& c, std::ostream* os) { *os << '"' << c.name << '"'; }
 };
 
@@ -28,6 +29,7 @@ class RefusedNames : public ProjectStore, public ::testing::WithParamInterface<R
 TEST_P(RefusedNames, AreRefusedWithTheirMessageAndNothingChanges)
 {
     fs::create_directories(dir / "PROJECTS/Existing");
+    fs::create_directories(dir / "PROJECTS/\xc3\x84rger");
     write_file(dir / "PROJECTS/plainfile", "");
     ws.Proj_Name = "before";
 
@@ -36,29 +38,42 @@ TEST_P(RefusedNames, AreRefusedWithTheirMessageAndNothingChanges)
     EXPECT_FALSE(ws.has_project());
 }
 
+const std::string Invalid = "Error! Name project is not valid: ";
+const std::string Blank = "Error! Name Project is not valid: ";
+const std::string Exists = "Error! Name project is not valid because directory already exists";
+const std::string Separator = Invalid + "a project name holds no '/', which would name a folder inside another";
+const std::string Quote
+    = Invalid + "a project name holds no '\"', which would end the quoted path on the updater's command line";
+const std::string Dot
+    = Invalid + "a project name starting with a dot names a hidden folder, which the tool never lists";
+const std::string Edge_Blank
+    = Invalid + "a project name neither starts nor ends with a blank, which the list of projects would not show";
+const std::string Only_Blanks = Blank + "a project name of blanks only looks like no project at all";
+const std::string Long_Name(264, 'x');
+
 INSTANTIATE_TEST_SUITE_P(
     Names, RefusedNames,
     ::testing::Values(
-        RefusedName{"", "Error! Name Project is not valid"},
-        RefusedName{"Existing", "Error! Name project is not valid because directory already exists"},
-        RefusedName{"EXISTING", "Error! Name project is not valid because directory already exists"},
+        RefusedName{"", Blank + "a project needs a name"}, RefusedName{"Existing", Exists},
+        RefusedName{"EXISTING", Exists},
+        // Letters beyond ASCII are compared without case too: the two would look alike.
+        RefusedName{"\xc3\xa4rger", Exists}, RefusedName{"\xc3\x84RGER", Exists},
         // A file of that name is no project: the folder cannot be made.
-        RefusedName{"plainfile", "Error! Name project is not valid"},
-        RefusedName{".", "Error! Name project is not valid"}, RefusedName{"..", "Error! Name project is not valid"},
-        RefusedName{"Existing/inner", "Error! Name project is not valid"},
-        RefusedName{"../escape", "Error! Name project is not valid"},
+        RefusedName{"plainfile", Invalid + "a file of that name lies in the projects folder"}, RefusedName{".", Dot},
+        RefusedName{"..", Dot}, RefusedName{"Existing/inner", Separator}, RefusedName{"../escape", Separator},
         // The updater's command line would end the quoted path at this quote.
-        RefusedName{"a\"b", "Error! Name project is not valid"}, RefusedName{"\"", "Error! Name project is not valid"},
+        RefusedName{"a\"b", Quote}, RefusedName{"\"", Quote},
         // Hidden folders are never listed by the open dialog.
-        RefusedName{".hidden", "Error! Name project is not valid"},
-        RefusedName{"...", "Error! Name project is not valid"},
-        // Blanks alone look like no project at all.
-        RefusedName{" ", "Error! Name Project is not valid"}, RefusedName{"   ", "Error! Name Project is not valid"},
-        RefusedName{" \t ", "Error! Name Project is not valid"}));
+        RefusedName{".hidden", Dot}, RefusedName{"...", Dot},
+        // Blanks alone look like no project at all; blanks at an edge look like another name.
+        RefusedName{" ", Only_Blanks}, RefusedName{"   ", Only_Blanks}, RefusedName{" \t ", Only_Blanks},
+        RefusedName{" Line 4", Edge_Blank}, RefusedName{"Line 4 ", Edge_Blank}, RefusedName{" .x", Edge_Blank},
+        RefusedName{Long_Name,
+                    Invalid + "a project name is at most 255 bytes long, as a folder's name is (this one has 264)"}));
 
 TEST_F(ProjectStore, NamesThatMerelyHoldDotsOrBlanksAreAccepted)
 {
-    for (const char* name : {"a.b", "v1.", " .x", "a b"}) {
+    for (const char* name : {"a.b", "v1.", "a b", "Linea 3 \xe2\x80\x93 D\xc3\xbcsseldorf"}) {
         EXPECT_EQ(create_project(ws, name), "") << name;
         EXPECT_TRUE(fs::is_directory(dir / (std::string("PROJECTS/") + name + "/bin"))) << name;
     }
@@ -66,12 +81,12 @@ TEST_F(ProjectStore, NamesThatMerelyHoldDotsOrBlanksAreAccepted)
 
 TEST_F(ProjectStore, NewProjectIsCurrentAtOnceWithItsBinFolder)
 {
-    EXPECT_EQ(create_project(ws, " Line 4 "), "");
-    EXPECT_TRUE(fs::is_directory(dir / "PROJECTS/ Line 4 /bin")); // the name is not trimmed
-    EXPECT_EQ(ws.Proj_Name, " Line 4 ");
-    EXPECT_EQ(ws.Proj_Dir, dir / "PROJECTS/ Line 4 ");
-    EXPECT_EQ(ws.RPDOs_File, dir / "PROJECTS/ Line 4 /RPDOs.xml");
-    EXPECT_EQ(ws.title(), ws.Title_Base + " : " + " Line 4 ");
+    EXPECT_EQ(create_project(ws, "Line 4"), "");
+    EXPECT_TRUE(fs::is_directory(dir / "PROJECTS/Line 4/bin"));
+    EXPECT_EQ(ws.Proj_Name, "Line 4");
+    EXPECT_EQ(ws.Proj_Dir, dir / "PROJECTS/Line 4");
+    EXPECT_EQ(ws.RPDOs_File, dir / "PROJECTS/Line 4/RPDOs.xml");
+    EXPECT_EQ(ws.title(), ws.Title_Base + " : Line 4");
     // Nothing else is written into the project.
     int entries = 0;
     for ([[maybe_unused]] const auto& e : fs::directory_iterator(ws.Proj_Dir))
@@ -79,10 +94,10 @@ TEST_F(ProjectStore, NewProjectIsCurrentAtOnceWithItsBinFolder)
     EXPECT_EQ(entries, 1);
 }
 
-TEST_F(ProjectStore, FolderThatCannotBeCreatedIsRefused)
+TEST_F(ProjectStore, FolderThatCannotBeCreatedIsRefusedWithTheSystemsReason)
 {
     fs::remove_all(dir / "PROJECTS"); // the parent is gone
-    EXPECT_EQ(create_project(ws, "P"), "Error! Name project is not valid");
+    EXPECT_EQ(create_project(ws, "P"), Invalid + "the folder cannot be created (No such file or directory)");
     EXPECT_FALSE(ws.has_project());
 }
 

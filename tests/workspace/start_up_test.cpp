@@ -24,7 +24,7 @@ TEST(StartUp, FirstStartInAnEmptyFolder)
     EXPECT_EQ(ws.Master_Dir, dir / "MASTER");
     EXPECT_EQ(ws.Projects_Dir, dir / "PROJECTS");
     EXPECT_EQ(ws.Title_Base, banner);
-    EXPECT_EQ(ws.title(), banner + " : ");
+    EXPECT_EQ(ws.title(), banner + " : no project open");
     EXPECT_FALSE(ws.has_project());
     EXPECT_EQ(ws.Proj_Name, "");
     EXPECT_EQ(ws.Last_IP, "0.0.0.0");
@@ -56,7 +56,7 @@ TEST(StartUp, ProjectWhoseFolderIsGoneIsRememberedButNotCurrent)
     ws.start_up(dir.path());
     EXPECT_FALSE(ws.has_project());
     EXPECT_EQ(ws.Proj_Name, "Gone");
-    EXPECT_EQ(ws.title(), banner + " : ");
+    EXPECT_EQ(ws.title(), banner + " : no project open");
 
     // Restored before the next start: current again.
     fs::create_directories(dir / "PROJECTS/Gone");
@@ -82,7 +82,7 @@ TEST_P(RefusedRememberedName, CountsAsNoProject)
     ws.start_up(dir.path());
     EXPECT_FALSE(ws.has_project());
     EXPECT_EQ(ws.Proj_Name, "");
-    EXPECT_EQ(ws.title(), banner + " : ");
+    EXPECT_EQ(ws.title(), banner + " : no project open");
     EXPECT_EQ(ws.ParGen_File, "/ParGen.xml");
 }
 

@@ -6,7 +6,6 @@
 #include "platform/port_info.h"
 #include "platform/version.h"
 #include "updater/cli/cli_options.h"
-#include "updater/cli/configuration_mismatch.h"
 #include "updater/cli/console_report.h"
 #include "updater/cli/console_view.h"
 #include "updater/cli/device_record.h"
@@ -14,6 +13,7 @@
 #include "updater/cli/port_listing.h"
 #include "updater/cli/read_config.h"
 #include "updater/cli/run_inputs.h"
+#include "updater/sequence/configuration_mismatch.h"
 #include "updater/sequence/failure_cause.h"
 #include "updater/sequence/status_codes.h"
 

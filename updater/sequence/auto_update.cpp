@@ -208,6 +208,8 @@ void AutoUpdate::Auto_Update()
             }
         }
     }
+    if (at_end)
+        at_end();
     if (lines_)
         lines_->result(succeeded());
 }
@@ -332,6 +334,8 @@ void AutoUpdate::write_and_verify(std::uint8_t section, const std::string& file,
         failure_.address = program_sections[section].first + static_cast<std::uint32_t>(compared.offset);
         failure_.device_byte = compared.device_byte;
         failure_.file_byte = compared.file_byte;
+        failure_.differing = compared.differing;
+        failure_.length = compared.length;
         differing_readback_.resize(section_size(program_sections[section]));
         const ssize_t got = read_up_to(back->fd(), differing_readback_.data(), differing_readback_.size(), 0);
         differing_readback_.resize(got > 0 ? static_cast<std::size_t>(got) : 0);

@@ -37,6 +37,8 @@ struct RunFailure {
     std::uint64_t offset = 0; // mismatch: the offset in the file
     int device_byte = -1; // mismatch: the device's byte there, -1 when the read-back ended
     int file_byte = -1;
+    std::uint64_t differing = 0; // mismatch: how many of the file's bytes differ
+    std::uint64_t length = 0; // mismatch: the file's length
     std::uint32_t marker = 0; // marker: the word read, when the read ended
     std::string what;
 };
@@ -76,6 +78,9 @@ public:
     // Called once the stages are over, while the device is still in boot mode, just before the
     // reset that ends the update: a front end may read on there (the window sets none).
     std::function<void()> before_reset;
+    // Called once the run is over, before the result line: a front end may show more of the
+    // outcome there, and read from the device in the state the run left it.
+    std::function<void()> at_end;
 
     // Asks a running sequence, from any thread, to end early: after the stage that runs (no
     // later stage starts), or once the worker has finished the block it moves (the worker is

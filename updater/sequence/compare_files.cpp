@@ -21,17 +21,19 @@ ReadbackComparison compare_readback(const std::string& source, int read_back_fd)
         for (std::uint64_t at = 0;;) {
             const std::size_t n = src.read(a, sizeof a);
             if (n == 0) {
-                result.equal = true;
+                result.length = at;
+                result.equal = result.differing == 0;
                 return result;
             }
             const ssize_t got = read_up_to(read_back_fd, b, n, at);
             const std::size_t usable = got < 0 ? 0 : static_cast<std::size_t>(got);
             for (std::size_t i = 0; i < n; ++i) {
-                if (i >= usable || a[i] != b[i]) {
+                if (i < usable && a[i] == b[i])
+                    continue;
+                if (result.differing++ == 0) {
                     result.offset = at + i;
                     result.file_byte = static_cast<unsigned char>(a[i]);
                     result.device_byte = i < usable ? static_cast<unsigned char>(b[i]) : -1;
-                    return result;
                 }
             }
             at += n;

@@ -88,6 +88,14 @@ FailureCause mismatch_cause(const RunFailure& f, const CauseNames& n)
     else
         detail += "the device holds " + hex(static_cast<std::uint32_t>(f.device_byte), 2) + ", the file "
             + hex(static_cast<std::uint32_t>(f.file_byte), 2);
+    if (f.length > 0) {
+        detail += " (";
+        detail += std::to_string(f.differing);
+        detail += " of the file's ";
+        detail += std::to_string(f.length);
+        detail += f.length == 1 ? " byte" : " bytes";
+        detail += f.differing == 1 ? " differs)" : " differ)";
+    }
     return {"mismatch", detail};
 }
 
@@ -120,11 +128,4 @@ FailureCause describe_failure(const RunFailure& f, const CauseNames& n)
     case RunFailure::Kind::mismatch: return mismatch_cause(f, n);
     }
     return {};
-}
-
-std::string updater_failure_line(const RunFailure& failure, const UpdateOptions& options)
-{
-    const FailureCause cause
-        = describe_failure(failure, CauseNames{options.Com_Port, options.Firm_File, options.Proj_File});
-    return cause.code.empty() ? std::string() : "Ser_73914_Update: " + cause.detail;
 }

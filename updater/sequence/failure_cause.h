@@ -22,11 +22,6 @@ struct CauseNames {
 // The cause of a failed run; an empty code for a run that did not fail.
 FailureCause describe_failure(const RunFailure& failure, const CauseNames& names);
 
-// The line Ser_73914_Update writes to standard error when its run failed, beside its status
-// lines: "Ser_73914_Update: " and the cause's sentence, with the port and files as its command
-// line named them; "" after a run that did not fail.
-std::string updater_failure_line(const RunFailure& failure, const UpdateOptions& options);
-
 // An address as the device's memory map shows it: 0x and six hexadecimal digits.
 std::string address_text(std::uint32_t address);
 

@@ -23,6 +23,8 @@ bool stage_status(StageCode code, StatusLook& look)
 
 } // namespace
 
+StatusLook not_done_status() { return {"Not done", status_colour::grey}; }
+
 StatusLook init_status(InitCode code)
 {
     switch (code) {

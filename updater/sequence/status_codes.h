@@ -42,6 +42,9 @@ enum class StageCode : int {
     project_protection = 9,
 };
 
+// A stage that was asked for but never ran because the run failed before it: grey "Not done".
+StatusLook not_done_status();
+
 // A code outside a label's table shows a grey "Error".
 StatusLook init_status(InitCode code);
 StatusLook firmware_status(StageCode code);

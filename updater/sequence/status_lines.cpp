@@ -1,5 +1,7 @@
 #include "updater/sequence/status_lines.h"
 
+#include "platform/message_text.h"
+
 void StatusLines::line(const char* caption, const std::string& text, std::string& last)
 {
     if (started_ && text == last)
@@ -17,5 +19,7 @@ void StatusLines::update(const std::string& init, const std::string& firmware, c
     line("PROJECT", project, project_);
     started_ = true;
 }
+
+void StatusLines::difference(const std::string& text) { out_ << "DIFFERS : " << printable_text(text) << std::endl; }
 
 void StatusLines::result(bool ok) { out_ << "RESULT : " << (ok ? "OK" : "FAILED") << std::endl; }

@@ -4,8 +4,9 @@
 #include <string>
 
 // One line on standard output each time a status label's text changes, for scripts and
-// tests that run the updater: "INIT : OK", "FIRMWARE : Write in Progress...", ... and a
-// last line "RESULT : OK" or "RESULT : FAILED".
+// tests that run the updater: "INIT : OK", "FIRMWARE : Write in Progress...", ...; after a
+// configuration read-back that differed, a line for each difference, "DIFFERS : CANopen ID:
+// 32 -> 33"; and a last line "RESULT : OK" or "RESULT : FAILED".
 class StatusLines {
 public:
     explicit StatusLines(std::ostream& out) : out_(out) {}
@@ -13,6 +14,7 @@ public:
     // Reports every label whose text differs from the last one reported (all three the
     // first time).
     void update(const std::string& init, const std::string& firmware, const std::string& project);
+    void difference(const std::string& text);
     void result(bool ok);
 
 private:

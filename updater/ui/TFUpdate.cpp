@@ -3,6 +3,8 @@
 #include "platform/ui/make_widget.h"
 #include "platform/ui/window_style.h"
 #include "updater/sequence/auto_update.h"
+#include "updater/sequence/status_codes.h"
+#include "updater/sequence/status_lines.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -10,18 +12,32 @@
 #include <QFrame>
 #include <QLabel>
 #include <QProgressBar>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 
 #include <algorithm>
 
 namespace {
 
+// A status text in a colour too light to read on the window (lime on grey) is shown on a
+// dark ground, as a lit indicator; the others on the window's own.
+constexpr double least_contrast = 3.0;
+const QColor indicator_ground(40, 40, 40);
+
 void colour_label(QLabel* label, const StatusLook& look)
 {
     label->setText(QString::fromStdString(look.text));
+    const QColor colour = QColor::fromRgb(look.rgb);
     QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, QColor::fromRgb(look.rgb));
+    p.setColor(QPalette::WindowText, colour);
+    const bool lit = contrast_ratio(colour, label->parentWidget()->palette().color(QPalette::Window)) < least_contrast;
+    label->setAutoFillBackground(lit);
+    if (lit)
+        p.setColor(QPalette::Window, indicator_ground);
     label->setPalette(p);
+    label->setMargin(lit ? 1 : 0);
     label->adjustSize();
 }
 
@@ -29,7 +45,7 @@ void colour_label(QLabel* label, const StatusLook& look)
 
 TFUpdate::TFUpdate(const UpdateOptions& options, StatusLines* status_lines, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      options_(options)
+      options_(options), lines_(status_lines)
 {
     setObjectName("FUpdate");
     setWindowTitle("UP73914 Serial Update");
@@ -61,11 +77,24 @@ TFUpdate::TFUpdate(const UpdateOptions& options, StatusLines* status_lines, QWid
     GPB->setValue(0);
     GPB->setTextVisible(false);
     StaticText1 = make_label(Panel_Auto, "StaticText1", "Ver. 1.100", {336, 8});
-    close_note_ = new QLabel(Panel_Auto);
-    close_note_->setObjectName("close_note");
-    close_note_->setWordWrap(true);
-    close_note_->setFont(bold);
-    close_note_->hide();
+    // What the window has to say beyond the stages: why it does not close yet, and at the end
+    // what happened and what to do next. It scrolls when it is taller than the screen allows.
+    note_area_ = new QScrollArea(Panel_Auto);
+    note_area_->setObjectName("note_area");
+    note_area_->setFrameShape(QFrame::NoFrame);
+    note_area_->setWidgetResizable(true);
+    note_area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    note_ = new QLabel;
+    note_->setObjectName("note");
+    note_->setWordWrap(true);
+    note_->setTextFormat(Qt::PlainText);
+    note_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    note_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    note_->setFont(bold);
+    note_area_->setWidget(note_);
+    note_area_->viewport()->setAutoFillBackground(false);
+    note_->setAutoFillBackground(false);
+    note_area_->hide();
 
     Panel_Button = new QFrame(this);
     Panel_Button->setObjectName("Panel_Button");
@@ -88,6 +117,7 @@ TFUpdate::TFUpdate(const UpdateOptions& options, StatusLines* status_lines, QWid
     T_Auto->setInterval(100);
 
     sequence_ = std::make_unique<AutoUpdate>(options_, *this, status_lines);
+    sequence_->at_end = [this] { end_of_run(); };
     connect(T_Avvio_Auto, &QTimer::timeout, this, &TFUpdate::T_Avvio_AutoTimer);
     connect(T_Auto, &QTimer::timeout, this, [this] { sequence_->T_AutoTimer(); });
 
@@ -130,7 +160,8 @@ void TFUpdate::closeEvent(QCloseEvent* event)
     // sequence has returned.
     if (running_ && !close_at_once_) {
         close_asked_ = true;
-        show_close_note();
+        if (!summary_)
+            show_note(close_note_text);
         event->ignore();
         return;
     }
@@ -143,19 +174,54 @@ void TFUpdate::close_at_once()
     close();
 }
 
-void TFUpdate::show_close_note()
+void TFUpdate::show_note(const std::string& text)
 {
-    if (close_note_->isVisible())
-        return;
-    close_note_->setText(close_note_text);
-    // Below the progress bar; the window grows to hold it.
+    note_->setText(QString::fromStdString(text));
+    // Below the progress bar, as wide as it; the window grows to hold it, as far as its screen
+    // lets it, and the note scrolls beyond that.
     const int width = GPB->width();
     const int top = GPB->geometry().bottom() + 7;
-    close_note_->setGeometry(GPB->x(), top, width, close_note_->heightForWidth(width));
-    close_note_->show();
-    const int height = std::max(162, close_note_->geometry().bottom() + 9);
-    setFixedSize(402, height);
-    Panel_Auto->setGeometry(0, 0, 402, height);
+    int height = note_->heightForWidth(width);
+    if (const QScreen* screen = this->screen()) {
+        const int frame = std::max(0, frameGeometry().height() - this->height());
+        const int room = screen->availableGeometry().height() - frame - top - 9;
+        if (height > room) {
+            height = std::max(room, 3 * note_->fontMetrics().lineSpacing());
+            note_area_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        }
+    }
+    note_area_->setGeometry(GPB->x(), top, width, height);
+    note_area_->show();
+    const int window_height = std::max(162, top + height + 9);
+    setFixedSize(402, window_height);
+    Panel_Auto->setGeometry(0, 0, 402, window_height);
+    if (isVisible())
+        keep_on_screen(this);
+}
+
+void TFUpdate::end_of_run()
+{
+    summary_ = summarise_run(*sequence_, options_, [this](std::chrono::milliseconds step) {
+        process_events();
+        sequence_->pause(step);
+    });
+    if (!summary_->ok) {
+        // A stage the failure kept from running would otherwise wait for ever.
+        const StatusLook init = init_status(sequence_->init_code());
+        const StatusLook firmware = stage_not_done(sequence_->firmware_code())
+            ? not_done_status()
+            : firmware_status(sequence_->firmware_code());
+        const StatusLook project
+            = stage_not_done(sequence_->project_code()) ? not_done_status() : project_status(sequence_->project_code());
+        show_status(init, firmware, project);
+        if (lines_)
+            lines_->update(init.text, firmware.text, project.text);
+    }
+    if (lines_)
+        for (const std::string& difference : summary_->differences)
+            lines_->difference(difference);
+    show_note(summary_note(*summary_, listed_differences));
+    process_events();
 }
 
 void TFUpdate::T_Avvio_AutoTimer()
@@ -166,8 +232,10 @@ void TFUpdate::T_Avvio_AutoTimer()
     running_ = false;
     finished_ = true;
     emit finished();
-    if (close_asked_ && isVisible())
-        close(); // as the user asked: the program then ends
+    // As the user asked, once the update has succeeded: the program then ends. A failure stays
+    // in view, with its cause and what to do, until the user closes the window again.
+    if (close_asked_ && isVisible() && summary_ && summary_->ok)
+        close();
 }
 
 void TFUpdate::show_status(const StatusLook& init, const StatusLook& firmware, const StatusLook& project)

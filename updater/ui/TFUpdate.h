@@ -1,17 +1,20 @@
 #pragma once
 
+#include "updater/sequence/run_summary.h"
 #include "updater/sequence/sequence_view.h"
 #include "updater/sequence/update_options.h"
 
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 class AutoUpdate;
 class QComboBox;
 class QFrame;
 class QLabel;
 class QProgressBar;
+class QScrollArea;
 class QTimer;
 class StatusLines;
 
@@ -19,8 +22,12 @@ class StatusLines;
 inline constexpr const char* close_note_text
     = "The update is still running: this window closes when it has finished. Do not turn the device off.";
 
+// How many differing fields the window lists; standard output has them all.
+inline constexpr std::size_t listed_differences = 8;
+
 // "UP73914 Serial Update": in automatic mode the three status labels and the progress of the
-// update; without arguments an empty service panel.
+// update, and at its end what happened and what to do next; without arguments an empty service
+// panel.
 class TFUpdate : public QWidget, public SequenceView {
     Q_OBJECT
 public:
@@ -36,6 +43,8 @@ public:
     void close_at_once();
     AutoUpdate* sequence() const { return sequence_.get(); }
     bool sequence_finished() const { return finished_; }
+    // What the window says of the finished run; nothing before the end.
+    const std::optional<RunSummary>& summary() const { return summary_; }
 
     // SequenceView
     void show_status(const StatusLook& init, const StatusLook& firmware, const StatusLook& project) override;
@@ -48,7 +57,9 @@ public:
     void process_events() override;
 
 signals:
-    // The automatic sequence has returned; the final texts stay on the window.
+    // The automatic sequence has returned; the final texts stay on the window. A window the
+    // user asked to close closes after this when the update succeeded; after a failure it stays
+    // and says so.
     void finished();
 
 protected:
@@ -58,11 +69,17 @@ protected:
 private:
     void FormCreate();
     void T_Avvio_AutoTimer();
-    // Says on the window that it closes once the update has finished.
-    void show_close_note();
+    // The run is over: stages that never ran say so, what differs is named, and the note says
+    // what happened and what to do next.
+    void end_of_run();
+    // Shows the note below the progress bar; the window grows to hold it, within its screen
+    // (the note scrolls beyond that).
+    void show_note(const std::string& text);
 
     UpdateOptions options_;
+    StatusLines* lines_;
     std::unique_ptr<AutoUpdate> sequence_;
+    std::optional<RunSummary> summary_;
     bool running_ = false;
     bool finished_ = false;
     bool centred_ = false;
@@ -79,7 +96,8 @@ private:
     QLabel* LProj;
     QProgressBar* GPB;
     QLabel* StaticText1;
-    QLabel* close_note_;
+    QScrollArea* note_area_;
+    QLabel* note_;
     QFrame* Panel_Button;
     QComboBox* CB_ComPort;
     QTimer* T_Avvio_Auto;

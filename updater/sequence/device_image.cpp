@@ -1,4 +1,4 @@
-#include "updater/cli/device_image.h"
+#include "updater/sequence/device_image.h"
 
 #include "platform/scratch_file.h"
 #include "project/bank_image_unpack.h"

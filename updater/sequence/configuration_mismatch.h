@@ -2,7 +2,7 @@
 
 #include "project/bank_image_format.h"
 #include "project/config_diff.h"
-#include "updater/cli/device_image.h"
+#include "updater/sequence/device_image.h"
 
 #include <functional>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "updater/cli/configuration_mismatch.h"
+#include "updater/sequence/configuration_mismatch.h"
 
 #include "updater/sequence/auto_update.h"
 #include "updater/sequence/failure_cause.h"

@@ -1,0 +1,125 @@
+#include "updater/sequence/run_summary.h"
+
+#include "platform/message_text.h"
+#include "platform/regular_file.h"
+#include "project/bank_image_format.h"
+#include "updater/sequence/configuration_mismatch.h"
+#include "updater/sequence/failure_cause.h"
+#include "updater/transfer/memory_map.h"
+
+#include <optional>
+#include <span>
+
+namespace {
+
+const char* section_name(int section) { return section == 0 ? "firmware" : "configuration"; }
+
+// The project image as the run wrote it, decoded; nothing when it cannot be read or decoded again.
+std::optional<BankImageContents> project_image(const std::string& path, std::string& why)
+{
+    try {
+        const std::string bytes = read_regular_file(path, section_size(program_sections[1]));
+        return decode_bank_image(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+    } catch (const FileReadError& e) {
+        why = e.what();
+    } catch (const BankImageDamaged& e) {
+        why = path + " is no configuration image: " + e.what();
+    }
+    return std::nullopt;
+}
+
+const char* again = "run the update again";
+
+std::string next_step_after(const AutoUpdate& s, const RunFailure& f)
+{
+    const std::string section = f.section >= 0 ? section_name(f.section) : "";
+    switch (f.kind) {
+    case RunFailure::Kind::none: break;
+    case RunFailure::Kind::port:
+        return std::string("Nothing was written. Choose the port the device is wired to, then ") + again + ".";
+    case RunFailure::Kind::marker:
+        return std::string("Nothing was written. Mend the cause, then ") + again + ".";
+    case RunFailure::Kind::file_missing:
+    case RunFailure::Kind::file_refused:
+        if (f.section == 1 && s.firmware_code() == StageCode::ok)
+            return std::string("The firmware was written; the project was not. Mend the project image (\"Update "
+                               "Device\" builds it again), then ")
+                + again + ".";
+        return "The " + section + " was not written. Mend the file, then " + again + ".";
+    case RunFailure::Kind::readback_file:
+        return "The " + section + " section was written but could not be read back to check it: keep the device in "
+            + "boot mode and " + again + ".";
+    case RunFailure::Kind::transfer:
+        if (f.reading)
+            return "The " + section + " section was written but its read-back did not finish, so it is not checked: "
+                + "check the cable and the port, keep the device in boot mode and " + again + ".";
+        return "The device holds a partly written " + section
+            + " section and will not work until an update succeeds: keep it in boot mode (leave the boot jumper "
+              "in), check the cable and the port, and "
+            + again + ".";
+    case RunFailure::Kind::mismatch:
+        return "The device's " + section + " section does not hold what was written: keep it in boot mode and "
+            + again + "; if it differs again, the device's memory may be faulty.";
+    }
+    return std::string("Keep the device in boot mode and ") + again + ".";
+}
+
+} // namespace
+
+std::string summary_note(const RunSummary& summary, std::size_t listed)
+{
+    if (summary.ok)
+        return "Update complete. " + summary.next_step;
+    std::string note = "Update failed: ";
+    note += printable_text(summary.cause);
+    if (!note.ends_with('.'))
+        note += '.';
+    if (!summary.differences.empty()) {
+        note += "\nWhat differs (the project's value -> the device's):";
+        for (std::size_t i = 0; i < summary.differences.size() && i < listed; ++i) {
+            note += "\n    ";
+            note += printable_text(summary.differences[i]);
+        }
+        if (summary.differences.size() > listed) {
+            note += "\n    and ";
+            note += std::to_string(summary.differences.size() - listed);
+            note += " more (all of them on standard output)";
+        }
+    }
+    note += '\n';
+    note += summary.next_step;
+    return note;
+}
+
+bool stage_not_done(StageCode code) { return code == StageCode::waiting; }
+
+RunSummary summarise_run(const AutoUpdate& sequence, const UpdateOptions& options, const SectionReader::Pause& pause)
+{
+    RunSummary summary;
+    if (sequence.succeeded()) {
+        summary.ok = true;
+        summary.next_step = "Turn the device off, remove the boot jumper and turn the device on again.";
+        return summary;
+    }
+    const RunFailure& failure = sequence.failure();
+    summary.cause = describe_failure(failure, CauseNames{options.Com_Port, options.Firm_File, options.Proj_File}).detail;
+    summary.next_step = next_step_after(sequence, failure);
+
+    if (failure.kind == RunFailure::Kind::mismatch && failure.section == 1) {
+        std::string why;
+        const std::optional<BankImageContents> project = project_image(options.Proj_File, why);
+        const std::optional<NamedMismatch> named = project
+            ? name_configuration_mismatch(sequence, *project, options.Com_Port, pause, [] { return false; })
+            : std::nullopt;
+        if (!project)
+            summary.cause += "; what differs cannot be named: " + why;
+        if (named) {
+            if (named->differences)
+                for (const ConfigDifference& d : *named->differences)
+                    summary.differences.push_back(d.line());
+            if (!named->remark.empty())
+                summary.cause += "; " + named->remark;
+        }
+    }
+    return summary;
+}
