@@ -156,6 +156,22 @@ TEST(UpdaterWindow, MissingDeviceIsShownInRedWithItsCause)
     EXPECT_TRUE(w.isVisible());
 }
 
+// A firmware long enough to be seen in progress and a project image, where the wizard puts them.
+struct UpdateFolder {
+    UpdateFolder()
+    {
+        fs::create_directories(dir / "bin");
+        write_file(dir / "sim73914.sim", pattern(40000, 3));
+        write_file(dir / "bin/bank.bin", pattern(45, 7));
+    }
+    // Write and read back both, on the simulator's port.
+    UpdateOptions full_update(const SimProcess& sim) const
+    {
+        return read_update_options({sim.device(), "FW", "FR", "PW", "PR", dir / "sim73914.sim", dir / "bin/"});
+    }
+    TempDir dir;
+};
+
 // How the device goes away during the firmware write, and whether the user had closed the
 // window before.
 struct LostDuringUpdate {
@@ -173,15 +189,12 @@ class UpdaterWindowLost : public ::testing::TestWithParam<LostDuringUpdate> {};
 TEST_P(UpdaterWindowLost, TellsTheFailureAndStaysInView)
 {
     const LostDuringUpdate& c = GetParam();
-    TempDir dir;
-    fs::create_directories(dir / "bin");
-    write_file(dir / "sim73914.sim", pattern(40000, 3));
-    write_file(dir / "bin/bank.bin", pattern(45, 7));
+    const UpdateFolder folder;
     SimProcess sim;
 
     std::ostringstream out;
     StatusLines lines(out);
-    TFUpdate w(read_update_options({sim.device(), "FW", "FR", "PW", "PR", dir / "sim73914.sim", dir / "bin/"}), &lines);
+    TFUpdate w(folder.full_update(sim), &lines);
     QSignalSpy done(&w, &TFUpdate::finished);
     bool lost = false;
     QTimer watch;
@@ -296,15 +309,12 @@ class UpdaterWindowClosed : public ::testing::TestWithParam<CloseDuringUpdate> {
 TEST_P(UpdaterWindowClosed, DuringTheUpdateLetsItFinishAndClosesTheWindowAfterwards)
 {
     const CloseDuringUpdate& c = GetParam();
-    TempDir dir;
-    fs::create_directories(dir / "bin");
-    write_file(dir / "sim73914.sim", pattern(40000, 3));
-    write_file(dir / "bin/bank.bin", pattern(45, 7));
+    const UpdateFolder folder;
     SimProcess sim;
 
     std::ostringstream out;
     StatusLines lines(out);
-    TFUpdate w(read_update_options({sim.device(), "FW", "FR", "PW", "PR", dir / "sim73914.sim", dir / "bin/"}), &lines);
+    TFUpdate w(folder.full_update(sim), &lines);
     QSignalSpy done(&w, &TFUpdate::finished);
     QLabel* note = control<QLabel>(w, "note");
 

@@ -37,8 +37,7 @@ std::string next_step_after(const AutoUpdate& s, const RunFailure& f)
     case RunFailure::Kind::none: break;
     case RunFailure::Kind::port:
         return std::string("Nothing was written. Choose the port the device is wired to, then ") + again + ".";
-    case RunFailure::Kind::marker:
-        return std::string("Nothing was written. Mend the cause, then ") + again + ".";
+    case RunFailure::Kind::marker: return std::string("Nothing was written. Mend the cause, then ") + again + ".";
     case RunFailure::Kind::file_missing:
     case RunFailure::Kind::file_refused:
         if (f.section == 1 && s.firmware_code() == StageCode::ok)
@@ -58,8 +57,8 @@ std::string next_step_after(const AutoUpdate& s, const RunFailure& f)
               "in), check the cable and the port, and "
             + again + ".";
     case RunFailure::Kind::mismatch:
-        return "The device's " + section + " section does not hold what was written: keep it in boot mode and "
-            + again + "; if it differs again, the device's memory may be faulty.";
+        return "The device's " + section + " section does not hold what was written: keep it in boot mode and " + again
+            + "; if it differs again, the device's memory may be faulty.";
     }
     return std::string("Keep the device in boot mode and ") + again + ".";
 }
@@ -102,7 +101,8 @@ RunSummary summarise_run(const AutoUpdate& sequence, const UpdateOptions& option
         return summary;
     }
     const RunFailure& failure = sequence.failure();
-    summary.cause = describe_failure(failure, CauseNames{options.Com_Port, options.Firm_File, options.Proj_File}).detail;
+    summary.cause
+        = describe_failure(failure, CauseNames{options.Com_Port, options.Firm_File, options.Proj_File}).detail;
     summary.next_step = next_step_after(sequence, failure);
 
     if (failure.kind == RunFailure::Kind::mismatch && failure.section == 1) {
