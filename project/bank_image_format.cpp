@@ -1,32 +1,72 @@
 #include "project/bank_image_format.h"
 
+#include "project/little_endian.h"
+
 #include <string>
 
 namespace {
-
-std::uint32_t u32_at(std::span<const std::uint8_t> b, std::size_t at)
-{
-    return std::uint32_t{b[at]} | std::uint32_t{b[at + 1]} << 8 | std::uint32_t{b[at + 2]} << 16
-        | std::uint32_t{b[at + 3]} << 24;
-}
-
-std::uint16_t u16_at(std::span<const std::uint8_t> b, std::size_t at)
-{
-    return static_cast<std::uint16_t>(b[at] | b[at + 1] << 8);
-}
 
 std::vector<BankEntry> entries(std::span<const std::uint8_t> b, std::size_t from, std::size_t to)
 {
     std::vector<BankEntry> result;
     result.reserve((to - from) / bank_format::Entry_Size);
     for (std::size_t at = from; at < to; at += bank_format::Entry_Size)
-        result.push_back({u16_at(b, at), b[at + 2]});
+        result.push_back({le16_at(b, at), b[at + 2]});
     return result;
 }
 
 [[noreturn]] void damaged(const std::string& why) { throw BankImageDamaged(why); }
 
 } // namespace
+
+BankHeader read_bank_header(std::span<const std::uint8_t> bytes)
+{
+    return {le32_at(bytes, 0), le32_at(bytes, 4), le32_at(bytes, 8)};
+}
+
+std::optional<std::string> bank_header_fault(const BankHeader& h)
+{
+    using namespace bank_format;
+    if (h.RPDO_Offset != Header_Size)
+        return "the receive entries do not start at the end of the header";
+    if (h.TPDO_Offset < h.RPDO_Offset || (h.TPDO_Offset - h.RPDO_Offset) % Entry_Size != 0)
+        return "the transmit offset does not follow whole receive entries";
+    if (h.Param_Offset < h.TPDO_Offset || (h.Param_Offset - h.TPDO_Offset) % Entry_Size != 0)
+        return "the parameter offset does not follow whole transmit entries";
+    return std::nullopt;
+}
+
+std::vector<std::uint8_t> encode_bank_image(std::span<const BankEntry> receive, std::span<const BankEntry> transmit,
+                                            const std::optional<BankParams>& params)
+{
+    using namespace bank_format;
+    std::vector<std::uint8_t> out(Header_Size, 0);
+    out.reserve(Header_Size + (receive.size() + transmit.size()) * Entry_Size + Param_Block_Size);
+    const auto put_entries = [&out](std::span<const BankEntry> entries) {
+        for (const BankEntry& e : entries) {
+            put_le(out, e.COB_ID, 2);
+            put_le(out, e.Dimension, 1);
+        }
+    };
+    put_le32_at(out, 0, static_cast<std::uint32_t>(out.size()));
+    put_entries(receive);
+    put_le32_at(out, 4, static_cast<std::uint32_t>(out.size()));
+    put_entries(transmit);
+    put_le32_at(out, 8, static_cast<std::uint32_t>(out.size()));
+    if (params) {
+        const BankParams& b = *params;
+        for (std::uint8_t field :
+             {b.CANopen_ID, b.CANopen_Baud, b.CANopen_Set_Ope, b.CANopen_Set_Ope_Net, b.CANopen_Delay})
+            put_le(out, field, 1);
+        put_le(out, b.CANopen_SDO_TO, 2);
+        for (std::uint8_t field : {b.Serial_Serial, b.Serial_Baud, b.Serial_Par})
+            put_le(out, field, 1);
+        // The counts keep their low 8 bits; the offsets still give the true numbers.
+        put_le(out, static_cast<std::uint32_t>(receive.size() & 0xFF), 1);
+        put_le(out, static_cast<std::uint32_t>(transmit.size() & 0xFF), 1);
+    }
+    return out;
+}
 
 BankParams decode_param_block(std::span<const std::uint8_t> block)
 {
@@ -36,7 +76,7 @@ BankParams decode_param_block(std::span<const std::uint8_t> block)
     params.CANopen_Set_Ope = block[2];
     params.CANopen_Set_Ope_Net = block[3];
     params.CANopen_Delay = block[4];
-    params.CANopen_SDO_TO = u16_at(block, 5);
+    params.CANopen_SDO_TO = le16_at(block, 5);
     params.Serial_Serial = block[7];
     params.Serial_Baud = block[8];
     params.Serial_Par = block[9];
@@ -53,17 +93,13 @@ BankImageContents decode_bank_image(std::span<const std::uint8_t> image)
         damaged("the image has " + std::to_string(size) + " bytes, fewer than its " + std::to_string(Header_Size)
                 + "-byte header");
 
+    const BankHeader header = read_bank_header(image);
+    if (const auto fault = bank_header_fault(header))
+        damaged(*fault);
     BankImageContents c;
-    c.RPDO_Offset = u32_at(image, 0);
-    c.TPDO_Offset = u32_at(image, 4);
-    c.Param_Offset = u32_at(image, 8);
-
-    if (c.RPDO_Offset != Header_Size)
-        damaged("the receive entries do not start at the end of the header");
-    if (c.TPDO_Offset < c.RPDO_Offset || (c.TPDO_Offset - c.RPDO_Offset) % Entry_Size != 0)
-        damaged("the transmit offset does not follow whole receive entries");
-    if (c.Param_Offset < c.TPDO_Offset || (c.Param_Offset - c.TPDO_Offset) % Entry_Size != 0)
-        damaged("the parameter offset does not follow whole transmit entries");
+    c.RPDO_Offset = header.RPDO_Offset;
+    c.TPDO_Offset = header.TPDO_Offset;
+    c.Param_Offset = header.Param_Offset;
     if (size != c.Param_Offset && size != std::size_t{c.Param_Offset} + Param_Block_Size)
         damaged("the offsets do not fit the image's length of " + std::to_string(size) + " bytes");
 

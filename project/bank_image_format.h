@@ -1,10 +1,13 @@
 #pragma once
 
+#include "project/project_layout.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 // The layout of bank.bin: a header of three little-endian 32-bit offsets (receive entries,
@@ -21,7 +24,7 @@ inline constexpr std::size_t Param_Block_Size = 12;
 inline constexpr std::size_t Max_Image_Size = 16u << 20;
 // The converter's configuration section, which the image is written into: no converter holds a
 // larger image.
-inline constexpr std::size_t Section_Size = 16u << 10;
+inline constexpr std::size_t Section_Size = section_size(Configuration_Section);
 } // namespace bank_format
 
 struct BankEntry {
@@ -59,6 +62,26 @@ class BankImageDamaged : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+// The image's header: where the receive entries, the transmit entries and the parameter block
+// begin.
+struct BankHeader {
+    std::uint32_t RPDO_Offset = 0;
+    std::uint32_t TPDO_Offset = 0;
+    std::uint32_t Param_Offset = 0;
+};
+
+// The header at the start of bytes, which must hold at least Header_Size.
+BankHeader read_bank_header(std::span<const std::uint8_t> bytes);
+
+// Which rule of the layout the header breaks, in words ("the receive entries do not start at
+// the end of the header"), or nothing when its offsets describe whole entries in order.
+std::optional<std::string> bank_header_fault(const BankHeader& header);
+
+// The image of these tables and, when the project has them, these parameters: the header, the
+// entries, the parameter block with its counts set from the tables (their low 8 bits).
+std::vector<std::uint8_t> encode_bank_image(std::span<const BankEntry> receive, std::span<const BankEntry> transmit,
+                                            const std::optional<BankParams>& params);
 
 // The fields of a parameter block: the Param_Block_Size bytes at the start of block, which must
 // hold that many.

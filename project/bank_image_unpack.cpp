@@ -4,6 +4,7 @@
 #include "platform/xml_document.h"
 #include "project/par_gen_file.h"
 #include "project/pdo_file.h"
+#include "project/project_layout.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -68,12 +69,6 @@ std::vector<std::string> fields_outside_editor_ranges(const BankParams& b)
     return outside;
 }
 
-std::uint32_t u32_at(std::span<const std::uint8_t> b, std::size_t at)
-{
-    return std::uint32_t{b[at]} | std::uint32_t{b[at + 1]} << 8 | std::uint32_t{b[at + 2]} << 16
-        | std::uint32_t{b[at + 3]} << 24;
-}
-
 } // namespace
 
 PdoEntry unpacked_row(const BankEntry& entry)
@@ -104,7 +99,7 @@ std::optional<std::string> unpacked_project_unreadable(const UnpackedProject& pr
          {std::pair{PdoDirection::Receive, &project.receive}, std::pair{PdoDirection::Transmit, &project.transmit}}) {
         const std::uint64_t bytes = unpacked_table_file_size(direction, *table);
         if (bytes > Max_Xml_File_Size)
-            return std::string(direction == PdoDirection::Receive ? "RPDOs.xml" : "TPDOs.xml") + " of its "
+            return std::string(direction == PdoDirection::Receive ? RPDOs_Xml : TPDOs_Xml) + " of its "
                 + std::to_string(table->size()) + " entries would take " + std::to_string(bytes)
                 + " bytes, more than the " + std::to_string(Max_Xml_File_Size)
                 + " bytes the tool reads of a file: no project made from it could be read back";
@@ -144,10 +139,11 @@ BankImageLength bank_image_length(std::span<const std::uint8_t> section)
     if (section.size() < Header_Size)
         throw BankImageDamaged("the section has " + std::to_string(section.size()) + " bytes, fewer than the "
                                + std::to_string(Header_Size) + "-byte header");
-    const std::uint32_t r = u32_at(section, 0);
-    const std::uint32_t t = u32_at(section, 4);
-    const std::uint32_t p = u32_at(section, 8);
-    if (r != Header_Size || t < r || p < t || (t - r) % Entry_Size != 0 || (p - t) % Entry_Size != 0)
+    const BankHeader header = read_bank_header(section);
+    const std::uint32_t r = header.RPDO_Offset;
+    const std::uint32_t t = header.TPDO_Offset;
+    const std::uint32_t p = header.Param_Offset;
+    if (bank_header_fault(header))
         throw BankImageDamaged("the header's offsets " + std::to_string(r) + ", " + std::to_string(t) + ", "
                                + std::to_string(p) + " do not describe an image");
     if (p > section.size())
@@ -186,19 +182,19 @@ std::size_t bank_image_reach(std::span<const std::uint8_t> section_start, std::s
     using namespace bank_format;
     if (section_start.size() < Header_Size)
         return Header_Size;
-    const std::size_t p = u32_at(section_start, 8);
+    const std::size_t p = read_bank_header(section_start).Param_Offset;
     return p < section_size ? std::min(p + Param_Block_Size, section_size) : Header_Size;
 }
 
 void write_unpacked_project(const std::string& folder, const UnpackedProject& project)
 {
     const auto write_table = [&folder](const char* name, PdoDirection direction, const std::vector<BankEntry>& table) {
-        write_pdo_file(folder + "/" + name, direction, table.size(),
+        write_pdo_file(project_file(folder, name), direction, table.size(),
                        [&table](std::size_t i) { return unpacked_row(table[i]); });
     };
-    write_table("RPDOs.xml", PdoDirection::Receive, project.receive);
-    write_table("TPDOs.xml", PdoDirection::Transmit, project.transmit);
-    const std::string par_gen = folder + "/ParGen.xml";
+    write_table(RPDOs_Xml, PdoDirection::Receive, project.receive);
+    write_table(TPDOs_Xml, PdoDirection::Transmit, project.transmit);
+    const std::string par_gen = project_file(folder, ParGen_Xml);
     if (project.params) {
         write_par_gen_file(par_gen, *project.params);
     } else if (std::filesystem::exists(par_gen)) {

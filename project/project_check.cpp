@@ -7,6 +7,7 @@
 #include "project/par_gen_file.h"
 #include "project/pdo_file.h"
 #include "project/pdo_table.h"
+#include "project/project_layout.h"
 
 #include <limits>
 #include <optional>
@@ -108,8 +109,8 @@ const char* finding_kind_name(FindingKind kind)
 std::vector<ProjectFinding> check_project_folder(const std::string& dir)
 {
     std::vector<ProjectFinding> findings;
-    check_par_gen(dir + "/ParGen.xml", findings);
-    const std::string files[2] = {dir + "/RPDOs.xml", dir + "/TPDOs.xml"};
+    check_par_gen(project_file(dir, ParGen_Xml), findings);
+    const std::string files[2] = {project_file(dir, RPDOs_Xml), project_file(dir, TPDOs_Xml)};
     const auto receive = check_pdo_file(files[0], PdoDirection::Receive, findings);
     const auto transmit = check_pdo_file(files[1], PdoDirection::Transmit, findings);
 

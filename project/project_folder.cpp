@@ -1,6 +1,7 @@
 #include "project/project_folder.h"
 
 #include "platform/atomic_file.h"
+#include "project/project_layout.h"
 
 #include <cerrno>
 #include <cstdio> // renameat2
@@ -48,11 +49,10 @@ bool exists(const std::string& path)
 
 void write_files(const std::string& dir, const UnpackedProject& project, std::span<const std::uint8_t> image)
 {
-    fs::create_directories(dir + "/bin");
+    fs::create_directories(project_file(dir, Image_Folder));
     write_unpacked_project(dir, project);
     // The image read is kept beside the project files, as a build would leave it.
-    replace_file_contents(dir + "/bin/bank.bin",
-                          std::string_view(reinterpret_cast<const char*>(image.data()), image.size()));
+    replace_file_contents(image_path(dir), std::string_view(reinterpret_cast<const char*>(image.data()), image.size()));
 }
 
 // The hidden folder a new project is made in, beside its place; removed with what it holds
@@ -145,13 +145,13 @@ void write_project_folder(const std::string& dir, const UnpackedProject& project
     else
         throw ProjectFolderExists(dir);
 
-    out << dir << "/RPDOs.xml: " << project.receive.size() << " receive PDOs\n";
-    out << dir << "/TPDOs.xml: " << project.transmit.size() << " transmit PDOs\n";
+    out << project_file(dir, RPDOs_Xml) << ": " << project.receive.size() << " receive PDOs\n";
+    out << project_file(dir, TPDOs_Xml) << ": " << project.transmit.size() << " transmit PDOs\n";
     if (project.params)
-        out << dir << "/ParGen.xml: communication parameters\n";
+        out << project_file(dir, ParGen_Xml) << ": communication parameters\n";
     else
-        out << "no ParGen.xml: the image has no parameter block\n";
-    out << dir << "/bin/bank.bin: " << image.size() << " bytes\n";
+        out << "no " << ParGen_Xml << ": the image has no parameter block\n";
+    out << image_path(dir) << ": " << image.size() << " bytes\n";
 }
 
 std::vector<std::string> unpacked_project_notes(const UnpackedProject& project)

@@ -5,6 +5,7 @@
 #include "configurator/image/bank_image_builder.h"
 #include "project/config_diff.h"
 #include "project/pdo_file.h"
+#include "project/project_layout.h"
 
 #include <filesystem>
 #include <limits>
@@ -40,10 +41,12 @@ std::optional<ConfigSide> load_side(std::string path, std::ostream& err)
         path.pop_back();
     BankImageBuilder builder;
     try {
-        builder.Build_Bank_Image(path + "/RPDOs.xml", path + "/TPDOs.xml", path + "/ParGen.xml");
+        const std::string rpdos = project_file(path, RPDOs_Xml);
+        const std::string tpdos = project_file(path, TPDOs_Xml);
+        builder.Build_Bank_Image(rpdos, tpdos, project_file(path, ParGen_Xml));
         ConfigSide side{decode_bank_image(builder.image()), std::nullopt, std::nullopt};
-        side.receive_mnemonics = mnemonics(path + "/RPDOs.xml", side.image.receive.size());
-        side.transmit_mnemonics = mnemonics(path + "/TPDOs.xml", side.image.transmit.size());
+        side.receive_mnemonics = mnemonics(rpdos, side.image.receive.size());
+        side.transmit_mnemonics = mnemonics(tpdos, side.image.transmit.size());
         return side;
     } catch (const std::exception& e) {
         err << "brevolt-image: " << e.what() << '\n';

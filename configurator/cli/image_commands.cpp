@@ -10,6 +10,7 @@
 #include "project/duplicate_cob_ids.h"
 #include "project/project_check.h"
 #include "project/project_folder.h"
+#include "project/project_layout.h"
 #include "project/project_name.h"
 
 #include "platform/message_text.h"
@@ -183,7 +184,8 @@ int build(std::string project_dir, std::ostream& out, std::ostream& err)
 
     BankImageBuilder builder;
     try {
-        builder.Build_Bank_Image(project_dir + "/RPDOs.xml", project_dir + "/TPDOs.xml", project_dir + "/ParGen.xml");
+        builder.Build_Bank_Image(project_file(project_dir, RPDOs_Xml), project_file(project_dir, TPDOs_Xml),
+                                 project_file(project_dir, ParGen_Xml));
     } catch (const BankBuildError& e) {
         return fail(err, e.what());
     }
@@ -195,12 +197,12 @@ int build(std::string project_dir, std::ostream& out, std::ostream& err)
     warn_of_findings(err, project_dir);
     warn_duplicate_cob_ids(err, find_duplicate_cob_ids(builder.receive_cob_ids(), builder.transmit_cob_ids()));
 
-    const std::string bin_dir = project_dir + "/bin";
+    const std::string bin_dir = project_file(project_dir, Image_Folder);
     std::filesystem::create_directory(bin_dir, ec);
     if (ec)
         return fail(err, bin_dir + ": cannot create the folder: " + ec.message());
 
-    const std::string path = bank_file_path(project_dir);
+    const std::string path = image_path(project_dir);
     try {
         builder.Write_Bank_File(path);
     } catch (const BankWriteError& e) {

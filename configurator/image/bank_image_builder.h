@@ -21,9 +21,6 @@ public:
     explicit BankWriteError(const std::string& path) : std::runtime_error("Error! Cannot write file " + path) {}
 };
 
-// Where a project's image goes: its bin folder.
-std::string bank_file_path(const std::string& proj_dir);
-
 // Compiles a project's three files into the device configuration image and writes it.
 class BankImageBuilder {
 public:

@@ -2,6 +2,7 @@
 
 #include "configurator/image/bank_image_builder.h"
 #include "platform/regular_file.h"
+#include "project/project_layout.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ std::string update_file_problem(const UpdateChoices& choices, const std::string&
             return text;
     }
     if (choices.CB_Proj) {
-        return problem("The project image", bank_file_path(Proj_Dir),
+        return problem("The project image", image_path(Proj_Dir),
                        "Close this window and press Update Device to make it again, or untick Project.");
     }
     return {};

@@ -1,29 +1,20 @@
 #include "configurator/wizard/updater_command.h"
 
-namespace {
-
-// A path in double quotes: the updater takes it whole, blanks and all.
-void append_quoted(std::string& line, const std::string& path)
-{
-    line += '"';
-    line += path;
-    line += '"';
-}
-
-} // namespace
+#include "project/project_layout.h"
+#include "project/updater_command_line.h"
 
 std::string updater_parameters(const std::string& port_device, const UpdateChoices& choices,
                                const std::string& Master_Dir, const std::string& Proj_Dir)
 {
-    std::string p = port_device + " ";
-    p += choices.CB_Firm ? "FW " : "NO ";
-    p += choices.CB_RFirm ? "FR " : "NO ";
-    p += choices.CB_Proj ? "PW " : "NO ";
-    p += choices.CB_RProj ? "PR " : "NO ";
-    append_quoted(p, firmware_file_path(Master_Dir));
-    p += ' ';
-    append_quoted(p, Proj_Dir + "/bin/");
-    return p;
+    UpdaterArguments a;
+    a.port = port_device;
+    a.write_firmware = choices.CB_Firm;
+    a.read_firmware = choices.CB_RFirm;
+    a.write_project = choices.CB_Proj;
+    a.read_project = choices.CB_RProj;
+    a.firmware_file = firmware_file_path(Master_Dir);
+    a.image_folder = image_folder(Proj_Dir);
+    return updater_command_text(a);
 }
 
 std::string firmware_file_path(const std::string& Master_Dir) { return Master_Dir + "/sim73914.sim"; }

@@ -1,6 +1,7 @@
 #include "configurator/workspace/project_store.h"
 
 #include "platform/text_case.h"
+#include "project/project_layout.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -59,7 +60,7 @@ std::string create_project(Workspace& ws, const std::string& name)
         return std::string(invalid_project_name_message) + ": the folder cannot be created (" + ec.message() + ")";
     if (!created) // made by another program in the meantime
         return existing_project_message;
-    fs::create_directories(folder + "/bin", ec); // a missing bin shows when the image is written
+    fs::create_directories(project_file(folder, Image_Folder), ec); // a missing bin shows when the image is written
 
     ws.Proj_Name = name;
     ws.Proj_Dir = folder;

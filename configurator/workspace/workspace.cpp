@@ -1,6 +1,7 @@
 #include "configurator/workspace/workspace.h"
 
 #include "configurator/workspace/settings_file.h"
+#include "project/project_layout.h"
 #include "project/project_name.h"
 
 #include <filesystem>
@@ -25,9 +26,9 @@ void make_folder_if_missing(const std::string& path)
 
 void Workspace::Set_Files()
 {
-    ParGen_File = Proj_Dir + "/ParGen.xml";
-    RPDOs_File = Proj_Dir + "/RPDOs.xml";
-    TPDOs_File = Proj_Dir + "/TPDOs.xml";
+    ParGen_File = project_file(Proj_Dir, ParGen_Xml);
+    RPDOs_File = project_file(Proj_Dir, RPDOs_Xml);
+    TPDOs_File = project_file(Proj_Dir, TPDOs_Xml);
 }
 
 void Workspace::start_up(const std::string& app_dir)

@@ -200,8 +200,6 @@ CliParse parse_cli(const std::vector<std::string>& args)
     return result;
 }
 
-std::string image_path(const std::string& project_dir) { return project_dir + "/bin/bank.bin"; }
-
 std::optional<std::string> check_read_config_folder(const CliOptions& o)
 {
     if (const auto problem = project_place_problem(o.project_dir, o.force))

@@ -42,8 +42,5 @@ CliParse parse_cli(const std::vector<std::string>& args);
 // --force) whose name the tool takes for a project. Returns the reason, or nothing.
 std::optional<std::string> check_read_config_folder(const CliOptions& options);
 
-// The project's image file: PROJECT_DIR/bin/bank.bin.
-std::string image_path(const std::string& project_dir);
-
 // The text --help prints.
 const char* brevolt_update_usage();

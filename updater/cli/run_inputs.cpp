@@ -3,6 +3,7 @@
 #include "platform/atomic_file.h"
 #include "platform/regular_file.h"
 #include "project/bank_image_format.h"
+#include "project/project_layout.h"
 #include "updater/sequence/readback_file.h"
 #include "updater/transfer/memory_map.h"
 
@@ -90,8 +91,8 @@ std::optional<std::string> RunInputs::prepare(const CliOptions& o, std::vector<s
     }
 
     const auto image_time = fs::last_write_time(image_file, ec);
-    for (const char* name : {"ParGen.xml", "RPDOs.xml", "TPDOs.xml"}) {
-        const std::string file = o.project_dir + "/" + name;
+    for (const char* name : Project_Xml_Files) {
+        const std::string file = project_file(o.project_dir, name);
         std::error_code file_ec;
         const auto t = fs::last_write_time(file, file_ec);
         if (!file_ec && !ec && t > image_time)

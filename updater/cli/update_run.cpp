@@ -5,6 +5,7 @@
 #include "platform/output_file.h"
 #include "platform/port_info.h"
 #include "platform/version.h"
+#include "project/project_layout.h"
 #include "updater/cli/cli_options.h"
 #include "updater/cli/console_report.h"
 #include "updater/cli/console_view.h"
@@ -163,8 +164,8 @@ std::vector<OutputFile::Input> run_files(const CliOptions& o, const RunInputs& i
     if (inputs.image)
         files.push_back({inputs.image->path, "the project image"});
     if (!o.no_project)
-        for (const char* name : {"ParGen.xml", "RPDOs.xml", "TPDOs.xml"})
-            files.push_back({o.project_dir + "/" + name, "a file of the project"});
+        for (const char* name : Project_Xml_Files)
+            files.push_back({project_file(o.project_dir, name), "a file of the project"});
     return files;
 }
 

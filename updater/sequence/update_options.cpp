@@ -1,42 +1,22 @@
 #include "updater/sequence/update_options.h"
 
-#include <cstring>
-
-bool is_keyword(const std::string& argument, const char* keyword)
-{
-    if (argument.size() != std::strlen(keyword))
-        return false;
-    for (std::size_t i = 0; i < argument.size(); ++i) {
-        char c = argument[i];
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-        if (c != keyword[i])
-            return false;
-    }
-    return true;
-}
+#include "project/project_layout.h"
+#include "project/updater_command_line.h"
 
 UpdateOptions read_update_options(const std::vector<std::string>& given)
 {
-    // An empty argument does not count, as an empty pair of quotes on a command line.
-    std::vector<std::string> args;
-    for (const auto& a : given) {
-        if (!a.empty())
-            args.push_back(a);
-    }
-    auto arg = [&](std::size_t n) { return n <= args.size() ? args[n - 1] : std::string(); };
-
+    const UpdaterArguments a = read_updater_arguments(given);
     UpdateOptions o;
-    o.PCount = static_cast<int>(args.size());
-    o.Com_Port = arg(1);
-    o.PFirm = is_keyword(arg(2), "FW");
-    o.PRFirm = is_keyword(arg(3), "FR");
-    o.PProj = is_keyword(arg(4), "PW");
-    o.PRProj = is_keyword(arg(5), "PR");
+    o.PCount = a.count;
+    o.Com_Port = a.port;
+    o.PFirm = a.write_firmware;
+    o.PRFirm = a.read_firmware;
+    o.PProj = a.write_project;
+    o.PRProj = a.read_project;
     o.Par_Gen = true;
-    o.Firm_File = arg(6);
+    o.Firm_File = a.firmware_file;
     // Argument 7 is a folder ending with its separator; the name is joined without one.
-    o.Proj_File = arg(7) + "bank.bin";
+    o.Proj_File = a.image_folder + Image_Name;
 
     // A read-back without its write is ignored.
     if (o.PRFirm && !o.PFirm)

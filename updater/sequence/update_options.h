@@ -26,11 +26,9 @@ struct UpdateOptions {
 
 inline constexpr const char* no_update_message = "Error!!! No update must do into device.";
 
-// Reads the arguments (the program's own path not included; empty arguments do not count).
+// Reads the arguments (the program's own path not included; empty arguments do not count), as
+// read_updater_arguments does, and applies what the window makes of them.
 UpdateOptions read_update_options(const std::vector<std::string>& args);
-
-// Whether the argument is the two-letter keyword, with the letters a-z taken as upper case.
-bool is_keyword(const std::string& argument, const char* keyword);
 
 // "--help" or "--version" given as the only argument (no port can have such a name): the
 // program prints and ends instead of opening its window.

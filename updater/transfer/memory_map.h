@@ -1,22 +1,13 @@
 #pragma once
 
+#include "project/project_layout.h"
+
 #include <cstdint>
 
-// The device's program memory as the updater sees it, moved in blocks of 128 bytes.
+// The device's program memory as the updater sees it, moved in blocks of 128 bytes. Its
+// sections (program_sections: 0 the firmware, 1 the configuration image) are the project's
+// contract.
 inline constexpr std::uint32_t block_size = 128;
-
-// Section 0 holds the firmware, section 1 the configuration image.
-struct MemorySection {
-    std::uint32_t first;
-    std::uint32_t last;
-};
-inline constexpr MemorySection program_sections[] = {
-    {0x004000, 0x023FFF},
-    {0x024000, 0x027FFF},
-};
-
-// Bytes in a section.
-constexpr std::uint32_t section_size(const MemorySection& s) { return s.last + 1 - s.first; }
 
 // The device marker: one block read at this address, of which the first 4 bytes count.
 inline constexpr std::uint32_t marker_address = 0x03F000;
