@@ -1,5 +1,7 @@
 #include "platform/private_folder.h"
 
+#include "platform/folder_moves.h"
+
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
@@ -8,11 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include <cstdio> // renameat2
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <stdlib.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -90,19 +90,23 @@ int remove_abandoned_folders(const std::string& parent, const std::string& prefi
 PrivateFolder::PrivateFolder(const std::string& parent, const std::string& prefix)
 {
     remove_abandoned_folders(parent, prefix);
-    std::string first = parent + "/" + making(prefix) + "-XXXXXX";
-    if (!::mkdtemp(first.data()))
-        fail(errno, parent);
+    std::string first;
+    try {
+        first = make_unique_folder(parent + "/" + making(prefix) + "-XXXXXX");
+    } catch (const std::system_error& e) {
+        fail(e.code().value(), parent);
+    }
     lock_fd_ = ::open(first.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     int err = lock_fd_ < 0 ? errno : 0;
     if (!err && ::flock(lock_fd_, LOCK_EX | LOCK_NB) != 0)
         err = errno;
     for (int attempt = 0; !err && path_.empty(); ++attempt) {
         const std::string name = parent + "/" + prefix + "-" + random_letters(6);
-        if (::renameat2(AT_FDCWD, first.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) == 0)
+        const int renamed = rename_without_replacing(first, name);
+        if (renamed == 0)
             path_ = name;
-        else if (errno != EEXIST || attempt == 100)
-            err = errno;
+        else if (renamed != EEXIST || attempt == 100)
+            err = renamed;
     }
     if (err) {
         if (lock_fd_ >= 0)

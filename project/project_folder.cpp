@@ -1,20 +1,14 @@
 #include "project/project_folder.h"
 
 #include "platform/atomic_file.h"
+#include "platform/folder_moves.h"
 #include "project/project_layout.h"
 
 #include <cerrno>
-#include <cstdio> // renameat2
-#include <cstdlib> // mkdtemp
 #include <filesystem>
 #include <ostream>
 #include <string_view>
 #include <system_error>
-
-#include <cstring>
-
-#include <fcntl.h>
-#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -37,16 +31,6 @@ Place place_of(std::string dir)
     return {dir, slash == 0 ? "/" : dir.substr(0, slash), dir.substr(slash + 1)};
 }
 
-bool exists(const std::string& path)
-{
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) == 0)
-        return true;
-    if (errno == ENOENT)
-        return false;
-    throw std::system_error(errno, std::generic_category(), path);
-}
-
 void write_files(const std::string& dir, const UnpackedProject& project, std::span<const std::uint8_t> image)
 {
     fs::create_directories(project_file(dir, Image_Folder));
@@ -64,10 +48,12 @@ public:
         // Within the 255 bytes a name may have, however long the project's own name is.
         constexpr std::size_t name_limit = 255,
                               around = std::string_view(".").size() + std::string_view(".partial-XXXXXX").size();
-        std::string pattern = place.parent + "/." + place.name.substr(0, name_limit - around) + ".partial-XXXXXX";
-        if (!::mkdtemp(pattern.data()))
-            throw std::system_error(errno, std::generic_category(), place.folder);
-        path_ = pattern;
+        try {
+            path_ = make_unique_folder(place.parent + "/." + place.name.substr(0, name_limit - around)
+                                       + ".partial-XXXXXX");
+        } catch (const std::system_error& e) {
+            throw std::system_error(e.code(), place.folder);
+        }
     }
     ~PartialFolder()
     {
@@ -86,16 +72,9 @@ private:
 // Moves the finished folder into its place in one step, never over anything that is there.
 void put_in_place(const std::string& built, const std::string& dir, const std::string& folder)
 {
-    if (::renameat2(AT_FDCWD, built.c_str(), AT_FDCWD, folder.c_str(), RENAME_NOREPLACE) == 0)
+    const int err = rename_without_replacing(built, folder);
+    if (err == 0)
         return;
-    int err = errno;
-    // Some network file systems know no RENAME_NOREPLACE. A plain rename still never merges:
-    // it refuses a folder that holds anything, and a file.
-    if (err == EINVAL) {
-        if (::rename(built.c_str(), folder.c_str()) == 0)
-            return;
-        err = errno;
-    }
     if (err == EEXIST || err == ENOTEMPTY || err == ENOTDIR)
         throw ProjectFolderExists(dir);
     throw std::system_error(err, std::generic_category(), dir);
@@ -120,14 +99,16 @@ void write_new_folder(const std::string& dir, const UnpackedProject& project, st
 
 std::optional<std::string> project_place_problem(const std::string& dir, bool force)
 {
-    struct stat st {};
-    if (::lstat(dir.c_str(), &st) != 0)
-        return errno == ENOENT ? std::nullopt
-                               : std::optional<std::string>(std::string("cannot be written: ") + std::strerror(errno));
+    try {
+        if (!entry_exists(dir))
+            return std::nullopt;
+    } catch (const std::system_error& e) {
+        return "cannot be written: " + e.code().message();
+    }
     if (!force)
         return "already exists (--force writes into it)";
     // A link to a folder is the folder it leads to.
-    if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+    if (!is_folder(dir))
         return "is not a folder";
     return std::nullopt;
 }
@@ -138,7 +119,7 @@ void write_project_folder(const std::string& dir, const UnpackedProject& project
     // Refused before anything is written: a project the tool could not read back is no project.
     if (const auto why = unpacked_project_unreadable(project))
         throw std::runtime_error(dir + ": " + *why);
-    if (!exists(dir))
+    if (!entry_exists(dir))
         write_new_folder(dir, project, image, before_placing);
     else if (force)
         write_files(dir, project, image);

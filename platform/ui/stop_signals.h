@@ -1,23 +1,21 @@
 #pragma once
 
+#include "platform/stop_signals.h"
+
 #include <functional>
 #include <memory>
 
 class QSocketNotifier;
 
 // SIGTERM, SIGINT and SIGHUP taken as a request to close, answered on the event loop of the
-// thread that watches them rather than by ending the process where it stands. The signals are
-// blocked and read from a signalfd: no handler runs at an arbitrary point, and no thread's
-// system call is cut short by them.
+// thread that watches them (StopSignalReader, watched by a socket notifier).
 class StopSignals {
 public:
-    // Blocks the three signals in the calling thread and in every thread started from it later.
-    // Call it first thing in main, before any thread exists (Qt starts some of its own), so that
-    // no thread is left where a signal would still take its default action. Programs started
-    // from the process inherit the block: unblock the signals for them.
-    static void block();
+    // Blocks the three signals in the calling thread and in every thread started from it later:
+    // first thing in main, before any thread exists (Qt starts some of its own).
+    static void block() { StopSignalReader::block(); }
     // Gives the three signals back their default action in the calling thread.
-    static void unblock();
+    static void unblock() { StopSignalReader::unblock(); }
 
     // Calls on_signal, with the signal's number, on this thread's event loop for each signal
     // that arrives; a signal that arrived between block() and now is delivered too. Raises
@@ -28,9 +26,7 @@ public:
     StopSignals& operator=(const StopSignals&) = delete;
 
 private:
-    void read_signals();
-
-    int fd_ = -1;
+    StopSignalReader reader_;
     std::function<void(int)> on_signal_;
     std::unique_ptr<QSocketNotifier> notifier_;
 };

@@ -12,8 +12,12 @@ TEST(UpdaterCommandLine, WhatIsWrittenIsReadBackWhole)
     const UpdaterArguments cases[] = {
         {"/dev/ttyUSB0", true, true, true, true, "/opt/brevolt/MASTER/sim73914.sim",
          image_folder("/opt/brevolt/PROJECTS/Line 3"), 0},
-        {"/dev/serial/by-id/usb-FTDI_FT232R-if00-port0", true, false, false, true, "/home/t\xc3\xa9" "cnico/MASTER/fw.sim",
-         image_folder("/home/t\xc3\xa9" "cnico/PROJECTS/Linea 3 \xe2\x80\x93 D\xc3\xbcsseldorf"), 0},
+        {"/dev/serial/by-id/usb-FTDI_FT232R-if00-port0", true, false, false, true,
+         "/home/t\xc3\xa9"
+         "cnico/MASTER/fw.sim",
+         image_folder("/home/t\xc3\xa9"
+                      "cnico/PROJECTS/Linea 3 \xe2\x80\x93 D\xc3\xbcsseldorf"),
+         0},
         {"/dev/ttyS0", false, false, true, false, "a  b\tc", "/", 0},
     };
     for (const UpdaterArguments& written : cases) {

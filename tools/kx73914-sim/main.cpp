@@ -5,6 +5,7 @@
 #include "tools/kx73914-sim/sim_options.h"
 
 #include "platform/atomic_file.h"
+#include "platform/stop_signals.h"
 #include "platform/version.h"
 
 #include <cerrno>
@@ -13,12 +14,13 @@
 #include <exception>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include <csignal>
-#include <sys/signalfd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -105,15 +107,14 @@ int main(int argc, char** argv)
     }
 
     // The stop signals are taken through a descriptor, so the loop sees them between frames.
-    sigset_t stop_signals;
-    sigemptyset(&stop_signals);
-    sigaddset(&stop_signals, SIGINT);
-    sigaddset(&stop_signals, SIGTERM);
-    sigprocmask(SIG_BLOCK, &stop_signals, nullptr);
+    const std::vector<int> stop_signals{SIGINT, SIGTERM};
+    StopSignalReader::block(stop_signals);
     std::signal(SIGPIPE, SIG_IGN);
-    const int stop_fd = signalfd(-1, &stop_signals, SFD_CLOEXEC);
-    if (stop_fd < 0) {
-        std::perror("kx73914-sim: signalfd");
+    std::unique_ptr<StopSignalReader> stops;
+    try {
+        stops = std::make_unique<StopSignalReader>(stop_signals);
+    } catch (const std::system_error& e) {
+        std::fprintf(stderr, "kx73914-sim: %s\n", e.what());
         return exit_failure;
     }
 
@@ -127,7 +128,7 @@ int main(int argc, char** argv)
         std::printf("%s\n", server.device_path().c_str());
         std::fflush(stdout);
 
-        server.serve(device, {options.latency_ms, options.baud, options.usb_latency_ms}, options.verbose, stop_fd);
+        server.serve(device, {options.latency_ms, options.baud, options.usb_latency_ms}, options.verbose, stops->fd());
 
         if (!options.link_path.empty())
             remove_link(options.link_path, server.device_path());

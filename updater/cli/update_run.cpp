@@ -25,8 +25,6 @@
 #include <system_error>
 #include <thread>
 
-#include <unistd.h>
-
 namespace {
 
 using Clock = std::chrono::system_clock;
