@@ -4,12 +4,12 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <system_error>
 #include <utility>
 #include <vector>
-
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -85,6 +85,12 @@ int remove_abandoned_folders(const std::string& parent, const std::string& prefi
         ::close(fd);
     }
     return removed;
+}
+
+std::string temporary_folder()
+{
+    const char* tmp = std::getenv("TMPDIR");
+    return tmp && *tmp ? std::string(tmp) : std::string("/tmp");
 }
 
 PrivateFolder::PrivateFolder(const std::string& parent, const std::string& prefix)

@@ -21,6 +21,9 @@ private:
     int lock_fd_ = -1;
 };
 
+// The folder for files of this process's own: $TMPDIR, or /tmp when that is not set.
+std::string temporary_folder();
+
 // Removes from parent the folders prefix-XXXXXX of this user that no living process holds, and
 // those that a process killed while making one left (older than a few seconds). Returns how
 // many it removed.

@@ -5,7 +5,6 @@
 // block is a 15-character command and a 258-character answer; 10 bits a character.
 
 #include "tests/support/sim_process.h"
-#include "tests/support/temp_dir.h"
 #include "updater/transfer/tarm_ser.h"
 
 #include <chrono>
@@ -65,7 +64,6 @@ struct Result {
 // each, in milliseconds. False when the device did not take them all.
 bool measure(const Line& line, int blocks, Result& result)
 {
-    TempDir dir;
     SimProcess sim(line.sim_options);
     Tarm_SER arm;
     arm.Com_Port = sim.device();
@@ -73,19 +71,16 @@ bool measure(const Line& line, int blocks, Result& result)
     while (arm.res_connessione() != 1)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
 
-    std::string data(static_cast<std::size_t>(blocks) * 128, '\0');
+    std::vector<std::uint8_t> data(static_cast<std::size_t>(blocks) * 128, 0);
     for (std::size_t i = 0; i < data.size(); ++i)
-        data[i] = static_cast<char>(i * 7 + i / 128);
-    write_file(dir / "firmware.bin", data);
+        data[i] = static_cast<std::uint8_t>(i * 7 + i / 128);
 
-    arm.filename = dir / "firmware.bin";
     std::int32_t Dim = 0;
     auto start = Clock::now();
-    if (arm.write_mem_prg(0, Dim) != 1 || !wait_idle(arm) || arm.nciclo.load() != blocks)
+    if (arm.write_mem_prg(0, data, Dim) != 1 || !wait_idle(arm) || arm.nciclo.load() != blocks)
         return false;
     result.write_ms = ms_since(start) / blocks;
 
-    arm.filename = dir / "back.bin";
     start = Clock::now();
     if (arm.read_mem_prg(0, Dim) != 1 || !wait_idle(arm) || arm.nciclo.load() != blocks)
         return false;
@@ -94,7 +89,7 @@ bool measure(const Line& line, int blocks, Result& result)
     sim.stop();
     result.write_frames = frames_logged(sim.log(), "write");
     result.read_frames = frames_logged(sim.log(), "read");
-    return read_file(dir / "back.bin") == data;
+    return arm.read_back() == data;
 }
 
 } // namespace

@@ -3,11 +3,16 @@
 #include "tests/updater_transfer/worker_fixture.h"
 
 #include <cstdio>
-
-#include <sys/stat.h>
-#include <unistd.h>
+#include <span>
 
 namespace {
+
+std::span<const std::uint8_t> as_bytes(const std::string& s)
+{
+    return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
+}
+
+std::string text(const std::vector<std::uint8_t>& b) { return std::string(b.begin(), b.end()); }
 
 std::string hex_address(std::uint32_t a)
 {
@@ -27,12 +32,12 @@ TEST_P(WriteTransfer, WritesWholeBlocksPaddedWithZeros)
 {
     const auto [size, blocks] = GetParam();
     start();
-    const std::string content = pattern(size, 7);
-    arm.filename = dir / "bank.bin";
-    write_file(arm.filename, content);
+    std::string content = pattern(size, 7);
 
     std::int32_t Dim = -5;
-    ASSERT_EQ(arm.write_mem_prg(1, Dim), 1);
+    ASSERT_EQ(arm.write_mem_prg(1, as_bytes(content), Dim), 1);
+    const std::string sent = content;
+    content.assign(size, 'x'); // the worker took its own copy
     EXPECT_EQ(Dim, static_cast<std::int32_t>(size));
     ASSERT_TRUE(wait_idle());
 
@@ -42,7 +47,6 @@ TEST_P(WriteTransfer, WritesWholeBlocksPaddedWithZeros)
     EXPECT_EQ(arm.indice_memoria_end.load(), first + size);
     EXPECT_EQ(arm.indice_memoria.load(), first + 128u * static_cast<std::uint32_t>(blocks));
     EXPECT_EQ(arm.ErrorLastCommand(), 0);
-    EXPECT_FALSE(is_open_here(arm.filename));
 
     std::vector<std::string> expected_frames;
     for (int b = 0; b < blocks; ++b)
@@ -51,7 +55,7 @@ TEST_P(WriteTransfer, WritesWholeBlocksPaddedWithZeros)
 
     const std::string memory = sim->memory();
     const std::size_t written = 128u * static_cast<std::size_t>(blocks);
-    EXPECT_EQ(memory.substr(first, size), content);
+    EXPECT_EQ(memory.substr(first, size), sent);
     EXPECT_EQ(memory.substr(first + size, written - size), std::string(written - size, '\0'));
     EXPECT_EQ(memory[first + written], '\xFF') << "nothing past the last block";
 }
@@ -69,25 +73,24 @@ TEST_F(Transfer, ReadOfTwoHundredBytesBringsTwoWholeBlocks)
     write_file(dir / "image.bin", image);
     start({"--load", "24000:" + dir / "image.bin"});
 
-    arm.filename = dir / "back.bin";
     ASSERT_EQ(arm.read_mem_prg(1, 200), 1);
     ASSERT_TRUE(wait_idle());
     EXPECT_EQ(arm.nciclo.load(), 2);
     EXPECT_EQ(arm.indice_memoria_end.load(), 0x24000u + 200);
     EXPECT_EQ(arm.ErrorLastCommand(), 0);
     EXPECT_EQ(frames("read"), (std::vector<std::string>{"024000 answered", "024080 answered"}));
-    EXPECT_EQ(read_file(arm.filename), image.substr(0, 256));
-    EXPECT_FALSE(is_open_here(arm.filename));
+    EXPECT_EQ(text(arm.read_back()), image.substr(0, 256));
 }
 
-TEST_F(Transfer, ReadReplacesAnOldFile)
+TEST_F(Transfer, EachReadStartsAfresh)
 {
     start();
-    arm.filename = dir / "back.bin";
-    write_file(arm.filename, std::string(1000, 'x'));
+    ASSERT_EQ(arm.read_mem_prg(1, 512), 1);
+    ASSERT_TRUE(wait_idle());
+    ASSERT_EQ(arm.read_back().size(), 512u);
     ASSERT_EQ(arm.read_mem_prg(0, 128), 1);
     ASSERT_TRUE(wait_idle());
-    EXPECT_EQ(read_file(arm.filename), std::string(128, '\xFF'));
+    EXPECT_EQ(text(arm.read_back()), std::string(128, '\xFF'));
 }
 
 TEST_F(Transfer, WholeFirmwareSectionIs1024BlocksAndOtherStartsWaitTheirTurn)
@@ -96,19 +99,15 @@ TEST_F(Transfer, WholeFirmwareSectionIs1024BlocksAndOtherStartsWaitTheirTurn)
     write_file(dir / "sim73914.sim", firmware);
     start({"--load", "4000:" + dir / "sim73914.sim"});
 
-    arm.filename = dir / "back.sim";
     ASSERT_EQ(arm.read_mem_prg(0, 0), 1);
     EXPECT_EQ(arm.indice_memoria_start.load(), 0x4000u);
     EXPECT_EQ(arm.indice_memoria_end.load(), 0x24000u);
 
     // While it runs, every start is refused and changes nothing.
-    const std::string other = dir / "other.bin";
-    write_file(other, "abc");
-    arm.filename = other;
     std::int32_t Dim = 77;
     EXPECT_EQ(arm.read_protection(), -1);
     EXPECT_EQ(arm.read_mem_prg(1, 0), -1);
-    EXPECT_EQ(arm.write_mem_prg(1, Dim), -1);
+    EXPECT_EQ(arm.write_mem_prg(1, as_bytes("abc"), Dim), -1);
     EXPECT_EQ(Dim, 77);
     EXPECT_EQ(arm.stato.load(), Tarm_SER::reading);
     EXPECT_EQ(arm.indice_memoria_end.load(), 0x24000u);
@@ -117,8 +116,7 @@ TEST_F(Transfer, WholeFirmwareSectionIs1024BlocksAndOtherStartsWaitTheirTurn)
     EXPECT_EQ(arm.nciclo.load(), 1024);
     EXPECT_EQ(arm.indice_memoria.load(), 0x24000u);
     EXPECT_EQ(arm.ErrorLastCommand(), 0);
-    EXPECT_EQ(read_file(dir / "back.sim"), firmware);
-    EXPECT_EQ(read_file(other), "abc");
+    EXPECT_EQ(text(arm.read_back()), firmware);
     const auto reads = frames("read");
     ASSERT_EQ(reads.size(), 1024u);
     EXPECT_EQ(reads.front(), "004000 answered");
@@ -129,10 +127,8 @@ TEST_F(Transfer, BlockAcknowledgedOnItsThirdTryIsSentAgainUnchangedAndCountedOnc
 {
     start({"--no-ack", "1", "--no-ack", "2"});
     const std::string content = pattern(200, 5);
-    arm.filename = dir / "bank.bin";
-    write_file(arm.filename, content);
     std::int32_t Dim = 0;
-    ASSERT_EQ(arm.write_mem_prg(1, Dim), 1);
+    ASSERT_EQ(arm.write_mem_prg(1, as_bytes(content), Dim), 1);
     ASSERT_TRUE(wait_idle());
 
     EXPECT_EQ(arm.nciclo.load(), 2);
@@ -141,7 +137,7 @@ TEST_F(Transfer, BlockAcknowledgedOnItsThirdTryIsSentAgainUnchangedAndCountedOnc
     EXPECT_EQ(frames("write"),
               (std::vector<std::string>{"024000 refused (--no-ack)", "024000 refused (--no-ack)", "024000 stored",
                                         "024080 stored"}));
-    // Had the file been read again for a repeat, the second block's bytes would be at 0x24000.
+    // Had the next block been taken for a repeat, the second block's bytes would be at 0x24000.
     const std::string memory = sim->memory();
     EXPECT_EQ(memory.substr(0x24000, 200), content);
     EXPECT_EQ(memory.substr(0x24000 + 200, 56), std::string(56, '\0'));
@@ -150,17 +146,14 @@ TEST_F(Transfer, BlockAcknowledgedOnItsThirdTryIsSentAgainUnchangedAndCountedOnc
 TEST_F(Transfer, WriteEndsShortAfterFiveRefusalsOfOneBlock)
 {
     start({"--no-ack", "from:2"});
-    arm.filename = dir / "bank.bin";
-    write_file(arm.filename, pattern(300, 1));
     std::int32_t Dim = 0;
-    ASSERT_EQ(arm.write_mem_prg(1, Dim), 1);
+    ASSERT_EQ(arm.write_mem_prg(1, as_bytes(pattern(300, 1)), Dim), 1);
     ASSERT_TRUE(wait_idle());
 
     EXPECT_EQ(arm.nciclo.load(), 1);
     EXPECT_EQ(arm.indice_memoria.load(), 0x24080u) << "left where it stopped";
     EXPECT_LT(arm.indice_memoria.load(), arm.indice_memoria_end.load());
     EXPECT_EQ(arm.ErrorLastCommand(), 1);
-    EXPECT_FALSE(is_open_here(arm.filename));
     const auto writes = frames("write");
     ASSERT_EQ(writes.size(), 6u);
     EXPECT_EQ(writes[0], "024000 stored");
@@ -175,7 +168,6 @@ TEST_F(Transfer, WriteEndsShortAfterFiveRefusalsOfOneBlock)
 TEST_F(Transfer, ReadEndsShortAfterFiveSpoiledAnswersOfOneBlock)
 {
     start({"--bad-checksum", "from:3"});
-    arm.filename = dir / "back.bin";
     ASSERT_EQ(arm.read_mem_prg(1, 512), 1);
     ASSERT_TRUE(wait_idle());
 
@@ -183,37 +175,32 @@ TEST_F(Transfer, ReadEndsShortAfterFiveSpoiledAnswersOfOneBlock)
     EXPECT_EQ(arm.indice_memoria.load(), 0x24100u);
     EXPECT_EQ(arm.ErrorLastCommand(), 1);
     EXPECT_EQ(frames("read").size(), 7u);
-    EXPECT_EQ(read_file(arm.filename), std::string(256, '\xFF')) << "only accepted blocks reach the file";
-    EXPECT_FALSE(is_open_here(arm.filename));
+    EXPECT_EQ(text(arm.read_back()), std::string(256, '\xFF')) << "only accepted blocks are kept";
 }
 
 TEST_F(Transfer, DeviceThatStopsAnsweringEndsAReadShort)
 {
     start({"--drop-after", "2"});
-    arm.filename = dir / "back.bin";
     ASSERT_EQ(arm.read_mem_prg(1, 1024), 1);
     ASSERT_TRUE(wait_idle());
     EXPECT_EQ(arm.nciclo.load(), 2);
     EXPECT_EQ(arm.indice_memoria.load(), 0x24100u);
     EXPECT_EQ(arm.ErrorLastCommand(), 1);
-    EXPECT_EQ(read_file(arm.filename).size(), 256u);
+    EXPECT_EQ(arm.read_back().size(), 256u);
 }
 
 TEST_F(Transfer, WrittenFirmwareReadsBackEqual)
 {
     start();
     const std::string firmware = pattern(3000, 9);
-    arm.filename = dir / "sim73914.sim";
-    write_file(arm.filename, firmware);
     std::int32_t Dim = 0;
-    ASSERT_EQ(arm.write_mem_prg(0, Dim), 1);
+    ASSERT_EQ(arm.write_mem_prg(0, as_bytes(firmware), Dim), 1);
     ASSERT_TRUE(wait_idle());
     EXPECT_EQ(arm.ErrorLastCommand(), 0);
 
-    arm.filename = dir / "back.sim";
     ASSERT_EQ(arm.read_mem_prg(0, Dim), 1);
     ASSERT_TRUE(wait_idle());
-    const std::string back = read_file(arm.filename);
+    const std::string back = text(arm.read_back());
     ASSERT_EQ(back.size(), 3072u);
     EXPECT_EQ(back.substr(0, 3000), firmware);
     EXPECT_EQ(back.substr(3000), std::string(72, '\0'));
@@ -223,8 +210,8 @@ struct RefusedStart {
     const char* name;
     bool write;
     std::uint8_t section;
-    std::int32_t Dim;
-    std::string file; // relative to the test folder
+    std::int32_t Dim; // the read's length
+    std::size_t size; // the bytes to write
 };
 
 class RefusedStartTest : public WorkerTest, public ::testing::WithParamInterface<RefusedStart> {};
@@ -233,20 +220,9 @@ TEST_P(RefusedStartTest, ReturnsMinusTwoAndSendsNothing)
 {
     const RefusedStart& c = GetParam();
     start();
-    write_file(dir / "small.bin", "data");
-    write_file(dir / "empty.bin", "");
-    // One byte more than the configuration section, and than the firmware section.
-    write_file(dir / "project_plus_one.bin", std::string(0x4001, 'p'));
-    write_file(dir / "firmware_plus_one.bin", std::string(0x20001, 'f'));
-    // 17 MiB of nothing: no disk space, but past what a frame's address can carry.
-    write_file(dir / "huge.bin", "");
-    ASSERT_EQ(truncate((dir / "huge.bin").c_str(), 17 << 20), 0);
-    // A FIFO with no writer: opening it for reading the ordinary way would wait for good.
-    ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
-
-    arm.filename = dir / c.file;
+    const std::string bytes(c.size, 'b');
     std::int32_t Dim = c.Dim;
-    EXPECT_EQ(c.write ? arm.write_mem_prg(c.section, Dim) : arm.read_mem_prg(c.section, Dim), -2);
+    EXPECT_EQ(c.write ? arm.write_mem_prg(c.section, as_bytes(bytes), Dim) : arm.read_mem_prg(c.section, Dim), -2);
     EXPECT_EQ(arm.stato.load(), Tarm_SER::idle);
     EXPECT_EQ(Dim, c.Dim);
     EXPECT_EQ(arm.read_protection(), 1) << "still idle and working";
@@ -254,21 +230,15 @@ TEST_P(RefusedStartTest, ReturnsMinusTwoAndSendsNothing)
     EXPECT_EQ(frames("write").size() + frames("read").size(), 1u) << "only the marker read";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, RefusedStartTest,
-    ::testing::Values(RefusedStart{"WriteOfMissingFile", true, 1, 0, "missing.bin"},
-                      RefusedStart{"WriteOfAFolder", true, 1, 0, ""},
-                      RefusedStart{"ReadIntoMissingFolder", false, 1, 0, "no/such/back.bin"},
-                      RefusedStart{"WriteToUnknownSection", true, 2, 0, "small.bin"},
-                      RefusedStart{"ReadOfUnknownSection", false, 7, 0, "back.bin"},
-                      RefusedStart{"WritePastTheAddressField", true, 0, 0, "huge.bin"},
-                      RefusedStart{"ReadPastTheAddressField", false, 0, 17 << 20, "back.bin"},
-                      RefusedStart{"WriteOfAnEmptyFile", true, 0, 0, "empty.bin"},
-                      RefusedStart{"WriteLargerThanTheConfigurationSection", true, 1, 0, "project_plus_one.bin"},
-                      RefusedStart{"WriteLargerThanTheFirmwareSection", true, 0, 0, "firmware_plus_one.bin"},
-                      RefusedStart{"ReadLongerThanTheConfigurationSection", false, 1, 0x4001, "back.bin"},
-                      RefusedStart{"ReadLongerThanTheFirmwareSection", false, 0, 0x20001, "back.bin"},
-                      RefusedStart{"WriteOfAFifo", true, 1, 0, "fifo"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, RefusedStartTest,
+                         ::testing::Values(RefusedStart{"WriteToUnknownSection", true, 2, 0, 4},
+                                           RefusedStart{"ReadOfUnknownSection", false, 7, 0, 0},
+                                           RefusedStart{"ReadPastTheAddressField", false, 0, 17 << 20, 0},
+                                           RefusedStart{"WriteOfNothing", true, 0, 0, 0},
+                                           RefusedStart{"WriteLargerThanTheConfigurationSection", true, 1, 0, 0x4001},
+                                           RefusedStart{"WriteLargerThanTheFirmwareSection", true, 0, 0, 0x20001},
+                                           RefusedStart{"ReadLongerThanTheConfigurationSection", false, 1, 0x4001, 0},
+                                           RefusedStart{"ReadLongerThanTheFirmwareSection", false, 0, 0x20001, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -127,15 +127,14 @@ TEST_F(Worker, IdleWorkerUsesNoProcessorTime)
     EXPECT_EQ(arm.Protection.load(), 0x73914000);
 }
 
-TEST_F(Worker, StopDuringATransferClosesItsFileAndRefusesWhatFollows)
+TEST_F(Worker, StopDuringATransferEndsItAndRefusesWhatFollows)
 {
     start({"--latency", "20"});
-    arm.filename = dir / "back.bin";
     ASSERT_EQ(arm.read_mem_prg(0, 0), 1);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     arm.stop();
-    EXPECT_FALSE(is_open_here(arm.filename));
     EXPECT_LT(arm.nciclo.load(), 1024);
+    EXPECT_EQ(arm.read_back().size(), 128u * static_cast<std::size_t>(arm.nciclo.load()));
     EXPECT_EQ(arm.read_protection(), -1);
     arm.stop(); // twice is harmless
 }

@@ -2,11 +2,8 @@
 #include "tests/support/test_bytes.h"
 
 #include <chrono>
-#include <filesystem>
 #include <sstream>
 #include <thread>
-
-namespace fs = std::filesystem;
 
 void WorkerTest::TearDown()
 {
@@ -62,16 +59,4 @@ std::vector<std::string> WorkerTest::frames(const std::string& kind) const
         found.push_back(line.substr(address + 8, 6) + " " + line.substr(verdict + 2));
     }
     return found;
-}
-
-bool WorkerTest::is_open_here(const std::string& path)
-{
-    std::error_code ec;
-    const fs::path target = fs::canonical(path, ec);
-    for (const auto& entry : fs::directory_iterator("/proc/self/fd", ec)) {
-        std::error_code link_ec;
-        if (fs::read_symlink(entry.path(), link_ec) == target)
-            return true;
-    }
-    return false;
 }

@@ -32,9 +32,6 @@ protected:
     // "<address> <verdict>", e.g. "024000 stored".
     std::vector<std::string> frames(const std::string& kind) const;
 
-    // True while this process holds a descriptor on the file.
-    static bool is_open_here(const std::string& path);
-
     TempDir dir;
     std::optional<SimProcess> sim;
     Tarm_SER arm;

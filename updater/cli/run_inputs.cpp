@@ -4,7 +4,6 @@
 #include "platform/regular_file.h"
 #include "project/bank_image_format.h"
 #include "project/project_layout.h"
-#include "updater/sequence/readback_file.h"
 #include "updater/transfer/memory_map.h"
 
 #include <QByteArray>

@@ -1,21 +1,17 @@
 #include "updater/sequence/auto_update.h"
 
-#include "platform/descriptor_io.h"
 #include "platform/regular_file.h"
 #include "updater/sequence/compare_files.h"
 #include "updater/sequence/marker_check.h"
-#include "updater/sequence/readback_file.h"
-#include "updater/sequence/readback_names.h"
 #include "updater/sequence/sequence_view.h"
 #include "updater/sequence/status_codes.h"
 #include "updater/sequence/status_lines.h"
 #include "updater/transfer/memory_map.h"
 #include "updater/transfer/tarm_ser.h"
 
-#include <filesystem>
 #include <optional>
-#include <system_error>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -23,16 +19,19 @@ namespace {
 // device) is no file to write: opening a FIFO would block the sequence for good.
 bool file_exists(const std::string& path) { return check_regular_file(path).regular(); }
 
-// The size of a regular file, or nothing when there is none to read.
-std::optional<std::uintmax_t> readable_size(const std::string& path)
+// The file's bytes, when it is a regular file that its section can hold; nothing when it
+// cannot be read, is empty or is larger than the section (the worker would not take it).
+std::optional<std::vector<std::uint8_t>> section_file(const std::string& path, std::uint8_t section)
 {
-    if (!file_exists(path))
+    const std::uint32_t room = section_size(program_sections[section]);
+    try {
+        const std::string text = read_regular_file(path, room);
+        if (text.empty())
+            return std::nullopt;
+        return std::vector<std::uint8_t>(text.begin(), text.end());
+    } catch (const FileReadError&) {
         return std::nullopt;
-    std::error_code ec;
-    const std::uintmax_t size = std::filesystem::file_size(path, ec);
-    if (ec)
-        return std::nullopt;
-    return size;
+    }
 }
 
 constexpr std::chrono::milliseconds wait_step{10};
@@ -236,10 +235,8 @@ void AutoUpdate::firmware_stage()
         Set_Status(init_, StageCode::file_not_found, proj_);
         return;
     }
-    write_and_verify(
-        firmware_section, options_.Firm_File, options_.PRFirm, DimF,
-        [this] { return firmware_readback_name(options_.Firm_File, time_stamp(now())); },
-        [this](StageCode code) { Set_Status(init_, code, proj_); });
+    write_and_verify(firmware_section, options_.Firm_File, options_.PRFirm, DimF,
+                     [this](StageCode code) { Set_Status(init_, code, proj_); });
 }
 
 void AutoUpdate::project_stage()
@@ -253,28 +250,25 @@ void AutoUpdate::project_stage()
     }
     if (!options_.Par_Gen)
         return;
-    write_and_verify(
-        project_section, options_.Proj_File, options_.PRProj, DimP,
-        [this] { return project_readback_name(options_.Proj_File, time_stamp(now())); },
-        [this](StageCode code) { Set_Status(init_, firm_, code); });
+    write_and_verify(project_section, options_.Proj_File, options_.PRProj, DimP,
+                     [this](StageCode code) { Set_Status(init_, firm_, code); });
 }
 
 void AutoUpdate::write_and_verify(std::uint8_t section, const std::string& file, bool read_back, std::int32_t& Dim,
-                                  const std::function<std::string()>& read_back_name,
                                   const std::function<void(StageCode)>& show)
 {
+    // The file is read once: what is written is what the read-back is compared with.
+    const std::optional<std::vector<std::uint8_t>> bytes = section_file(file, section);
     if (compare_only) {
-        // What the write would have sent: the file's size, if the worker would take the file.
-        const auto size = readable_size(file);
-        if (!size || *size == 0 || *size > section_size(program_sections[section])) {
+        // What the write would have sent, if the worker would take the file.
+        if (!bytes) {
             stage_failed(RunFailure::Kind::file_refused, section);
             show(StageCode::error);
             return;
         }
-        Dim = static_cast<std::int32_t>(*size);
+        Dim = static_cast<std::int32_t>(bytes->size());
     } else {
-        arm_SER_->filename = file;
-        if (arm_SER_->write_mem_prg(section, Dim) != 1) {
+        if (!bytes || arm_SER_->write_mem_prg(section, *bytes, Dim) != 1) {
             stage_failed(RunFailure::Kind::file_refused, section);
             show(StageCode::error);
             return;
@@ -297,23 +291,8 @@ void AutoUpdate::write_and_verify(std::uint8_t section, const std::string& file,
     }
 
     view_.set_progress(0);
-    // The read-back's own file, made new for this transfer beside the file (or in the temporary
-    // folder when that folder refuses it): no other updater or device can open it, and it goes
-    // when this does, whatever the outcome.
-    std::optional<ReadbackFile> back;
-    try {
-        back.emplace(read_back_name(), temporary_folder());
-    } catch (const std::system_error& e) {
-        stage_failed(RunFailure::Kind::readback_file, section);
-        failure_.error = e.code().value();
-        failure_.what = e.what();
-        show(StageCode::error);
-        return;
-    }
-    arm_SER_->filename = back->path();
-    if (arm_SER_->read_mem_prg(section, Dim, back->fd()) != 1) {
-        stage_failed(RunFailure::Kind::readback_file, section);
-        failure_.what = "the read-back file " + back->path() + " cannot be handed to the worker";
+    if (arm_SER_->read_mem_prg(section, Dim) != 1) {
+        stage_failed(RunFailure::Kind::file_refused, section);
         show(StageCode::error);
         return;
     }
@@ -327,7 +306,8 @@ void AutoUpdate::write_and_verify(std::uint8_t section, const std::string& file,
         show(StageCode::error);
         return;
     }
-    const ReadbackComparison compared = compare_readback(file, back->fd());
+    const std::vector<std::uint8_t>& back = arm_SER_->read_back();
+    const ReadbackComparison compared = compare_readback(*bytes, back);
     if (!compared.equal) {
         stage_failed(RunFailure::Kind::mismatch, section);
         failure_.offset = compared.offset;
@@ -336,9 +316,8 @@ void AutoUpdate::write_and_verify(std::uint8_t section, const std::string& file,
         failure_.file_byte = compared.file_byte;
         failure_.differing = compared.differing;
         failure_.length = compared.length;
-        differing_readback_.resize(section_size(program_sections[section]));
-        const ssize_t got = read_up_to(back->fd(), differing_readback_.data(), differing_readback_.size(), 0);
-        differing_readback_.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+        const std::size_t kept = std::min<std::size_t>(back.size(), section_size(program_sections[section]));
+        differing_readback_.assign(back.begin(), back.begin() + static_cast<std::ptrdiff_t>(kept));
     }
     show(compared.equal ? StageCode::ok : StageCode::error_after_read);
 }

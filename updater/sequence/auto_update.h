@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class SequenceView;
 class StatusLines;
@@ -24,7 +25,6 @@ struct RunFailure {
         marker, // the marker check failed; link says why, or nothing when the marker was read
         file_missing, // no file at the stage's path
         file_refused, // the worker would not take the file (empty, too large, unreadable)
-        readback_file, // no file could be made for the read-back; what says why
         transfer, // a transfer ended short of its range at address; link and error say why
         mismatch // the read-back differs from the file at address
     };
@@ -36,11 +36,10 @@ struct RunFailure {
     std::uint32_t address = 0;
     std::uint64_t offset = 0; // mismatch: the offset in the file
     int device_byte = -1; // mismatch: the device's byte there, -1 when the read-back ended
-    int file_byte = -1;
+    int file_byte = -1; // mismatch: the file's byte there
     std::uint64_t differing = 0; // mismatch: how many of the file's bytes differ
     std::uint64_t length = 0; // mismatch: the file's length
     std::uint32_t marker = 0; // marker: the word read, when the read ended
-    std::string what;
 };
 
 // The automatic update: start the worker on the port, check the device marker, then the
@@ -96,7 +95,7 @@ public:
     // What the device gave back when its read-back differed from the file (whole blocks from
     // the section's start, no more than the section), once Auto_Update has returned; empty
     // when no comparison found a difference.
-    const std::string& differing_readback() const { return differing_readback_; }
+    const std::vector<std::uint8_t>& differing_readback() const { return differing_readback_; }
     // The marker word the check read, once it ran.
     std::optional<std::uint32_t> marker() const { return marker_; }
 
@@ -104,8 +103,6 @@ public:
     // keeps the link's own bound. Set before Auto_Update.
     std::chrono::milliseconds answer_timeout{0};
 
-    // The clock for read-back file names; tests may fix it.
-    std::function<std::chrono::system_clock::time_point()> now = [] { return std::chrono::system_clock::now(); };
     // The sequence's pauses and wait steps, during which the window's thread sleeps. Tests may
     // shorten them; the worker and the device keep real time.
     using Pause = std::function<void(std::chrono::milliseconds)>;
@@ -131,7 +128,6 @@ private:
     // Writes the file into the section and, when asked, reads it back and compares; each
     // change of the stage's code goes to show.
     void write_and_verify(std::uint8_t section, const std::string& file, bool read_back, std::int32_t& Dim,
-                          const std::function<std::string()>& read_back_name,
                           const std::function<void(StageCode)>& show);
 
     UpdateOptions options_;
@@ -148,6 +144,6 @@ private:
     bool stopped_early_ = false;
     bool transfer_cut_ = false;
     RunFailure failure_;
-    std::string differing_readback_;
+    std::vector<std::uint8_t> differing_readback_;
     std::optional<std::uint32_t> marker_;
 };

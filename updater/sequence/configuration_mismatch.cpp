@@ -21,7 +21,8 @@ std::optional<NamedMismatch> name_configuration_mismatch(const AutoUpdate& seque
     SectionReader reader(*sequence.arm_SER(), pause, stop_asked);
     std::optional<DeviceImage> device;
     try {
-        device = read_device_image(reader, sequence.differing_readback());
+        const std::vector<std::uint8_t>& back = sequence.differing_readback();
+        device = read_device_image(reader, std::string(back.begin(), back.end()));
     } catch (const BankImageDamaged& e) {
         named.remark = std::string("the device's configuration section holds no image (") + e.what()
             + "), so what differs cannot be named";

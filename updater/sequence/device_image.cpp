@@ -1,14 +1,12 @@
 #include "updater/sequence/device_image.h"
 
-#include "platform/scratch_file.h"
 #include "project/bank_image_unpack.h"
-#include "updater/sequence/readback_file.h"
 #include "updater/transfer/memory_map.h"
 #include "updater/transfer/tarm_ser.h"
 
 #include <span>
-#include <system_error>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -24,20 +22,9 @@ SectionReader::SectionReader(Tarm_SER& worker, Pause pause, std::function<bool()
 
 bool SectionReader::read(std::uint32_t length, std::string& bytes)
 {
-    // Unnamed: a run killed on the way leaves nothing behind.
-    std::optional<ScratchFile> file;
-    try {
-        file.emplace(temporary_folder());
-    } catch (const std::system_error& e) {
-        failure_.kind = RunFailure::Kind::readback_file;
+    if (worker_.read_mem_prg(configuration_section, static_cast<std::int32_t>(length)) != 1) {
+        failure_.kind = RunFailure::Kind::file_refused;
         failure_.section = configuration_section;
-        failure_.what = e.what();
-        return false;
-    }
-    if (worker_.read_mem_prg(configuration_section, static_cast<std::int32_t>(length), file->fd()) != 1) {
-        failure_.kind = RunFailure::Kind::readback_file;
-        failure_.section = configuration_section;
-        failure_.what = "the read-back file in " + temporary_folder() + " cannot be handed to the worker";
         return false;
     }
     while (worker_.stato.load(std::memory_order_acquire) != Tarm_SER::idle) {
@@ -57,14 +44,8 @@ bool SectionReader::read(std::uint32_t length, std::string& bytes)
         failure_.address = worker_.indice_memoria.load();
         return false;
     }
-    try {
-        bytes = file->contents(section_size(program_sections[configuration_section]) + block_size);
-    } catch (const std::system_error& e) {
-        failure_.kind = RunFailure::Kind::readback_file;
-        failure_.section = configuration_section;
-        failure_.what = e.what();
-        return false;
-    }
+    const std::vector<std::uint8_t>& back = worker_.read_back();
+    bytes.assign(back.begin(), back.end());
     return true;
 }
 

@@ -39,7 +39,6 @@ FailureCause marker_cause(const RunFailure& f, const CauseNames& n)
                     + " answered the marker read with a damaged frame (short, or a wrong checksum): check "
                       "the cable and that nothing else talks on the line"};
     case Tarm_SER::Failure::port:
-    case Tarm_SER::Failure::file:
         return {"port-lost", "the line to " + n.port + " failed during the marker read: " + reason(f.error)};
     }
     return {"protected",
@@ -70,8 +69,6 @@ FailureCause transfer_cause(const RunFailure& f, const CauseNames& n)
         return {"port-lost",
                 "the line to " + n.port + " failed while " + what + ": " + reason(f.error)
                     + " (was the device or its adapter unplugged?)"};
-    case Tarm_SER::Failure::file:
-        return {"file-unusable", "the file of the transfer failed while " + what + ": " + reason(f.error)};
     }
     return {};
 }
@@ -81,9 +78,7 @@ FailureCause mismatch_cause(const RunFailure& f, const CauseNames& n)
     std::string detail = "the " + std::string(section_name(f.section)) + " section read back from " + n.port
         + " differs from " + file_of(f, n) + " at " + address_text(f.address) + " (byte " + std::to_string(f.offset)
         + " of the file): ";
-    if (f.file_byte < 0)
-        detail += "the file could not be read again";
-    else if (f.device_byte < 0)
+    if (f.device_byte < 0)
         detail += "the read-back ended there";
     else
         detail += "the device holds " + hex(static_cast<std::uint32_t>(f.device_byte), 2) + ", the file "
@@ -121,9 +116,6 @@ FailureCause describe_failure(const RunFailure& f, const CauseNames& n)
                 file_of(f, n)
                     + " could not be taken: it is not a readable regular file, is empty, or is larger than the "
                     + section_name(f.section) + " section"};
-    case RunFailure::Kind::readback_file:
-        return {"file-unusable",
-                "the " + std::string(section_name(f.section)) + " section could not be read back: " + f.what};
     case RunFailure::Kind::transfer: return transfer_cause(f, n);
     case RunFailure::Kind::mismatch: return mismatch_cause(f, n);
     }

@@ -45,9 +45,6 @@ std::string next_step_after(const AutoUpdate& s, const RunFailure& f)
                                "Device\" builds it again), then ")
                 + again + ".";
         return "The " + section + " was not written. Mend the file, then " + again + ".";
-    case RunFailure::Kind::readback_file:
-        return "The " + section + " section was written but could not be read back to check it: keep the device in "
-            + "boot mode and " + again + ".";
     case RunFailure::Kind::transfer:
         if (f.reading)
             return "The " + section + " section was written but its read-back did not finish, so it is not checked: "

@@ -1,20 +1,13 @@
 #include "updater/transfer/tarm_ser.h"
 
-#include "platform/descriptor_io.h"
 #include "platform/serial/serial_port.h"
-#include "updater/link/boot_link.h"
 #include "updater/link/serial_link_port.h"
 #include "updater/transfer/memory_map.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <exception>
-#include <functional>
 #include <system_error>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 Tarm_SER::Tarm_SER() = default;
 
@@ -35,7 +28,6 @@ void Tarm_SER::stop()
     stato.notify_all();
     if (worker_.joinable())
         worker_.join();
-    close_file();
     stato.store(stopped);
 }
 
@@ -47,10 +39,7 @@ void Tarm_SER::Execute()
         switch (stato.load(std::memory_order_acquire)) {
         case reading: turn_read(); break;
         case writing: turn_write(); break;
-        case resetting:
-            close_file(); // only if a caller reset a running transfer
-            stato.store(idle);
-            break;
+        case resetting: stato.store(idle); break;
         case reading_marker: turn_marker(); break;
         case idle:
             // Nothing to do: sleep until an operation is recorded (or stop()).
@@ -108,13 +97,7 @@ void Tarm_SER::turn_read()
         block_failed();
         return;
     }
-    if (!write_all(FileHandle, link_->buf_rd.data(), link_->buf_count)) {
-        // The file cannot take the block: the transfer ends here, short of its range.
-        fErrorLastCommand.store(1);
-        record_failure(Failure::file, errno);
-        finish_transfer();
-        return;
-    }
+    in_.insert(in_.end(), link_->buf_rd.begin(), link_->buf_rd.begin() + link_->buf_count);
     block_tries_ = 0;
     nciclo.fetch_add(1);
     indice_memoria.store(index + block_size);
@@ -127,15 +110,12 @@ void Tarm_SER::turn_write()
         finish_transfer();
         return;
     }
-    // A block that went unacknowledged is sent again as it was, without reading the file.
+    // A block that went unacknowledged is sent again as it was.
     if (Prev_Write_Error.load() != 1) {
         std::fill_n(link_->buf_rd.begin(), block_size, std::uint8_t{0});
-        if (read_up_to(FileHandle, link_->buf_rd.data(), block_size) < 0) {
-            fErrorLastCommand.store(1);
-            record_failure(Failure::file, errno);
-            finish_transfer();
-            return;
-        }
+        const std::size_t at = index - indice_memoria_start.load();
+        const std::size_t n = std::min<std::size_t>(block_size, out_.size() - at);
+        std::copy_n(out_.begin() + static_cast<std::ptrdiff_t>(at), n, link_->buf_rd.begin());
     }
     Prev_Write_Error.store(0);
     link_->send_data(static_cast<std::uint8_t>(tipo_memoria.load()), index, command_write_block, block_size);
@@ -173,14 +153,10 @@ void Tarm_SER::record_failure(Failure why, int error)
 
 Tarm_SER::Failure Tarm_SER::failure_of(const BootLink& link)
 {
-    switch (link.last_failure()) {
-    case BootLink::Failure::none:
-    case BootLink::Failure::silence: return Failure::silence;
-    case BootLink::Failure::garbled: return Failure::garbled;
-    case BootLink::Failure::refused: return Failure::refused;
-    case BootLink::Failure::port: return Failure::port;
-    }
-    return Failure::silence;
+    // A frame without a recorded failure counts as silence: it is asked only when an answer was
+    // not taken.
+    const Failure why = link.last_failure();
+    return why == Failure::none ? Failure::silence : why;
 }
 
 void Tarm_SER::link_failed()
@@ -197,17 +173,8 @@ void Tarm_SER::block_failed()
 
 void Tarm_SER::finish_transfer()
 {
-    close_file();
     block_tries_ = 0;
     stato.store(idle);
-}
-
-void Tarm_SER::close_file()
-{
-    if (FileHandle >= 0) {
-        ::close(FileHandle);
-        FileHandle = -1;
-    }
 }
 
 void Tarm_SER::begin(std::int32_t state)
@@ -233,7 +200,7 @@ bool Tarm_SER::set_range(std::uint8_t section, std::uint32_t length)
     return true;
 }
 
-int Tarm_SER::start_read(std::uint8_t section, std::int32_t Dim, const std::function<int()>& open_file)
+int Tarm_SER::read_mem_prg(std::uint8_t section, std::int32_t Dim)
 {
     if (stato.load(std::memory_order_acquire) != idle)
         return -1;
@@ -246,49 +213,26 @@ int Tarm_SER::start_read(std::uint8_t section, std::int32_t Dim, const std::func
     const std::uint32_t length = Dim > 0 ? static_cast<std::uint32_t>(Dim) : section_size(s);
     if (length > section_size(s) || !set_range(section, length))
         return -2;
-    const int fd = open_file();
-    if (fd < 0)
-        return -2;
-    FileHandle = fd;
+    in_.clear();
+    in_.reserve(length + block_size);
     begin(reading);
     return 1;
 }
 
-int Tarm_SER::read_mem_prg(std::uint8_t section, std::int32_t Dim)
-{
-    return start_read(section, Dim,
-                      [this] { return ::open(filename.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644); });
-}
-
-int Tarm_SER::read_mem_prg(std::uint8_t section, std::int32_t Dim, int fd)
-{
-    return start_read(section, Dim, [fd] { return ::fcntl(fd, F_DUPFD_CLOEXEC, 0); });
-}
-
-int Tarm_SER::write_mem_prg(std::uint8_t section, std::int32_t& Dim)
+int Tarm_SER::write_mem_prg(std::uint8_t section, std::span<const std::uint8_t> bytes, std::int32_t& Dim)
 {
     if (stato.load(std::memory_order_acquire) != idle)
         return -1;
     fErrorLastCommand.store(0);
     if (section >= std::size(program_sections))
         return -2;
-    // Opened without waiting, so a FIFO at the path cannot hold the window's thread; only a
-    // regular file is written.
-    const int fd = ::open(filename.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return -2;
-    struct stat st {};
-    // An empty file or one larger than its section is never written: the one would leave the
+    // Nothing, or more than the section holds, is never written: the one would leave the
     // section as it was and read back "equal", the other would overwrite what follows it.
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0
-        || static_cast<std::uint64_t>(st.st_size) > section_size(program_sections[section])
-        || fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0
-        || !set_range(section, static_cast<std::uint32_t>(st.st_size))) {
-        ::close(fd);
+    if (bytes.empty() || bytes.size() > section_size(program_sections[section])
+        || !set_range(section, static_cast<std::uint32_t>(bytes.size())))
         return -2;
-    }
-    Dim = static_cast<std::int32_t>(st.st_size);
-    FileHandle = fd;
+    out_.assign(bytes.begin(), bytes.end());
+    Dim = static_cast<std::int32_t>(bytes.size());
     Prev_Write_Error.store(0);
     begin(writing);
     return 1;

@@ -1,25 +1,29 @@
 #pragma once
 
+#include "updater/link/boot_link.h"
+
 #include <atomic>
 #include <chrono>
 #include <cstdint>
-#include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <thread>
+#include <vector>
 
-class BootLink;
 class SerialLinkPort;
 class SerialPort;
 
-// The updater's worker: owns the serial port and moves device memory to and from files in
-// 128-byte blocks, one link frame and answer each. The window's thread starts an operation with
-// one of the public calls, which only records it, and then polls the public fields.
+// The updater's worker: owns the serial port and moves a section of device memory to and from
+// bytes in memory, in 128-byte blocks, one link frame and answer each. The window's thread
+// starts an operation with one of the public calls, which only records it, and then polls the
+// public fields.
 //
 // The threads share the fields below without locks. A start operation writes its parameters
-// first and `stato` last (release); the worker reads `stato` first (acquire) and publishes an
-// operation's results before it sets `stato` back to 0. Only the window's thread moves `stato`
-// away from 0; `filename` is written by it only while the worker is idle.
+// (and the bytes to write) first and `stato` last (release); the worker reads `stato` first
+// (acquire) and publishes an operation's results (the bytes read among them) before it sets
+// `stato` back to 0. Only the window's thread moves `stato` away from 0, and it touches the
+// bytes only while the worker is idle.
 class Tarm_SER {
 public:
     // States of `stato`.
@@ -44,17 +48,20 @@ public:
     // operation answers busy. For tests and process exit; the updater itself never stops it.
     void stop();
 
-    // Start operations: 1 accepted, -1 busy (nothing changed), -2 the transfer cannot start
-    // (its file cannot be created or opened, an unknown section, a file to write that is not a
-    // regular file, is empty or is larger than its section, a read longer than the section);
-    // nothing is sent then and `stato` stays 0.
+    // Start operations: 1 accepted, -1 busy (nothing changed), -2 the transfer cannot start (an
+    // unknown section, nothing to write, more than the section holds, a read longer than the
+    // section); nothing is sent then and `stato` stays 0.
+    // Reads Dim bytes of the section (0 or less: all of it) in whole blocks; read_back() holds
+    // them once the worker is idle again.
     int read_mem_prg(std::uint8_t section, std::int32_t Dim);
-    // The same into a file the caller has open (the worker writes to a duplicate of fd, from
-    // fd's offset), so the read-back never goes through a path the caller did not create.
-    int read_mem_prg(std::uint8_t section, std::int32_t Dim, int fd);
-    int write_mem_prg(std::uint8_t section, std::int32_t& Dim);
+    // Writes the bytes (copied first) into the section, the last block padded with zeros, and
+    // sets Dim to their length.
+    int write_mem_prg(std::uint8_t section, std::span<const std::uint8_t> bytes, std::int32_t& Dim);
     int read_protection();
     void reset_scheda();
+
+    // What the last read brought, in whole blocks, as far as it got; only while idle.
+    const std::vector<std::uint8_t>& read_back() const { return in_; }
 
     std::int32_t res_connessione() const { return res_connessione_.load(); }
     // Whether the worker's attempt to open its port has ended, either way.
@@ -63,15 +70,9 @@ public:
     int open_error() const { return open_error_.load(); }
 
     // Why the last operation that ended short (a transfer, or a marker read that got no
-    // answer) failed at its last try; none after one that succeeded. Published with `stato`.
-    enum class Failure : int {
-        none,
-        silence, // the device said nothing within the link's bound
-        garbled, // an answer came short or with a wrong checksum
-        refused, // the device answered a block, but not with an acknowledgement
-        port, // the line failed (unplugged, gone); failure_error() has the system's error
-        file // the file could not be read or written; failure_error() has the system's error
-    };
+    // answer) failed at its last try, in the link's terms; none after one that succeeded.
+    // Published with `stato`.
+    using Failure = BootLink::Failure;
     Failure last_failure() const { return static_cast<Failure>(failure_.load()); }
     int failure_error() const { return failure_error_.load(); }
     // Why the link's last frame failed, in these terms; a frame without a failure counts as
@@ -90,7 +91,6 @@ public:
     std::uint8_t ErrorLastCommand() const { return fErrorLastCommand.load(); }
 
     std::string Com_Port; // set before start()
-    std::string filename; // set while idle, before a read or write transfer
 
     std::atomic<std::int32_t> stato{idle};
     std::atomic<std::int32_t> nciclo{0};
@@ -115,11 +115,8 @@ private:
     // Records why the link's last frame failed.
     void link_failed();
     void record_failure(Failure why, int error);
-    // Checks and records a read of the section, then opens its file with open_file.
-    int start_read(std::uint8_t section, std::int32_t Dim, const std::function<int()>& open_file);
-    // Closes the file, then returns to idle.
+    // Returns to idle.
     void finish_transfer();
-    void close_file();
     // Records the accepted operation: clears the block count, then writes `stato` last.
     void begin(std::int32_t state);
     bool set_range(std::uint8_t section, std::uint32_t length);
@@ -135,8 +132,10 @@ private:
     std::unique_ptr<SerialLinkPort> line_;
     std::unique_ptr<BootLink> link_;
 
-    // Handed from the starting thread to the worker through `stato`.
-    int FileHandle = -1;
+    // Handed from the starting thread to the worker through `stato`, and back: the bytes to
+    // write, and those read.
+    std::vector<std::uint8_t> out_;
+    std::vector<std::uint8_t> in_;
     // Worker only: failed tries of the current block.
     int block_tries_ = 0;
 
