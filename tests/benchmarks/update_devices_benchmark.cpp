@@ -31,8 +31,7 @@ public:
     AutoUpdate* sequence = nullptr;
     void show_status(const StatusLook&, const StatusLook&, const StatusLook&) override {}
     void set_progress(int) override {}
-    void set_port_box(const std::string& text) override { port_ = text; }
-    std::string port_box() const override { return port_; }
+    void set_port_box(const std::string&) override {}
     void start_transfer_timer() override
     {
         running_ = true;
@@ -49,7 +48,6 @@ public:
     }
 
 private:
-    std::string port_;
     bool running_ = false;
     Clock::time_point next_;
 };

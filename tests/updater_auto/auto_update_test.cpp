@@ -93,15 +93,15 @@ TEST_P(Sequence, EndsWithTheLabelsAndTheDeviceAsExpected)
     EXPECT_EQ(sequence.resets(), s.resets);
     EXPECT_EQ(sequence.succeeded(), s.result_ok);
     EXPECT_NE(out.str().find(s.result_ok ? "RESULT : OK\n" : "RESULT : FAILED\n"), std::string::npos) << out.str();
-    EXPECT_EQ(view.port, port); // the port reached the worker through the port box
+    EXPECT_EQ(view.port, port); // the port box shows the port
 
     // No read-back file is ever left behind.
     for (const auto& e : fs::recursive_directory_iterator(dir.path()))
         EXPECT_NE(e.path().extension(), ".b79") << e.path();
 
     if (sim) {
-        if (sequence.arm_SER())
-            sequence.arm_SER()->stop(); // the port is released before the dump is read
+        if (sequence.session())
+            sequence.session()->stop(); // the port is released before the dump is read
         const std::string memory = sim->memory();
         ASSERT_EQ(memory.size(), 256u * 1024u);
         EXPECT_EQ(memory.substr(firmware_base, firmware.size()) == firmware, s.firmware_in_device);

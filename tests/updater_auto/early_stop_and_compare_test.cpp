@@ -75,8 +75,8 @@ protected:
         sequence.compare_only = compare_only;
         sequence.pause = [](std::chrono::milliseconds d) { AutoUpdate::sleep(d / 10); };
         sequence.Auto_Update();
-        if (sequence.arm_SER())
-            sequence.arm_SER()->stop();
+        if (sequence.session())
+            sequence.session()->stop();
         Outcome o{view.last(),
                   sequence.succeeded(),
                   sequence.stopped_early(),

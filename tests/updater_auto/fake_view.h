@@ -27,7 +27,6 @@ public:
     }
     void set_progress(int percent) override { progress.push_back(percent); }
     void set_port_box(const std::string& text) override { port = text; }
-    std::string port_box() const override { return port; }
     void start_transfer_timer() override
     {
         running_ = true;

@@ -20,7 +20,7 @@ namespace {
 // Two updaters started at once on one project, as two wizards or a script may start them, each
 // on its own device; one device holds a changed byte of the image. Each compares what its own
 // device gave back, and nothing is written beside the project's files.
-TEST(ReadbackCollision, TwoUpdatersInOneMillisecondEachCompareTheirOwnDevice)
+TEST(ReadbackCollision, TwoUpdatersAtOnceEachCompareTheirOwnDevice)
 {
     TempDir dir;
     fs::create_directories(dir / "MASTER");

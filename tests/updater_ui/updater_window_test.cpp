@@ -46,7 +46,7 @@ TEST(UpdaterWindow, WithoutArgumentsShowsTheEmptyServicePanel)
     EXPECT_FALSE(control<QComboBox>(w, "CB_ComPort")->isVisible());
     EXPECT_EQ(control<QComboBox>(w, "CB_ComPort")->currentText(), "Com1");
     EXPECT_FALSE(control<QTimer>(w, "T_Avvio_Auto")->isActive());
-    EXPECT_EQ(w.sequence()->arm_SER(), nullptr); // no worker
+    EXPECT_EQ(w.sequence()->session(), nullptr); // no device session, no worker
 }
 
 TEST(UpdaterWindow, AutomaticModeLaysOutTheStatusPanel)

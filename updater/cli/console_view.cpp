@@ -2,7 +2,6 @@
 
 #include "updater/cli/console_report.h"
 #include "updater/sequence/auto_update.h"
-#include "updater/transfer/tarm_ser.h"
 
 namespace {
 constexpr std::chrono::milliseconds tick{100};
@@ -19,11 +18,10 @@ void ConsoleView::set_progress(int percent)
 {
     std::uint64_t done = 0, total = 0;
     double rate = 0;
-    if (sequence && sequence->arm_SER()) {
-        const Tarm_SER& worker = *sequence->arm_SER();
-        const std::uint32_t start = worker.indice_memoria_start.load();
-        done = worker.indice_memoria.load() - start;
-        total = worker.indice_memoria_end.load() - start;
+    if (sequence && sequence->session()) {
+        const DeviceSession::Progress now = sequence->session()->progress();
+        done = now.done;
+        total = now.total;
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - transfer_start_;
         if (running_ && took.count() > 0)
             rate = static_cast<double>(done) / took.count();

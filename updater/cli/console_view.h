@@ -11,8 +11,8 @@ class AutoUpdate;
 class ConsoleReport;
 
 // The update sequence's window, for one device of brevolt-update: the labels and the bar go to
-// the report, the port box is a string, and the 100 ms transfer timer runs off the clock each
-// time the sequence lets events be handled. It lives on the device's own thread; nothing here
+// the report, and the 100 ms transfer timer runs off the clock each time the sequence lets
+// events be handled. It lives on the device's own thread; nothing here
 // is shared with other devices but the report.
 class ConsoleView : public SequenceView {
 public:
@@ -25,8 +25,7 @@ public:
 
     void show_status(const StatusLook& init, const StatusLook& firmware, const StatusLook& project) override;
     void set_progress(int percent) override;
-    void set_port_box(const std::string& text) override { port_ = text; }
-    std::string port_box() const override { return port_; }
+    void set_port_box(const std::string&) override {} // no box: the report names each port
     void start_transfer_timer() override;
     void stop_transfer_timer() override { running_ = false; }
     bool transfer_timer_running() const override { return running_; }
@@ -35,7 +34,6 @@ public:
 private:
     ConsoleReport& report_;
     std::size_t device_;
-    std::string port_;
     bool running_ = false;
     std::chrono::steady_clock::time_point next_tick_;
     std::chrono::steady_clock::time_point transfer_start_;

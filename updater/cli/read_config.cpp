@@ -8,10 +8,9 @@
 #include "updater/cli/console_report.h"
 #include "updater/cli/update_run.h"
 #include "updater/sequence/device_image.h"
+#include "updater/sequence/device_session.h"
 #include "updater/sequence/failure_cause.h"
-#include "updater/sequence/marker_check.h"
 #include "updater/sequence/status_codes.h"
-#include "updater/transfer/tarm_ser.h"
 
 #include <optional>
 #include <ostream>
@@ -20,8 +19,6 @@
 namespace {
 
 constexpr std::chrono::milliseconds step{10};
-// The worker opens its port within this time after it starts, as in the update sequence.
-constexpr std::chrono::milliseconds connect_time{1200};
 
 ConsoleReport::Texts texts(InitCode init, StageCode project)
 {
@@ -32,50 +29,32 @@ ConsoleReport::Texts texts(InitCode init, StageCode project)
 
 bool read_config(const CliOptions& o, ConsoleReport& report, std::ostream& err, const RunSettings& settings)
 {
-    Tarm_SER worker;
-    RunFailure failure;
+    DeviceSession device(o.ports[0]);
     const CauseNames names{o.ports[0], {}, {}};
-    bool interrupted = false;
     auto fail = [&](InitCode init, StageCode project, const std::string& why) {
         report.status(0, texts(init, project));
-        if (interrupted) {
+        if (device.interrupted()) {
             report.result(0, "INTERRUPTED", why, "interrupted",
                           "the read of " + o.ports[0] + " was asked to stop; nothing was written");
         } else {
-            const FailureCause cause = describe_failure(failure, names);
+            const FailureCause cause = describe_failure(device.failure(), names);
             report.result(0, "FAILED", why, cause.code, cause.detail);
         }
         return false;
     };
 
     report.status(0, texts(InitCode::waiting, StageCode::waiting));
-    worker.Com_Port = o.ports[0];
-    worker.start();
-    // Until the worker's attempt to open its port has ended, bounded in time (not in steps,
-    // which a test may shorten).
-    const auto deadline = std::chrono::steady_clock::now() + connect_time;
-    while (!worker.port_tried() && std::chrono::steady_clock::now() < deadline)
-        settings.pause(step);
-    if (worker.res_connessione() != 1) {
-        failure.kind = RunFailure::Kind::port;
-        failure.error = worker.open_error();
+    // No pause of its own: the session waits for the worker's attempt to open the port.
+    if (!device.open(settings.pause, {}))
         return fail(InitCode::device_not_found, StageCode::waiting, "INIT : Device Not Found");
-    }
     // The same check as before a write: a device whose marker does not allow it is not read.
-    const MarkerCheck marker = check_marker(worker, [&] { settings.pause(step); });
-    if (!marker.accepted) {
-        failure.kind = RunFailure::Kind::marker;
-        failure.link = marker.ended ? worker.last_failure() : Tarm_SER::Failure::silence;
-        failure.error = marker.ended ? worker.failure_error() : 0;
-        failure.marker = marker.marker;
+    if (!device.check_marker([&] { settings.pause(step); }).accepted)
         return fail(InitCode::protection, StageCode::project_protection, "INIT : PROTECTION");
-    }
     report.status(0, texts(InitCode::ok, StageCode::reading));
 
-    SectionReader reader(worker, settings.pause, [&settings] { return settings.stop_requests() > 0; });
     std::optional<DeviceImage> image;
     try {
-        image = read_device_image(reader, {});
+        image = read_device_image(device, settings.pause, [&settings] { return settings.stop_requests() > 0; }, {});
     } catch (const BankImageDamaged& e) {
         report.status(0, texts(InitCode::ok, StageCode::error));
         report.result(0, "FAILED", std::string("the configuration section holds no image: ") + e.what(), "no-image",
@@ -83,11 +62,8 @@ bool read_config(const CliOptions& o, ConsoleReport& report, std::ostream& err, 
                           + e.what() + "): has it ever been written?");
         return false;
     }
-    if (!image) {
-        failure = reader.failure();
-        interrupted = reader.interrupted();
-        return fail(InitCode::ok, StageCode::error, interrupted ? "stopped while reading" : "PROJECT : Error");
-    }
+    if (!image)
+        return fail(InitCode::ok, StageCode::error, device.interrupted() ? "stopped while reading" : "PROJECT : Error");
 
     std::ostringstream written;
     const UnpackedProject project = unpack_bank_image(image->contents);

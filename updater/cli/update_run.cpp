@@ -205,8 +205,8 @@ int run_updates(const CliOptions& o, const RunInputs& inputs, std::optional<Outp
             d.view.times.start(d.started);
             d.sequence.Auto_Update();
             if (inputs.configuration)
-                d.named = name_configuration_mismatch(d.sequence, *inputs.configuration, d.view.port_box(),
-                                                      settings.pause, [&d] { return d.stop_asked.load(); });
+                d.named = name_configuration_mismatch(d.sequence, *inputs.configuration, settings.pause,
+                                                      [&d] { return d.stop_asked.load(); });
             d.ended = Clock::now();
             d.view.times.finish(d.ended);
             d.done.store(true);

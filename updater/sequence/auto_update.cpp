@@ -7,7 +7,6 @@
 #include "updater/sequence/status_codes.h"
 #include "updater/sequence/status_lines.h"
 #include "updater/transfer/memory_map.h"
-#include "updater/transfer/tarm_ser.h"
 
 #include <optional>
 #include <thread>
@@ -91,48 +90,34 @@ bool AutoUpdate::stop_here()
 
 void AutoUpdate::Button2Click()
 {
-    arm_SER_ = std::make_unique<Tarm_SER>();
-    arm_SER_->Com_Port = view_.port_box();
-    arm_SER_->answer_timeout = answer_timeout;
-    arm_SER_->start();
-    pause(connect_pause);
-    // The pause is the worker's time to open its port. A busy machine (or a test's shortened
-    // pause) may not have given it that time yet: the verdict waits for the attempt itself.
-    const auto deadline = std::chrono::steady_clock::now() + connect_pause;
-    while (!arm_SER_->port_tried() && std::chrono::steady_clock::now() < deadline)
-        pause(wait_step);
+    session_ = std::make_unique<DeviceSession>(options_.Com_Port, answer_timeout);
+    port_open_ = session_->open(pause, connect_pause);
 }
 
 void AutoUpdate::Button12Click()
 {
-    const MarkerCheck check = check_marker(*arm_SER_, [this] {
+    const MarkerCheck check = session_->check_marker([this] {
         view_.process_events();
         pause(wait_step);
     });
     Protection_OK = check.accepted;
     if (check.answered)
         marker_ = check.marker;
-    if (!Protection_OK) {
-        failure_.kind = RunFailure::Kind::marker;
-        // A read that never ended heard nothing in time.
-        failure_.link = check.ended ? arm_SER_->last_failure() : Tarm_SER::Failure::silence;
-        failure_.error = check.ended ? arm_SER_->failure_error() : 0;
-        failure_.marker = check.marker;
-    }
+    if (!Protection_OK)
+        failure_ = session_->failure();
 }
 
 void AutoUpdate::T_AutoTimer()
 {
-    const std::uint32_t done = arm_SER_->indice_memoria.load() - arm_SER_->indice_memoria_start.load();
-    const std::uint32_t total = arm_SER_->indice_memoria_end.load() - arm_SER_->indice_memoria_start.load();
+    const DeviceSession::Progress now = session_->progress();
     int percent = 0;
-    if (done != 0 && total != 0) {
-        const double p = static_cast<double>(done) / static_cast<double>(total) * 100.0;
+    if (now.done != 0 && now.total != 0) {
+        const double p = static_cast<double>(now.done) / static_cast<double>(now.total) * 100.0;
         percent = p >= 100.0 ? 100 : static_cast<int>(p); // beyond the range shows as a full bar
     }
     view_.set_progress(percent);
     view_.process_events();
-    if (arm_SER_->stato.load(std::memory_order_acquire) == Tarm_SER::idle)
+    if (!session_->progress().running)
         view_.stop_transfer_timer();
 }
 
@@ -142,7 +127,7 @@ void AutoUpdate::transfer_wait()
         if (stop_.load() == static_cast<int>(Stop::after_block)) {
             // The worker ends its turn, the block on the line, and closes the file; it takes no
             // more work. What the section holds is left as it stands.
-            arm_SER_->stop();
+            session_->stop();
             view_.stop_transfer_timer();
             transfer_cut_ = true;
             stopped_early_ = true;
@@ -153,17 +138,12 @@ void AutoUpdate::transfer_wait()
     } while (view_.transfer_timer_running());
 }
 
-bool AutoUpdate::transfer_complete() const
-{
-    return arm_SER_->indice_memoria.load() >= arm_SER_->indice_memoria_end.load();
-}
-
 void AutoUpdate::reset_device()
 {
     ++resets_;
     if (before_reset)
         before_reset();
-    arm_SER_->reset_scheda();
+    session_->reset();
 }
 
 void AutoUpdate::Auto_Update()
@@ -173,9 +153,8 @@ void AutoUpdate::Auto_Update()
 
     view_.set_port_box(options_.Com_Port);
     Button2Click();
-    if (arm_SER_->res_connessione() != 1) {
-        failure_.kind = RunFailure::Kind::port;
-        failure_.error = arm_SER_->open_error();
+    if (!port_open_) {
+        failure_ = session_->failure();
         Set_Status(InitCode::device_not_found, firm_, proj_);
     } else {
         Button12Click();
@@ -219,15 +198,6 @@ void AutoUpdate::stage_failed(RunFailure::Kind kind, std::uint8_t section)
     failure_.section = section;
 }
 
-void AutoUpdate::transfer_failed(std::uint8_t section, bool reading)
-{
-    stage_failed(RunFailure::Kind::transfer, section);
-    failure_.reading = reading;
-    failure_.link = arm_SER_->last_failure();
-    failure_.error = arm_SER_->failure_error();
-    failure_.address = arm_SER_->indice_memoria.load();
-}
-
 void AutoUpdate::firmware_stage()
 {
     if (!file_exists(options_.Firm_File)) {
@@ -268,7 +238,7 @@ void AutoUpdate::write_and_verify(std::uint8_t section, const std::string& file,
         }
         Dim = static_cast<std::int32_t>(bytes->size());
     } else {
-        if (!bytes || arm_SER_->write_mem_prg(section, *bytes, Dim) != 1) {
+        if (!bytes || !session_->start_write(section, *bytes, Dim)) {
             stage_failed(RunFailure::Kind::file_refused, section);
             show(StageCode::error);
             return;
@@ -278,8 +248,8 @@ void AutoUpdate::write_and_verify(std::uint8_t section, const std::string& file,
         transfer_wait();
         if (transfer_cut_)
             return;
-        if (!transfer_complete()) { // the device stopped answering
-            transfer_failed(section, false);
+        if (!session_->transfer_complete()) { // the device stopped answering
+            failure_ = session_->failure();
             show(StageCode::error);
             return;
         }
@@ -291,7 +261,7 @@ void AutoUpdate::write_and_verify(std::uint8_t section, const std::string& file,
     }
 
     view_.set_progress(0);
-    if (arm_SER_->read_mem_prg(section, Dim) != 1) {
+    if (!session_->start_read(section, Dim)) {
         stage_failed(RunFailure::Kind::file_refused, section);
         show(StageCode::error);
         return;
@@ -301,12 +271,12 @@ void AutoUpdate::write_and_verify(std::uint8_t section, const std::string& file,
     transfer_wait();
     if (transfer_cut_)
         return;
-    if (!transfer_complete()) { // a short read-back is not compared
-        transfer_failed(section, true);
+    if (!session_->transfer_complete()) { // a short read-back is not compared
+        failure_ = session_->failure();
         show(StageCode::error);
         return;
     }
-    const std::vector<std::uint8_t>& back = arm_SER_->read_back();
+    const std::vector<std::uint8_t>& back = session_->read_back();
     const ReadbackComparison compared = compare_readback(*bytes, back);
     if (!compared.equal) {
         stage_failed(RunFailure::Kind::mismatch, section);

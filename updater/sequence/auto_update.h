@@ -1,8 +1,9 @@
 #pragma once
 
+#include "updater/sequence/device_session.h"
+#include "updater/sequence/run_failure.h"
 #include "updater/sequence/status_codes.h"
 #include "updater/sequence/update_options.h"
-#include "updater/transfer/tarm_ser.h"
 
 #include <atomic>
 #include <chrono>
@@ -15,32 +16,6 @@
 
 class SequenceView;
 class StatusLines;
-
-// What made a run end short of success, kept beside the stage texts so that a failure can be
-// told apart from others that show the same text. Kind none after a run that succeeded.
-struct RunFailure {
-    enum class Kind {
-        none,
-        port, // the port did not open; error has the system's error number
-        marker, // the marker check failed; link says why, or nothing when the marker was read
-        file_missing, // no file at the stage's path
-        file_refused, // the worker would not take the file (empty, too large, unreadable)
-        transfer, // a transfer ended short of its range at address; link and error say why
-        mismatch // the read-back differs from the file at address
-    };
-    Kind kind = Kind::none;
-    int section = -1; // 0 firmware, 1 configuration; for the stages' failures
-    bool reading = false; // transfer: it was the read-back
-    Tarm_SER::Failure link = Tarm_SER::Failure::none;
-    int error = 0;
-    std::uint32_t address = 0;
-    std::uint64_t offset = 0; // mismatch: the offset in the file
-    int device_byte = -1; // mismatch: the device's byte there, -1 when the read-back ended
-    int file_byte = -1; // mismatch: the file's byte there
-    std::uint64_t differing = 0; // mismatch: how many of the file's bytes differ
-    std::uint64_t length = 0; // mismatch: the file's length
-    std::uint32_t marker = 0; // marker: the word read, when the read ended
-};
 
 // The automatic update: start the worker on the port, check the device marker, then the
 // firmware stage (write, read back, compare) and the project stage. Runs once, on the window's
@@ -58,8 +33,9 @@ public:
     // Result of the last device marker check.
     bool Protection_OK = false;
 
-    // The worker, null until the connect step creates it; it then lives as long as this.
-    Tarm_SER* arm_SER() const { return arm_SER_.get(); }
+    // The device on the port, null until the connect step opens it; it then lives as long as
+    // this.
+    DeviceSession* session() const { return session_.get(); }
 
     // The stage codes as they stand (init, firmware, project).
     InitCode init_code() const { return init_; }
@@ -111,11 +87,10 @@ public:
 
 private:
     void Set_Status(InitCode init, StageCode firmware, StageCode project);
+    // The connect operation: the session on the port, opened (port_open_ says whether).
     void Button2Click();
     void Button12Click();
     void transfer_wait();
-    // Whether the transfer that just ended covered its whole range.
-    bool transfer_complete() const;
     void reset_device();
     void firmware_stage();
     void project_stage();
@@ -123,8 +98,6 @@ private:
     bool stop_here();
     // Records a failure of the stage that works on the section.
     void stage_failed(RunFailure::Kind kind, std::uint8_t section);
-    // Records why the transfer that just ended fell short.
-    void transfer_failed(std::uint8_t section, bool reading);
     // Writes the file into the section and, when asked, reads it back and compares; each
     // change of the stage's code goes to show.
     void write_and_verify(std::uint8_t section, const std::string& file, bool read_back, std::int32_t& Dim,
@@ -133,7 +106,8 @@ private:
     UpdateOptions options_;
     SequenceView& view_;
     StatusLines* lines_;
-    std::unique_ptr<Tarm_SER> arm_SER_;
+    std::unique_ptr<DeviceSession> session_;
+    bool port_open_ = false;
     InitCode init_ = InitCode::waiting;
     StageCode firm_ = StageCode::not_used;
     StageCode proj_ = StageCode::not_used;

@@ -10,29 +10,29 @@ constexpr int configuration_section = 1;
 } // namespace
 
 std::optional<NamedMismatch> name_configuration_mismatch(const AutoUpdate& sequence, const BankImageContents& project,
-                                                         const std::string& port, const SectionReader::Pause& pause,
+                                                         const DeviceSession::Pause& pause,
                                                          const std::function<bool()>& stop_asked)
 {
     const RunFailure& failure = sequence.failure();
-    if (failure.kind != RunFailure::Kind::mismatch || failure.section != configuration_section || !sequence.arm_SER())
+    if (failure.kind != RunFailure::Kind::mismatch || failure.section != configuration_section || !sequence.session())
         return std::nullopt;
 
     NamedMismatch named;
-    SectionReader reader(*sequence.arm_SER(), pause, stop_asked);
+    DeviceSession& session = *sequence.session();
     std::optional<DeviceImage> device;
     try {
         const std::vector<std::uint8_t>& back = sequence.differing_readback();
-        device = read_device_image(reader, std::string(back.begin(), back.end()));
+        device = read_device_image(session, pause, stop_asked, std::string(back.begin(), back.end()));
     } catch (const BankImageDamaged& e) {
         named.remark = std::string("the device's configuration section holds no image (") + e.what()
             + "), so what differs cannot be named";
         return named;
     }
     if (!device) {
-        named.remark = reader.interrupted()
+        named.remark = session.interrupted()
             ? std::string("what differs was not named: the run was asked to stop")
             : "what differs cannot be named: reading the rest of the device's image failed ("
-                + describe_failure(reader.failure(), {port, {}, {}}).detail + ")";
+                + describe_failure(session.failure(), {session.port(), {}, {}}).detail + ")";
         return named;
     }
 
@@ -54,15 +54,14 @@ std::optional<NamedMismatch> name_configuration_mismatch(const AutoUpdate& seque
 
 std::optional<NamedMismatch> name_parameters_left_on_device(const AutoUpdate& sequence,
                                                             const BankImageContents& project,
-                                                            const SectionReader::Pause& pause,
+                                                            const DeviceSession::Pause& pause,
                                                             const std::function<bool()>& stop_asked)
 {
-    if (project.params || !sequence.succeeded() || !sequence.arm_SER())
+    if (project.params || !sequence.succeeded() || !sequence.session())
         return std::nullopt;
-    SectionReader reader(*sequence.arm_SER(), pause, stop_asked);
     std::optional<DeviceImage> device;
     try {
-        device = read_device_image(reader, {});
+        device = read_device_image(*sequence.session(), pause, stop_asked, {});
     } catch (const BankImageDamaged&) {
         return std::nullopt; // the project's image read back as it is: the header is the project's
     }

@@ -27,7 +27,7 @@ struct NamedMismatch {
 // the device's image reaches further, and compares it with the project's. Nothing when the run
 // did not end in a configuration mismatch.
 std::optional<NamedMismatch> name_configuration_mismatch(const AutoUpdate& sequence, const BankImageContents& project,
-                                                         const std::string& port, const SectionReader::Pause& pause,
+                                                         const DeviceSession::Pause& pause,
                                                          const std::function<bool()>& stop_asked);
 
 // After a run whose configuration section read back equal to a project image without a parameter
@@ -37,5 +37,5 @@ std::optional<NamedMismatch> name_configuration_mismatch(const AutoUpdate& seque
 // end well, the project has a block, or the device holds none after its tables.
 std::optional<NamedMismatch> name_parameters_left_on_device(const AutoUpdate& sequence,
                                                             const BankImageContents& project,
-                                                            const SectionReader::Pause& pause,
+                                                            const DeviceSession::Pause& pause,
                                                             const std::function<bool()>& stop_asked);

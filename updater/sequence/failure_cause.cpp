@@ -1,6 +1,7 @@
 #include "updater/sequence/failure_cause.h"
 
 #include "platform/port_problem.h"
+#include "updater/sequence/device_session.h"
 
 #include <cstdio>
 #include <cstring>
@@ -26,19 +27,19 @@ std::string reason(int error) { return error ? std::strerror(error) : "no reason
 FailureCause marker_cause(const RunFailure& f, const CauseNames& n)
 {
     switch (f.link) {
-    case Tarm_SER::Failure::none: break;
-    case Tarm_SER::Failure::silence:
+    case BootLink::Failure::none: break;
+    case BootLink::Failure::silence:
         return {"no-answer",
                 "the device on " + n.port
                     + " did not answer the marker read: check that it is powered, in boot mode (the BOOT "
                       "led blinks quickly) and wired to this port"};
-    case Tarm_SER::Failure::garbled:
-    case Tarm_SER::Failure::refused:
+    case BootLink::Failure::garbled:
+    case BootLink::Failure::refused:
         return {"bad-answer",
                 "the device on " + n.port
                     + " answered the marker read with a damaged frame (short, or a wrong checksum): check "
                       "the cable and that nothing else talks on the line"};
-    case Tarm_SER::Failure::port:
+    case BootLink::Failure::port:
         return {"port-lost", "the line to " + n.port + " failed during the marker read: " + reason(f.error)};
     }
     return {"protected",
@@ -52,20 +53,20 @@ FailureCause transfer_cause(const RunFailure& f, const CauseNames& n)
     const std::string what = std::string(f.reading ? "reading back" : "writing") + " the " + section_name(f.section)
         + " section, at " + address_text(f.address);
     switch (f.link) {
-    case Tarm_SER::Failure::none:
-    case Tarm_SER::Failure::silence:
+    case BootLink::Failure::none:
+    case BootLink::Failure::silence:
         return {"no-answer",
                 "the device on " + n.port + " stopped answering while " + what + " ("
-                    + std::to_string(Tarm_SER::max_block_tries) + " tries of the block)"};
-    case Tarm_SER::Failure::garbled:
+                    + std::to_string(DeviceSession::block_tries()) + " tries of the block)"};
+    case BootLink::Failure::garbled:
         return {"bad-answer",
                 "the device on " + n.port + " gave damaged answers (short, or a wrong checksum) while " + what + " ("
-                    + std::to_string(Tarm_SER::max_block_tries) + " tries of the block)"};
-    case Tarm_SER::Failure::refused:
+                    + std::to_string(DeviceSession::block_tries()) + " tries of the block)"};
+    case BootLink::Failure::refused:
         return {"block-refused",
                 "the device on " + n.port + " refused the block while " + what + " ("
-                    + std::to_string(Tarm_SER::max_block_tries) + " tries)"};
-    case Tarm_SER::Failure::port:
+                    + std::to_string(DeviceSession::block_tries()) + " tries)"};
+    case BootLink::Failure::port:
         return {"port-lost",
                 "the line to " + n.port + " failed while " + what + ": " + reason(f.error)
                     + " (was the device or its adapter unplugged?)"};

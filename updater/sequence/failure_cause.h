@@ -1,6 +1,6 @@
 #pragma once
 
-#include "updater/sequence/auto_update.h"
+#include "updater/sequence/run_failure.h"
 
 #include <string>
 

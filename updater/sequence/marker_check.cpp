@@ -11,7 +11,7 @@ namespace {
 constexpr std::chrono::milliseconds marker_wait{1000};
 } // namespace
 
-MarkerCheck check_marker(Tarm_SER& worker, const std::function<void()>& wait_step)
+MarkerCheck read_marker(Tarm_SER& worker, const std::function<void()>& wait_step)
 {
     worker.read_protection();
     // On a real line the answer alone takes 22 ms, and the device and a USB adapter add their

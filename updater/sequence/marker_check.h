@@ -19,6 +19,7 @@ struct MarkerCheck {
 // A marker that allows writing: neither cleared (0) nor blank or read-protected (all ones).
 constexpr bool marker_allows_writing(std::uint32_t marker) { return marker != 0 && marker != 0xFFFFFFFF; }
 
-// Runs the check on an idle, started worker; wait_step is called between looks at the worker
-// and must let about 10 ms pass.
-MarkerCheck check_marker(Tarm_SER& worker, const std::function<void()>& wait_step);
+// Reads the marker through an idle, started worker and judges it; wait_step is called between
+// looks at the worker and must let about 10 ms pass. DeviceSession::check_marker is the way in
+// for the front ends.
+MarkerCheck read_marker(Tarm_SER& worker, const std::function<void()>& wait_step);

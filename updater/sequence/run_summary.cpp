@@ -89,7 +89,7 @@ std::string summary_note(const RunSummary& summary, std::size_t listed)
 
 bool stage_not_done(StageCode code) { return code == StageCode::waiting; }
 
-RunSummary summarise_run(const AutoUpdate& sequence, const UpdateOptions& options, const SectionReader::Pause& pause)
+RunSummary summarise_run(const AutoUpdate& sequence, const UpdateOptions& options, const DeviceSession::Pause& pause)
 {
     RunSummary summary;
     if (sequence.succeeded()) {
@@ -105,9 +105,8 @@ RunSummary summarise_run(const AutoUpdate& sequence, const UpdateOptions& option
     if (failure.kind == RunFailure::Kind::mismatch && failure.section == 1) {
         std::string why;
         const std::optional<BankImageContents> project = project_image(options.Proj_File, why);
-        const std::optional<NamedMismatch> named = project
-            ? name_configuration_mismatch(sequence, *project, options.Com_Port, pause, [] { return false; })
-            : std::nullopt;
+        const std::optional<NamedMismatch> named
+            = project ? name_configuration_mismatch(sequence, *project, pause, [] { return false; }) : std::nullopt;
         if (!project)
             summary.cause += "; what differs cannot be named: " + why;
         if (named) {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "updater/sequence/auto_update.h"
-#include "updater/sequence/device_image.h"
+#include "updater/sequence/device_session.h"
 
 #include <string>
 #include <vector>
@@ -24,7 +24,7 @@ struct RunSummary {
 // The summary of a run that has returned. After a configuration read-back that differed, the
 // device's image is read out of the read-back (and the rest of it through the run's worker, with
 // these pauses) and compared with the project's image file; nothing is written.
-RunSummary summarise_run(const AutoUpdate& sequence, const UpdateOptions& options, const SectionReader::Pause& pause);
+RunSummary summarise_run(const AutoUpdate& sequence, const UpdateOptions& options, const DeviceSession::Pause& pause);
 
 // The summary as the window shows it below the stages: "Update complete." or "Update failed: "
 // and the cause, what differs (at most `listed` of them, then how many more), and the next step.

@@ -6,6 +6,7 @@
 
 // What the update sequence needs of its window: the three status labels, the progress bar,
 // the hidden port box, the transfer timer and a way to handle the window's pending events.
+// The port box shows the port; the device session takes the port from the options.
 class SequenceView {
 public:
     virtual ~SequenceView() = default;
@@ -14,7 +15,6 @@ public:
     virtual void set_progress(int percent) = 0;
 
     virtual void set_port_box(const std::string& text) = 0;
-    virtual std::string port_box() const = 0;
 
     // The 100 ms transfer timer; each tick calls AutoUpdate::T_AutoTimer.
     virtual void start_transfer_timer() = 0;

@@ -249,8 +249,6 @@ void TFUpdate::set_progress(int percent) { GPB->setValue(percent); }
 
 void TFUpdate::set_port_box(const std::string& text) { CB_ComPort->setEditText(QString::fromStdString(text)); }
 
-std::string TFUpdate::port_box() const { return CB_ComPort->currentText().toStdString(); }
-
 void TFUpdate::start_transfer_timer() { T_Auto->start(); }
 
 void TFUpdate::stop_transfer_timer() { T_Auto->stop(); }

@@ -50,7 +50,6 @@ public:
     void show_status(const StatusLook& init, const StatusLook& firmware, const StatusLook& project) override;
     void set_progress(int percent) override;
     void set_port_box(const std::string& text) override;
-    std::string port_box() const override;
     void start_transfer_timer() override;
     void stop_transfer_timer() override;
     bool transfer_timer_running() const override;

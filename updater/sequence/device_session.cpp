@@ -1,0 +1,125 @@
+#include "updater/sequence/device_session.h"
+
+#include "updater/transfer/tarm_ser.h"
+
+#include <utility>
+
+namespace {
+
+constexpr std::chrono::milliseconds step{10};
+
+} // namespace
+
+DeviceSession::DeviceSession(std::string port, std::chrono::milliseconds answer_timeout)
+    : port_(std::move(port)), answer_timeout_(answer_timeout)
+{
+}
+
+DeviceSession::~DeviceSession() = default;
+
+int DeviceSession::block_tries() { return Tarm_SER::max_block_tries; }
+
+bool DeviceSession::open(const Pause& pause, std::chrono::milliseconds connect_pause)
+{
+    worker_ = std::make_unique<Tarm_SER>();
+    worker_->Com_Port = port_;
+    worker_->answer_timeout = answer_timeout_;
+    worker_->start();
+    if (connect_pause.count() > 0)
+        pause(connect_pause);
+    // A busy machine (or a caller's shortened pause) may not have given the worker its time
+    // yet: the verdict waits for the attempt itself, bounded in time, not in steps.
+    const auto deadline = std::chrono::steady_clock::now() + attempt_bound;
+    while (!worker_->port_tried() && std::chrono::steady_clock::now() < deadline)
+        pause(step);
+    if (worker_->res_connessione() == 1)
+        return true;
+    failure_ = {};
+    failure_.kind = RunFailure::Kind::port;
+    failure_.error = worker_->open_error();
+    return false;
+}
+
+MarkerCheck DeviceSession::check_marker(const std::function<void()>& wait_step)
+{
+    const MarkerCheck check = read_marker(*worker_, wait_step);
+    if (!check.accepted) {
+        failure_ = {};
+        failure_.kind = RunFailure::Kind::marker;
+        // A read that never ended heard nothing in time.
+        failure_.link = check.ended ? worker_->last_failure() : BootLink::Failure::silence;
+        failure_.error = check.ended ? worker_->failure_error() : 0;
+        failure_.marker = check.marker;
+    }
+    return check;
+}
+
+bool DeviceSession::start_write(std::uint8_t section, std::span<const std::uint8_t> bytes, std::int32_t& Dim)
+{
+    section_ = section;
+    reading_ = false;
+    return worker_->write_mem_prg(section, bytes, Dim) == 1;
+}
+
+bool DeviceSession::start_read(std::uint8_t section, std::int32_t Dim)
+{
+    section_ = section;
+    reading_ = true;
+    return worker_->read_mem_prg(section, Dim) == 1;
+}
+
+DeviceSession::Progress DeviceSession::progress() const
+{
+    Progress p;
+    if (!worker_)
+        return p;
+    // The state first: a worker back at rest has published its indices.
+    p.running = worker_->stato.load(std::memory_order_acquire) != Tarm_SER::idle;
+    const std::uint32_t start = worker_->indice_memoria_start.load();
+    p.done = worker_->indice_memoria.load() - start;
+    p.total = worker_->indice_memoria_end.load() - start;
+    return p;
+}
+
+bool DeviceSession::transfer_complete()
+{
+    if (worker_->indice_memoria.load() >= worker_->indice_memoria_end.load())
+        return true;
+    failure_ = {};
+    failure_.kind = RunFailure::Kind::transfer;
+    failure_.section = section_;
+    failure_.reading = reading_;
+    failure_.link = worker_->last_failure();
+    failure_.error = worker_->failure_error();
+    failure_.address = worker_->indice_memoria.load();
+    return false;
+}
+
+const std::vector<std::uint8_t>& DeviceSession::read_back() const { return worker_->read_back(); }
+
+bool DeviceSession::read_section(std::uint8_t section, std::uint32_t length, std::vector<std::uint8_t>& bytes,
+                                 const Pause& pause, const std::function<bool()>& stop_asked)
+{
+    if (!start_read(section, static_cast<std::int32_t>(length))) {
+        failure_ = {};
+        failure_.kind = RunFailure::Kind::file_refused;
+        failure_.section = section;
+        return false;
+    }
+    while (progress().running) {
+        if (stop_asked()) {
+            stop(); // after the block on the line; nothing is written to the device
+            interrupted_ = true;
+            return false;
+        }
+        pause(step);
+    }
+    if (!transfer_complete())
+        return false;
+    bytes = read_back();
+    return true;
+}
+
+void DeviceSession::stop() { worker_->stop(); }
+
+void DeviceSession::reset() { worker_->reset_scheda(); }

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "updater/sequence/marker_check.h"
+#include "updater/sequence/run_failure.h"
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+class Tarm_SER;
+
+// One converter in boot mode on one serial port, as every front end uses it: the window's
+// update, brevolt-update's flash, verify and read-config, and the naming of a configuration
+// that read back different. It opens the port, checks the device marker, writes a section
+// from bytes, reads one into bytes and resets the device; the worker that speaks the boot
+// loader's link on its own thread is its own, and nothing else reaches it.
+//
+// A session is driven from one thread. A transfer is started, then waited for: by the caller,
+// looking at progress() between its own steps (the window's 100 ms timer), or by read_section,
+// which waits itself.
+class DeviceSession {
+public:
+    // What the caller does while it waits: lets time pass (and, in a window, events run).
+    using Pause = std::function<void(std::chrono::milliseconds)>;
+
+    // answer_timeout: how long a silent device is waited for, per try, before a block counts as
+    // failed; zero keeps the link's own bound.
+    explicit DeviceSession(std::string port, std::chrono::milliseconds answer_timeout = {});
+    ~DeviceSession();
+    DeviceSession(const DeviceSession&) = delete;
+    DeviceSession& operator=(const DeviceSession&) = delete;
+
+    const std::string& port() const { return port_; }
+
+    // How often a block is tried in a row before a transfer ends short.
+    static int block_tries();
+
+    // Starts the worker, which opens the port as its first act, and pauses `connect_pause`
+    // (the time the window's sequence gives it; zero for none); then, as a busy machine may not
+    // have given the worker that time yet, it waits for the attempt itself, up to
+    // attempt_bound. True when the port is open; failure() says why not.
+    static constexpr std::chrono::milliseconds attempt_bound{1200};
+    bool open(const Pause& pause, std::chrono::milliseconds connect_pause);
+    // Whether open() was called: the worker exists.
+    bool opened() const { return worker_ != nullptr; }
+
+    // Reads the device marker and judges it (see MarkerCheck); wait_step lets about 10 ms pass.
+    // On a refusal failure() says why.
+    MarkerCheck check_marker(const std::function<void()>& wait_step);
+
+    // Transfers. A start is refused (false, nothing sent) for an unknown section, nothing to
+    // write, more than the section holds, or a read longer than the section. Dim: the length,
+    // set by a write to the bytes' length; a read of 0 takes the whole section.
+    bool start_write(std::uint8_t section, std::span<const std::uint8_t> bytes, std::int32_t& Dim);
+    bool start_read(std::uint8_t section, std::int32_t Dim);
+
+    // How far the transfer that runs (or ran last) has come.
+    struct Progress {
+        std::uint32_t done = 0; // bytes
+        std::uint32_t total = 0;
+        bool running = false;
+    };
+    Progress progress() const;
+    // Whether the transfer that ended covered its whole range; if not, failure() says why.
+    bool transfer_complete();
+    // What the last read brought, in whole blocks; only while no transfer runs.
+    const std::vector<std::uint8_t>& read_back() const;
+
+    // Reads the first `length` bytes of the section into bytes, waiting with `pause` and asking
+    // stop_asked between steps (a stop ends the read after the block on the line: false, and
+    // interrupted() says so). False when the device did not give them all (failure() says why).
+    bool read_section(std::uint8_t section, std::uint32_t length, std::vector<std::uint8_t>& bytes,
+                      const Pause& pause, const std::function<bool()>& stop_asked);
+    bool interrupted() const { return interrupted_; }
+
+    // Ends a running transfer after the block on the line; the worker takes nothing more.
+    void stop();
+    // Tells the device to leave boot mode.
+    void reset();
+
+    // Why the last operation that failed did: the port, the marker, or a transfer (with the
+    // section, the direction and the address it reached). Kind none while nothing failed.
+    const RunFailure& failure() const { return failure_; }
+
+private:
+    std::string port_;
+    std::chrono::milliseconds answer_timeout_;
+    std::unique_ptr<Tarm_SER> worker_;
+    RunFailure failure_;
+    std::uint8_t section_ = 0;
+    bool reading_ = false;
+    bool interrupted_ = false;
+};
