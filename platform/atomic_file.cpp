@@ -130,26 +130,23 @@ FileReplacement::FileReplacement(std::string path) : path_(std::move(path))
         t = named_temporary(path_);
     if (t.fd < 0)
         fail(errno, path_);
-    fd_ = t.fd;
+    fd_.reset(t.fd);
     name_ = std::move(t.name);
 
-    if (::fchmod(fd_, replacement_mode(path_)) != 0)
+    if (::fchmod(fd_.get(), replacement_mode(path_)) != 0)
         abandon(errno);
 }
 
 FileReplacement::~FileReplacement()
 {
-    if (fd_ >= 0)
-        ::close(fd_);
+    fd_.reset();
     if (!name_.empty())
         ::unlink(name_.c_str());
 }
 
 void FileReplacement::abandon(int err)
 {
-    if (fd_ >= 0)
-        ::close(fd_);
-    fd_ = -1;
+    fd_.reset();
     if (!name_.empty())
         ::unlink(name_.c_str());
     name_.clear();
@@ -158,20 +155,20 @@ void FileReplacement::abandon(int err)
 
 void FileReplacement::reserve(std::size_t bytes)
 {
-    if (fd_ < 0)
+    if (!fd_.valid())
         fail(EBADF, path_);
     if (bytes <= reserved_)
         return;
-    if (const int err = ::posix_fallocate(fd_, 0, static_cast<off_t>(bytes)); err != 0)
+    if (const int err = ::posix_fallocate(fd_.get(), 0, static_cast<off_t>(bytes)); err != 0)
         abandon(err);
     reserved_ = bytes;
 }
 
 void FileReplacement::write(std::string_view bytes)
 {
-    if (fd_ < 0)
+    if (!fd_.valid())
         fail(EBADF, path_);
-    if (!write_all(fd_, bytes.data(), bytes.size()))
+    if (!write_all(fd_.get(), bytes.data(), bytes.size()))
         abandon(errno);
     written_ += bytes.size();
 }
@@ -179,11 +176,11 @@ void FileReplacement::write(std::string_view bytes)
 // The content on the disk, without the room reserved beyond it.
 void FileReplacement::finish_content()
 {
-    if (fd_ < 0)
+    if (!fd_.valid())
         fail(EBADF, path_);
-    if (reserved_ > written_ && ::ftruncate(fd_, static_cast<off_t>(written_)) != 0)
+    if (reserved_ > written_ && ::ftruncate(fd_.get(), static_cast<off_t>(written_)) != 0)
         abandon(errno);
-    if (::fsync(fd_) != 0)
+    if (::fsync(fd_.get()) != 0)
         abandon(errno);
 }
 
@@ -191,31 +188,28 @@ void FileReplacement::commit_as_new()
 {
     finish_content();
     // A link never replaces what stands at its name.
-    const int linked = unnamed_ ? ::linkat(AT_FDCWD, ("/proc/self/fd/" + std::to_string(fd_)).c_str(), AT_FDCWD,
+    const int linked = unnamed_ ? ::linkat(AT_FDCWD, ("/proc/self/fd/" + std::to_string(fd_.get())).c_str(), AT_FDCWD,
                                            path_.c_str(), AT_SYMLINK_FOLLOW)
                                 : ::link(name_.c_str(), path_.c_str());
     if (linked != 0)
         abandon(errno);
-    const int closed = ::close(fd_);
-    fd_ = -1;
+    const int closed = fd_.close() ? 0 : errno;
     if (!name_.empty())
         ::unlink(name_.c_str());
     name_.clear();
     if (closed != 0)
-        fail(errno, path_);
+        fail(closed, path_);
 }
 
 void FileReplacement::commit()
 {
     finish_content();
-    Temporary t{fd_, {}};
+    Temporary t{fd_.get(), {}};
     if (unnamed_ && !link_temporary(t, path_))
         abandon(errno);
     if (unnamed_)
         name_ = std::move(t.name);
-    const int closed = ::close(fd_);
-    fd_ = -1;
-    if (closed != 0)
+    if (!fd_.close())
         abandon(errno);
     if (::rename(name_.c_str(), path_.c_str()) != 0)
         abandon(errno);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/descriptor.h"
+
 #include <string>
 #include <string_view>
 
@@ -30,7 +32,7 @@ private:
     void finish_content();
 
     std::string path_;
-    int fd_ = -1;
+    Descriptor fd_;
     std::string name_; // the temporary file's name; empty while it has none
     bool unnamed_ = false;
     std::size_t written_ = 0;

@@ -1,5 +1,7 @@
 #include "platform/port_list.h"
 
+#include "platform/descriptor.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
@@ -34,15 +36,11 @@ SplitName split(const std::string& name)
 // refuses a second opener), or closed to this user.
 bool port_exists(const std::string& path)
 {
-    const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
+    const Descriptor fd(::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+    if (!fd.valid())
         return errno == EBUSY || errno == EACCES || errno == EPERM;
-    if (::isatty(fd) == 0) {
-        ::close(fd);
-        return false;
-    }
-    ::close(fd); // whether another program holds its lock or not, the port is there
-    return true;
+    // Whether another program holds its lock or not, a terminal there is the port.
+    return ::isatty(fd.get()) != 0;
 }
 
 } // namespace

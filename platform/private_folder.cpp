@@ -1,5 +1,6 @@
 #include "platform/private_folder.h"
 
+#include "platform/descriptor.h"
 #include "platform/folder_moves.h"
 
 #include <cerrno>
@@ -69,20 +70,19 @@ int remove_abandoned_folders(const std::string& parent, const std::string& prefi
     const auto now = std::chrono::system_clock::now();
     for (const auto& [name, final_name] : candidates) {
         const std::string path = parent + "/" + name;
-        const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (fd < 0)
+        const Descriptor fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (!fd.valid())
             continue;
         struct stat st {};
-        const bool ours = ::fstat(fd, &st) == 0 && st.st_uid == ::geteuid();
+        const bool ours = ::fstat(fd.get(), &st) == 0 && st.st_uid == ::geteuid();
         const auto changed = std::chrono::system_clock::time_point(
             std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::seconds(st.st_mtim.tv_sec)));
         // A lock taken means no living process holds the folder.
-        if (ours && (final_name || now - changed > lock_grace) && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        if (ours && (final_name || now - changed > lock_grace) && ::flock(fd.get(), LOCK_EX | LOCK_NB) == 0) {
             std::error_code ec;
             if (fs::remove_all(path, ec) > 0 && !ec)
                 ++removed;
         }
-        ::close(fd);
     }
     return removed;
 }
@@ -102,9 +102,9 @@ PrivateFolder::PrivateFolder(const std::string& parent, const std::string& prefi
     } catch (const std::system_error& e) {
         fail(e.code().value(), parent);
     }
-    lock_fd_ = ::open(first.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    int err = lock_fd_ < 0 ? errno : 0;
-    if (!err && ::flock(lock_fd_, LOCK_EX | LOCK_NB) != 0)
+    lock_.reset(::open(first.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    int err = lock_.valid() ? 0 : errno;
+    if (!err && ::flock(lock_.get(), LOCK_EX | LOCK_NB) != 0)
         err = errno;
     for (int attempt = 0; !err && path_.empty(); ++attempt) {
         const std::string name = parent + "/" + prefix + "-" + random_letters(6);
@@ -115,8 +115,7 @@ PrivateFolder::PrivateFolder(const std::string& parent, const std::string& prefi
             err = renamed;
     }
     if (err) {
-        if (lock_fd_ >= 0)
-            ::close(lock_fd_);
+        lock_.reset();
         ::rmdir(first.c_str());
         fail(err, parent);
     }
@@ -126,5 +125,4 @@ PrivateFolder::~PrivateFolder()
 {
     std::error_code ec;
     fs::remove_all(path_, ec);
-    ::close(lock_fd_);
 }

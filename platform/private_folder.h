@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/descriptor.h"
+
 #include <string>
 
 // A folder of this process's own (mode 0700) for files it needs on the way, removed with all it
@@ -18,7 +20,7 @@ public:
 
 private:
     std::string path_;
-    int lock_fd_ = -1;
+    Descriptor lock_; // held as long as this lives: the folder's lock
 };
 
 // The folder for files of this process's own: $TMPDIR, or /tmp when that is not set.

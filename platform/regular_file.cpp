@@ -58,29 +58,24 @@ RegularFileReader::RegularFileReader(const std::string& path) : path_(path)
 
     // Non-blocking, so that a FIFO swapped in since the check cannot hold the open; it makes
     // no difference to reading a regular file.
-    fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd_ < 0)
+    fd_.reset(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!fd_.valid())
         throw FileReadError(path, error_text(errno));
     struct stat st {};
-    if (::fstat(fd_, &st) != 0) {
-        const int err = errno;
-        ::close(fd_);
-        throw FileReadError(path, error_text(err));
-    }
-    if (!S_ISREG(st.st_mode)) {
-        ::close(fd_);
+    if (::fstat(fd_.get(), &st) != 0)
+        throw FileReadError(path, error_text(errno));
+    if (!S_ISREG(st.st_mode))
         throw FileReadError(path, "not a regular file but " + file_kind_text(st.st_mode));
-    }
     size_ = static_cast<std::uint64_t>(st.st_size);
 }
 
-RegularFileReader::~RegularFileReader() { ::close(fd_); }
+RegularFileReader::~RegularFileReader() = default;
 
 std::size_t RegularFileReader::read(char* buffer, std::size_t size)
 {
     std::size_t done = 0;
     while (done < size) {
-        const ssize_t n = ::read(fd_, buffer + done, size - done);
+        const ssize_t n = ::read(fd_.get(), buffer + done, size - done);
         if (n < 0) {
             if (errno == EINTR)
                 continue;

@@ -37,19 +37,19 @@ void StopSignalReader::unblock(const std::vector<int>& which)
 StopSignalReader::StopSignalReader(const std::vector<int>& which)
 {
     const sigset_t set = set_of(which);
-    fd_ = signalfd(-1, &set, SFD_NONBLOCK | SFD_CLOEXEC);
-    if (fd_ < 0)
+    fd_.reset(signalfd(-1, &set, SFD_NONBLOCK | SFD_CLOEXEC));
+    if (!fd_.valid())
         throw std::system_error(errno, std::generic_category(), "signalfd");
 }
 
-StopSignalReader::~StopSignalReader() { ::close(fd_); }
+StopSignalReader::~StopSignalReader() = default;
 
 std::vector<int> StopSignalReader::take()
 {
     std::vector<int> taken;
     signalfd_siginfo info;
     for (;;) {
-        const ssize_t got = ::read(fd_, &info, sizeof info);
+        const ssize_t got = ::read(fd_.get(), &info, sizeof info);
         if (got < 0 && errno == EINTR)
             continue;
         if (got != static_cast<ssize_t>(sizeof info))

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/descriptor.h"
+
 #include <initializer_list>
 #include <vector>
 
@@ -28,10 +30,10 @@ public:
     StopSignalReader& operator=(const StopSignalReader&) = delete;
 
     // Readable while a request is pending: for an event loop or poll to wait on.
-    int fd() const { return fd_; }
+    int fd() const { return fd_.get(); }
     // The signals that arrived since the last call, in order; never waits.
     std::vector<int> take();
 
 private:
-    int fd_ = -1;
+    Descriptor fd_;
 };

@@ -108,25 +108,24 @@ void SerialPort::open()
     const int fd = ::open(device_name_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         fail(errno, device_name_);
-    fd_ = fd;
+    fd_.reset(fd);
     try {
         struct stat st {};
-        if (fstat(fd_, &st) != 0)
+        if (fstat(fd_.get(), &st) != 0)
             fail(errno, device_name_);
-        if (!S_ISCHR(st.st_mode) || !isatty(fd_))
+        if (!S_ISCHR(st.st_mode) || !isatty(fd_.get()))
             fail(ENOTTY, device_name_);
         // Every opener of a port takes this lock, so a second one finds the port held.
-        if (flock(fd_, LOCK_EX | LOCK_NB) != 0)
+        if (flock(fd_.get(), LOCK_EX | LOCK_NB) != 0)
             fail(errno == EWOULDBLOCK ? EBUSY : errno, device_name_);
         apply_settings();
         // Opening a tty raises the modem lines; they stay off until the caller sets DTR.
         int lines = TIOCM_DTR | TIOCM_RTS;
-        if (ioctl(fd_, TIOCMBIC, &lines) != 0 && errno != ENOTTY && errno != EINVAL)
+        if (ioctl(fd_.get(), TIOCMBIC, &lines) != 0 && errno != ENOTTY && errno != EINVAL)
             fail(errno, device_name_);
-        low_latency_ = ask_low_latency(fd_);
+        low_latency_ = ask_low_latency(fd_.get());
     } catch (...) {
-        ::close(fd_);
-        fd_ = -1;
+        fd_.reset();
         throw;
     }
 }
@@ -134,7 +133,7 @@ void SerialPort::open()
 void SerialPort::apply_settings()
 {
     termios tio{};
-    if (tcgetattr(fd_, &tio) != 0)
+    if (tcgetattr(fd_.get(), &tio) != 0)
         fail(errno, device_name_);
     cfmakeraw(&tio);
 
@@ -169,7 +168,7 @@ void SerialPort::apply_settings()
     }
     tio.c_cc[VMIN] = 0;
     tio.c_cc[VTIME] = 0;
-    if (tcsetattr(fd_, TCSANOW, &tio) != 0)
+    if (tcsetattr(fd_.get(), TCSANOW, &tio) != 0)
         fail(errno, device_name_);
 }
 
@@ -177,8 +176,7 @@ void SerialPort::close()
 {
     if (!is_open())
         return;
-    ::close(fd_); // the lock goes with the descriptor
-    fd_ = -1;
+    fd_.reset(); // the lock goes with the descriptor
     low_latency_ = false;
 }
 
@@ -187,19 +185,19 @@ void SerialPort::set_dtr(bool on)
     if (!is_open())
         fail(EBADF, "port not open");
     int line = TIOCM_DTR;
-    if (ioctl(fd_, on ? TIOCMBIS : TIOCMBIC, &line) != 0 && errno != ENOTTY && errno != EINVAL)
+    if (ioctl(fd_.get(), on ? TIOCMBIS : TIOCMBIC, &line) != 0 && errno != ENOTTY && errno != EINVAL)
         fail(errno, device_name_);
 }
 
 void SerialPort::purge_input()
 {
-    if (is_open() && tcflush(fd_, TCIFLUSH) != 0)
+    if (is_open() && tcflush(fd_.get(), TCIFLUSH) != 0)
         fail(errno, device_name_);
 }
 
 void SerialPort::purge_output()
 {
-    if (is_open() && tcflush(fd_, TCOFLUSH) != 0)
+    if (is_open() && tcflush(fd_.get(), TCOFLUSH) != 0)
         fail(errno, device_name_);
 }
 
@@ -208,7 +206,7 @@ int SerialPort::bytes_waiting() const
     if (!is_open())
         return -1;
     int count = 0;
-    if (ioctl(fd_, FIONREAD, &count) != 0)
+    if (ioctl(fd_.get(), FIONREAD, &count) != 0)
         fail(errno, device_name_);
     return count;
 }
@@ -219,7 +217,7 @@ bool SerialPort::wait_for_input(std::chrono::microseconds timeout)
         return false;
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     for (;;) {
-        pollfd p{fd_, POLLIN, 0};
+        pollfd p{fd_.get(), POLLIN, 0};
         const auto left = std::max(
             std::chrono::duration_cast<std::chrono::nanoseconds>(deadline - std::chrono::steady_clock::now()),
             std::chrono::nanoseconds(0));
@@ -242,7 +240,7 @@ int SerialPort::read(std::uint8_t* buffer, int n)
     if (n <= 0)
         return 0;
     for (;;) {
-        const ssize_t got = ::read(fd_, buffer, static_cast<size_t>(n));
+        const ssize_t got = ::read(fd_.get(), buffer, static_cast<size_t>(n));
         if (got >= 0)
             return static_cast<int>(got);
         if (errno == EAGAIN || errno == EWOULDBLOCK)
@@ -260,7 +258,7 @@ int SerialPort::write(const std::uint8_t* buffer, int n)
     const auto deadline = clock::now() + std::chrono::milliseconds(write_timeout_ms_);
     int done = 0;
     while (done < n) {
-        const ssize_t put = ::write(fd_, buffer + done, static_cast<size_t>(n - done));
+        const ssize_t put = ::write(fd_.get(), buffer + done, static_cast<size_t>(n - done));
         if (put > 0) {
             done += static_cast<int>(put);
             continue;
@@ -273,7 +271,7 @@ int SerialPort::write(const std::uint8_t* buffer, int n)
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock::now());
         if (left.count() <= 0)
             return -1;
-        pollfd p{fd_, POLLOUT, 0};
+        pollfd p{fd_.get(), POLLOUT, 0};
         if (poll(&p, 1, static_cast<int>(left.count())) < 0 && errno != EINTR)
             fail(errno, device_name_);
     }

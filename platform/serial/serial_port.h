@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/descriptor.h"
+
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -42,7 +44,7 @@ public:
     void open();
     // Closes the port if it is open, else nothing.
     void close();
-    bool is_open() const { return fd_ >= 0; }
+    bool is_open() const { return fd_.valid(); }
     // The driver keeps the port at low latency: the last open asked for it and the driver says
     // so. USB serial adapters then hand over what they receive within a millisecond instead of
     // at their latency timer (16 ms on many). False while closed.
@@ -83,6 +85,6 @@ private:
     int stop_bits_ = 1;
     FlowControl flow_ = FlowControl::None;
     int write_timeout_ms_ = default_timeout_ms;
-    int fd_ = -1;
+    Descriptor fd_;
     bool low_latency_ = false;
 };

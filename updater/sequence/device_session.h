@@ -73,8 +73,8 @@ public:
     // Reads the first `length` bytes of the section into bytes, waiting with `pause` and asking
     // stop_asked between steps (a stop ends the read after the block on the line: false, and
     // interrupted() says so). False when the device did not give them all (failure() says why).
-    bool read_section(std::uint8_t section, std::uint32_t length, std::vector<std::uint8_t>& bytes,
-                      const Pause& pause, const std::function<bool()>& stop_asked);
+    bool read_section(std::uint8_t section, std::uint32_t length, std::vector<std::uint8_t>& bytes, const Pause& pause,
+                      const std::function<bool()>& stop_asked);
     bool interrupted() const { return interrupted_; }
 
     // Ends a running transfer after the block on the line; the worker takes nothing more.
