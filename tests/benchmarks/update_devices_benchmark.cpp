@@ -8,7 +8,7 @@
 
 #include "tests/support/sim_process.h"
 #include "tests/support/temp_dir.h"
-#include "updater/cli/update_run.h"
+#include "updater/cli/brevolt_update.h"
 #include "updater/sequence/auto_update.h"
 #include "updater/sequence/sequence_view.h"
 

@@ -2,6 +2,8 @@
 #include "tests/brevolt_update/update_fixture.h"
 #include "tests/support/pty_pair.h"
 #include "updater/cli/doctor.h"
+#include "updater/cli/doctor_advice.h"
+#include "updater/cli/doctor_report.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "tests/support/sim_process.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_bytes.h"
-#include "updater/cli/update_run.h"
+#include "updater/cli/brevolt_update.h"
 
 #include <gtest/gtest.h>
 

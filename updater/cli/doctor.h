@@ -72,15 +72,3 @@ struct DoctorSettings {
 // Examines one port: describes it, opens it (Tarm_SER::set_line, then DTR on) and times the
 // marker reads. A port the user asked to stop at ends with the cause "interrupted".
 PortFindings examine_port(const std::string& port, const DoctorSettings& settings);
-
-// What to do about what was found, each a sentence or two and the commands to run; empty when
-// there is nothing to do.
-std::vector<std::string> doctor_advice(const PortFindings& f);
-
-// One port's block of lines, and its JSON object on one line; each ends with a line end.
-std::string doctor_text(const PortFindings& f);
-std::string doctor_json(const PortFindings& f);
-
-// brevolt-update doctor PORT...: each port's block (or JSON line) as soon as it is examined.
-// Returns the exit status: 0 when every port answered every marker read, else 1.
-int run_doctor(const std::vector<std::string>& ports, bool json, std::ostream& out, const DoctorSettings& settings);

@@ -1,6 +1,6 @@
 #include "platform/stop_signals.h"
 #include "platform/terminal.h"
-#include "updater/cli/update_run.h"
+#include "updater/cli/brevolt_update.h"
 
 #include <csignal>
 #include <exception>

@@ -1,14 +1,11 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 
-class Tarm_SER;
-
-// The device marker check: the worker reads the marker, and the check waits for the read to
-// end for as long as the reader may take to give up, and a margin. It passes when the read
-// ended without a failed command on a marker that is neither cleared (0) nor blank or
-// read-protected (all ones).
+// The device marker check (DeviceSession::check_marker): the worker reads the marker, and the
+// check waits for the read to end for as long as the reader may take to give up, and a margin.
+// It passes when the read ended without a failed command on a marker that is neither cleared
+// (0) nor blank or read-protected (all ones).
 struct MarkerCheck {
     bool accepted = false;
     bool ended = false; // the read ended within the wait
@@ -18,8 +15,3 @@ struct MarkerCheck {
 
 // A marker that allows writing: neither cleared (0) nor blank or read-protected (all ones).
 constexpr bool marker_allows_writing(std::uint32_t marker) { return marker != 0 && marker != 0xFFFFFFFF; }
-
-// Reads the marker through an idle, started worker and judges it; wait_step is called between
-// looks at the worker and must let about 10 ms pass. DeviceSession::check_marker is the way in
-// for the front ends.
-MarkerCheck read_marker(Tarm_SER& worker, const std::function<void()>& wait_step);

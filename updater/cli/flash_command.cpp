@@ -1,4 +1,4 @@
-#include "updater/cli/update_run.h"
+#include "updater/cli/flash_command.h"
 
 #include "platform/json_text.h"
 #include "platform/message_text.h"
@@ -10,9 +10,6 @@
 #include "updater/cli/console_report.h"
 #include "updater/cli/console_view.h"
 #include "updater/cli/device_record.h"
-#include "updater/cli/doctor.h"
-#include "updater/cli/port_listing.h"
-#include "updater/cli/read_config.h"
 #include "updater/cli/run_inputs.h"
 #include "updater/sequence/configuration_mismatch.h"
 #include "updater/sequence/failure_cause.h"
@@ -95,31 +92,6 @@ Outcome outcome(const AutoUpdate& s, const CauseNames& names)
     else if (failed(s.firmware_code()))
         why = label("FIRMWARE", firmware);
     return {"FAILED", why, describe_failure(s.failure(), names)};
-}
-
-// A run that cannot start: the reason on err and, with --json, as one result object.
-int refuse(std::ostream& out, std::ostream& err, bool json, const std::string& cause, const std::string& why)
-{
-    err << "brevolt-update: " << printable_text(why) << "\n";
-    if (cause == "usage")
-        err << "Try 'brevolt-update --help'.\n";
-    if (json)
-        out << JsonFields()
-                   .integer("schema", ConsoleReport::Json_Schema)
-                   .text("time", iso_time(Clock::now()))
-                   .null("device")
-                   .text("stage", "result")
-                   .text("state", "FAILED")
-                   .integer("progress", 0)
-                   .text("result", "FAILED")
-                   .text("error", why)
-                   .text("cause", cause)
-                   .text("detail", why)
-                   .null("differences")
-                   .str()
-            << '\n'
-            << std::flush;
-    return Exit_Usage;
 }
 
 ConsoleReport::Style style_of(const CliOptions& o, const RunSettings& settings)
@@ -297,46 +269,12 @@ int run_updates(const CliOptions& o, const RunInputs& inputs, std::optional<Outp
 
 } // namespace
 
-int run_brevolt_update(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-                       const RunSettings& settings)
+int run_flash(const CliOptions& o, std::ostream& out, std::ostream& err, const RunSettings& settings)
 {
-    const CliParse parsed = parse_cli(args);
-    if (parsed.help) {
-        out << brevolt_update_usage();
-        return Exit_All_Ok;
-    }
-    if (parsed.version) {
-        out << "brevolt-update " << brevolt_version << '\n';
-        return Exit_All_Ok;
-    }
-    if (!parsed.options)
-        return refuse(out, err, parsed.json, "usage", parsed.error);
-    const CliOptions& o = *parsed.options;
-
-    if (o.command == CliOptions::Command::list_ports)
-        return list_ports(out, o.json);
-
-    if (o.command == CliOptions::Command::doctor) {
-        DoctorSettings doctor;
-        doctor.pause = settings.pause;
-        doctor.stop_asked = [&settings, asked = false]() mutable {
-            asked = asked || settings.stop_requests() > 0;
-            return asked;
-        };
-        return run_doctor(o.ports, o.json, out, doctor);
-    }
-
-    if (o.command == CliOptions::Command::read_config) {
-        if (const auto why = check_read_config_folder(o))
-            return refuse(out, err, o.json, "usage", *why);
-        ConsoleReport report(out, o.json ? ConsoleReport::Style::json : ConsoleReport::Style::plain, o.quiet, o.ports);
-        return read_config(o, report, err, settings) ? Exit_All_Ok : Exit_Device_Failed;
-    }
-
     RunInputs inputs;
     std::vector<std::string> warnings;
     if (const auto why = inputs.prepare(o, warnings))
-        return refuse(out, err, o.json, "file-unusable", *why);
+        return refuse_run(out, err, o.json, "file-unusable", *why);
 
     // The record is asked for: a line must not update a device and then lose what it received,
     // so its place and its room are taken before the first device is.
@@ -345,7 +283,7 @@ int run_brevolt_update(const std::vector<std::string>& args, std::ostream& out, 
         try {
             report_file.emplace(o.report, o.force, run_files(o, inputs), report_room(o));
         } catch (const OutputFile::Refused& e) {
-            return refuse(out, err, o.json, "file-unusable",
+            return refuse_run(out, err, o.json, "file-unusable",
                           "the report " + o.report + " " + e.what() + (e.taken() ? " (--force replaces it)" : ""));
         }
     }

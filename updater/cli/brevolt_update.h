@@ -24,6 +24,12 @@ struct RunSettings {
     std::function<int()> stop_requests = [] { return 0; };
 };
 
-// The whole program; args are the arguments after its name.
+// A run that cannot start: the reason on err (with the hint to --help for a usage error) and,
+// with --json, as one result object on out. Returns Exit_Usage.
+int refuse_run(std::ostream& out, std::ostream& err, bool json, const std::string& cause, const std::string& why);
+
+// The whole program; args are the arguments after its name. Each command's work is in a file
+// of its own: flash and verify (flash_command), read-config (read_config), doctor
+// (doctor, doctor_advice, doctor_report), list-ports (port_listing).
 int run_brevolt_update(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                        const RunSettings& settings);

@@ -1,0 +1,110 @@
+#include "updater/cli/doctor_report.h"
+
+#include "platform/json_text.h"
+#include "platform/message_text.h"
+#include "updater/cli/console_report.h"
+#include "updater/cli/doctor_advice.h"
+#include "updater/cli/port_listing.h"
+#include "updater/sequence/failure_cause.h"
+
+#include <ostream>
+
+namespace {
+
+std::string json_strings(const std::vector<std::string>& texts)
+{
+    std::vector<std::string> values;
+    for (const std::string& t : texts)
+        values.push_back(json_string(t));
+    return json_array(values);
+}
+
+} // namespace
+
+std::string doctor_text(const PortFindings& f)
+{
+    const SerialPortInfo& p = f.info;
+    std::string text = f.port + "\n";
+    if (p.device != f.port)
+        text += "  device: " + p.device + "\n";
+    if (!p.stable_name.empty())
+        text += "  stable name: " + p.stable_name + "\n";
+    if (!p.driver.empty())
+        text += "  driver: " + p.driver + "\n";
+    if (p.usb)
+        text += "  USB: " + usb_text(p) + "\n";
+    if (p.latency_timer_ms >= 0)
+        text += "  latency timer: " + std::to_string(p.latency_timer_ms) + " ms\n";
+    if (f.cause != "interrupted" || f.opened)
+        text += f.opened
+            ? std::string("  opens: yes, low latency ") + (f.low_latency ? "granted" : "not granted") + "\n"
+            : std::string("  opens: no\n");
+    if (f.reads > 0) {
+        text += "  marker: " + (f.marker ? marker_text(*f.marker) : std::string("none read")) + " ("
+            + std::to_string(f.round_trips_ms.size()) + " of " + std::to_string(f.reads) + " reads answered)\n";
+    }
+    if (const auto r = round_trips(f))
+        text += "  round trip: median " + ms_text(r->median_ms) + ", worst " + ms_text(r->worst_ms) + "; on the wire "
+            + ms_text(marker_read_wire_ms()) + " (median " + ratio_text(r->median_ms / marker_read_wire_ms())
+            + " times)\n";
+    if (!f.cause.empty())
+        text += "  cause: " + f.cause + ": " + f.detail + "\n";
+    for (const std::string& a : doctor_advice(f)) {
+        std::string indented;
+        for (char c : a)
+            indented += c == '\n' ? std::string("\n    ") : std::string(1, c);
+        text += "  advice: " + indented + "\n";
+    }
+    return text;
+}
+
+std::string doctor_json(const PortFindings& f)
+{
+    const SerialPortInfo& p = f.info;
+    const auto text_or_null = [](const std::string& t) { return t.empty() ? std::nullopt : std::optional(t); };
+    JsonFields o;
+    o.integer("schema", ConsoleReport::Json_Schema)
+        .text("port", f.port)
+        .text("device", p.device)
+        .text_or_null("stable_name", text_or_null(p.stable_name))
+        .text_or_null("driver", text_or_null(p.driver))
+        .raw("usb", usb_json(p))
+        .raw("can_open",
+             f.opened                       ? "true"
+                 : f.cause == "interrupted" ? "null"
+                                            : "false") // null: never tried
+        .text_or_null("cause", text_or_null(f.cause))
+        .text_or_null("detail", text_or_null(f.detail));
+    if (p.latency_timer_ms >= 0)
+        o.integer("latency_timer_ms", p.latency_timer_ms);
+    else
+        o.null("latency_timer_ms");
+    o.raw("low_latency",
+          !f.opened           ? "null"
+              : f.low_latency ? "true"
+                              : "false")
+        .integer("reads", f.reads)
+        .integer("answered", static_cast<std::int64_t>(f.round_trips_ms.size()))
+        .text_or_null("marker", f.marker ? std::optional(marker_text(*f.marker)) : std::nullopt);
+    if (const auto r = round_trips(f))
+        o.raw("round_trip_ms", JsonFields().number("median", r->median_ms).number("worst", r->worst_ms).str());
+    else
+        o.null("round_trip_ms");
+    o.number("wire_ms", marker_read_wire_ms()).raw("advice", json_strings(doctor_advice(f)));
+    return o.str() + "\n";
+}
+
+int run_doctor(const std::vector<std::string>& ports, bool json, std::ostream& out, const DoctorSettings& settings)
+{
+    bool all_answered = true;
+    for (std::size_t i = 0; i < ports.size(); ++i) {
+        const PortFindings f = examine_port(ports[i], settings);
+        all_answered = all_answered && answered_every_read(f);
+        if (json)
+            out << doctor_json(f);
+        else
+            out << (i > 0 ? "\n" : "") << printable_lines(doctor_text(f));
+        out << std::flush;
+    }
+    return all_answered ? 0 : 1;
+}
