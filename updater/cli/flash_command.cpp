@@ -284,7 +284,7 @@ int run_flash(const CliOptions& o, std::ostream& out, std::ostream& err, const R
             report_file.emplace(o.report, o.force, run_files(o, inputs), report_room(o));
         } catch (const OutputFile::Refused& e) {
             return refuse_run(out, err, o.json, "file-unusable",
-                          "the report " + o.report + " " + e.what() + (e.taken() ? " (--force replaces it)" : ""));
+                              "the report " + o.report + " " + e.what() + (e.taken() ? " (--force replaces it)" : ""));
         }
     }
     for (const std::string& w : warnings)

@@ -2,12 +2,10 @@
 
 #include "platform/atomic_file.h"
 #include "platform/regular_file.h"
+#include "platform/sha256.h"
 #include "project/bank_image_format.h"
 #include "project/project_layout.h"
 #include "updater/transfer/memory_map.h"
-
-#include <QByteArray>
-#include <QCryptographicHash>
 
 #include <cerrno>
 #include <cstring>
@@ -18,14 +16,6 @@
 namespace fs = std::filesystem;
 
 RunInputs::~RunInputs() = default;
-
-std::string sha256_hex(const std::string& bytes)
-{
-    return QCryptographicHash::hash(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())),
-                                    QCryptographicHash::Sha256)
-        .toHex()
-        .toStdString();
-}
 
 std::optional<std::string> RunInputs::take(const std::string& path, const char* what, std::uint32_t section_bytes,
                                            const char* copy_name, std::optional<InputFile>& into, std::string& bytes)

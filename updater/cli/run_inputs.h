@@ -37,7 +37,7 @@ public:
     std::optional<InputFile> image;
     // What the image holds, decoded: a configuration mismatch is named against it.
     std::optional<BankImageContents> configuration;
-    // The private folder (mode 0700) holding the copies and the read-backs.
+    // The private folder (mode 0700) holding the copies.
     const std::string& folder() const { return folder_->path(); }
 
 private:
@@ -45,6 +45,3 @@ private:
                                     const char* copy_name, std::optional<InputFile>& into, std::string& bytes);
     std::optional<PrivateFolder> folder_;
 };
-
-// SHA-256 of the bytes, in lower-case hexadecimal.
-std::string sha256_hex(const std::string& bytes);
