@@ -52,27 +52,19 @@ int run_brevolt_update(const std::vector<std::string>& args, std::ostream& out, 
     }
     if (!parsed.options)
         return refuse_run(out, err, parsed.json, "usage", parsed.error);
-    const CliOptions& o = *parsed.options;
-
-    if (o.command == CliOptions::Command::list_ports)
-        return list_ports(out, o.json);
-
-    if (o.command == CliOptions::Command::doctor) {
+    const CommandOptions& options = *parsed.options;
+    if (const auto* o = std::get_if<ListPortsOptions>(&options))
+        return list_ports(out, o->json);
+    if (const auto* o = std::get_if<DoctorOptions>(&options)) {
         DoctorSettings doctor;
         doctor.pause = settings.pause;
         doctor.stop_asked = [&settings, asked = false]() mutable {
             asked = asked || settings.stop_requests() > 0;
             return asked;
         };
-        return run_doctor(o.ports, o.json, out, doctor);
+        return run_doctor(o->ports, o->json, out, doctor);
     }
-
-    if (o.command == CliOptions::Command::read_config) {
-        if (const auto why = check_read_config_folder(o))
-            return refuse_run(out, err, o.json, "usage", *why);
-        ConsoleReport report(out, o.json ? ConsoleReport::Style::json : ConsoleReport::Style::plain, o.quiet, o.ports);
-        return read_config(o, report, err, settings) ? Exit_All_Ok : Exit_Device_Failed;
-    }
-
-    return run_flash(o, out, err, settings);
+    if (const auto* o = std::get_if<ReadConfigOptions>(&options))
+        return run_read_config(*o, out, err, settings);
+    return run_flash(std::get<FlashOptions>(options), out, err, settings);
 }

@@ -56,12 +56,55 @@ std::optional<std::string> empty_value(const std::vector<std::string>& args)
     return std::nullopt;
 }
 
+// Every option of every command, as the parser fills them; the command's own options are taken
+// from here once the arguments have been checked.
+struct Arguments {
+    enum class Command { flash, verify, read_config, list_ports, doctor };
+    Command command = Command::flash;
+    std::vector<std::string> ports;
+    std::string firmware;
+    std::string project_dir;
+    bool no_firmware = false;
+    bool no_project = false;
+    bool no_verify = false;
+    bool json = false;
+    bool quiet = false;
+    bool force = false;
+    std::string report;
+    std::optional<double> answer_timeout;
+};
+
+CommandOptions command_options(const Arguments& a)
+{
+    switch (a.command) {
+    case Arguments::Command::flash:
+    case Arguments::Command::verify:
+        return FlashOptions{a.command == Arguments::Command::verify,
+                            a.ports,
+                            a.firmware,
+                            a.project_dir,
+                            a.no_firmware,
+                            a.no_project,
+                            a.no_verify,
+                            a.json,
+                            a.quiet,
+                            a.force,
+                            a.report,
+                            a.answer_timeout};
+    case Arguments::Command::read_config:
+        return ReadConfigOptions{a.ports.front(), a.project_dir, a.json, a.quiet, a.force};
+    case Arguments::Command::doctor: return DoctorOptions{a.ports, a.json};
+    case Arguments::Command::list_ports: break;
+    }
+    return ListPortsOptions{a.json};
+}
+
 } // namespace
 
 CliParse parse_cli(const std::vector<std::string>& args)
 {
     CliParse result;
-    CliOptions o;
+    Arguments o;
     for (const std::string& a : args) {
         if (a == "--")
             break;
@@ -141,11 +184,11 @@ CliParse parse_cli(const std::vector<std::string>& args)
     }
 
     const std::string name = app.get_subcommands().front()->get_name();
-    o.command = name == "flash" ? CliOptions::Command::flash
-        : name == "verify"      ? CliOptions::Command::verify
-        : name == "read-config" ? CliOptions::Command::read_config
-        : name == "doctor"      ? CliOptions::Command::doctor
-                                : CliOptions::Command::list_ports;
+    o.command = name == "flash" ? Arguments::Command::flash
+        : name == "verify"      ? Arguments::Command::verify
+        : name == "read-config" ? Arguments::Command::read_config
+        : name == "doctor"      ? Arguments::Command::doctor
+                                : Arguments::Command::list_ports;
     const auto given = [&](const char* option) {
         const CLI::Option* found = app.get_subcommands().front()->get_option_no_throw(option);
         return found && found->count() > 0;
@@ -160,13 +203,13 @@ CliParse parse_cli(const std::vector<std::string>& args)
     const bool firmware_given = given("--firmware");
     const bool project_given = given("--project");
 
-    const bool read_config_asked = o.command == CliOptions::Command::read_config;
+    const bool read_config_asked = o.command == Arguments::Command::read_config;
     std::string& error = result.error;
     for (const std::string& port : o.ports)
         if (port.empty())
             error = "an empty port name";
     if (!error.empty()) {
-    } else if (o.command == CliOptions::Command::list_ports) {
+    } else if (o.command == Arguments::Command::list_ports) {
         // list-ports takes nothing but --json
     } else if (o.ports.empty())
         error = "no port given";
@@ -176,11 +219,11 @@ CliParse parse_cli(const std::vector<std::string>& args)
         error = *twice;
     else if (read_config_asked && o.ports.size() != 1)
         error = "read-config reads one port";
-    else if (o.command == CliOptions::Command::doctor) {
+    else if (o.command == Arguments::Command::doctor) {
         // doctor takes the ports and --json only
     } else if ((firmware_given && o.firmware.empty()) || (project_given && o.project_dir.empty()))
         error = (firmware_given && o.firmware.empty() ? "--firmware" : "--project") + std::string(" needs a value");
-    else if (o.command == CliOptions::Command::verify && o.no_verify)
+    else if (o.command == Arguments::Command::verify && o.no_verify)
         error = "verify without verifying does nothing";
     else if (firmware_given && o.no_firmware)
         error = "--firmware and --no-firmware contradict each other";
@@ -196,21 +239,8 @@ CliParse parse_cli(const std::vector<std::string>& args)
     else if (given("--report") && o.report.empty())
         error = "--report needs a file";
     if (error.empty())
-        result.options = o;
+        result.options = command_options(o);
     return result;
-}
-
-std::optional<std::string> check_read_config_folder(const CliOptions& o)
-{
-    if (const auto problem = project_place_problem(o.project_dir, o.force))
-        return o.project_dir + " " + *problem;
-    // The tool must show what is written: no hidden folder, no name it refuses.
-    std::string name = fs::path(o.project_dir).lexically_normal().filename().string();
-    if (name.empty())
-        name = fs::path(o.project_dir).lexically_normal().parent_path().filename().string();
-    if (const std::string problem = project_name_problem(name); !problem.empty())
-        return "the tool would not open " + o.project_dir + " as a project: " + problem;
-    return std::nullopt;
 }
 
 const char* brevolt_update_usage()

@@ -1,32 +1,22 @@
 #pragma once
 
-#include "updater/sequence/update_options.h"
+#include "updater/cli/doctor_report.h"
+#include "updater/cli/flash_command.h"
+#include "updater/cli/port_listing.h"
+#include "updater/cli/read_config.h"
 
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
-// What brevolt-update's command line asks for.
-struct CliOptions {
-    enum class Command { flash, verify, read_config, list_ports, doctor };
-    Command command = Command::flash;
-    std::vector<std::string> ports;
-    std::string firmware; // --firmware FILE
-    std::string project_dir; // --project DIR
-    bool no_firmware = false;
-    bool no_project = false;
-    bool no_verify = false;
-    bool json = false;
-    bool quiet = false;
-    bool force = false;
-    std::string report; // --report FILE, empty when not asked
-    std::optional<double> answer_timeout; // --answer-timeout SECONDS
-};
+// What brevolt-update's command line asks for: one command and its own options.
+using CommandOptions = std::variant<FlashOptions, ReadConfigOptions, DoctorOptions, ListPortsOptions>;
 
 // The result of reading the arguments: the options, or the help or version asked for, or the
 // reason they cannot be used.
 struct CliParse {
-    std::optional<CliOptions> options;
+    std::optional<CommandOptions> options;
     bool help = false;
     bool version = false;
     bool json = false; // --json was among the arguments, even when they are wrong
@@ -37,10 +27,6 @@ struct CliParse {
 // Options may stand before or after the ports, as --opt VALUE or --opt=VALUE; after "--"
 // everything is a port. An option given twice is refused.
 CliParse parse_cli(const std::vector<std::string>& args);
-
-// Checks what read-config needs before anything is sent to a device: a new folder (unless
-// --force) whose name the tool takes for a project. Returns the reason, or nothing.
-std::optional<std::string> check_read_config_folder(const CliOptions& options);
 
 // The text --help prints.
 const char* brevolt_update_usage();

@@ -29,18 +29,6 @@ std::string file_json(const std::optional<InputFile>& file)
         .str();
 }
 
-const char* command_name(const CliOptions& o)
-{
-    switch (o.command) {
-    case CliOptions::Command::flash: return "flash";
-    case CliOptions::Command::verify: return "verify";
-    case CliOptions::Command::read_config: return "read-config";
-    case CliOptions::Command::list_ports: return "list-ports";
-    case CliOptions::Command::doctor: return "doctor";
-    }
-    return "";
-}
-
 } // namespace
 
 void StageTimes::start(Clock::time_point when) { begin_[0] = when; }
@@ -79,7 +67,7 @@ std::optional<double> StageTimes::seconds(int stage) const
     return std::chrono::duration<double>(*end_[s] - *begin_[s]).count();
 }
 
-std::string report_document(const CliOptions& o, const RunInputs& inputs, const std::vector<DeviceRecord>& devices,
+std::string report_document(const FlashOptions& o, const RunInputs& inputs, const std::vector<DeviceRecord>& devices,
                             std::chrono::system_clock::time_point started, std::chrono::system_clock::time_point ended)
 {
     std::vector<std::string> records;
@@ -114,7 +102,7 @@ std::string report_document(const CliOptions& o, const RunInputs& inputs, const 
                .integer("schema", Report_Schema)
                .text("program", "brevolt-update")
                .text("version", brevolt_version)
-               .text("command", command_name(o))
+               .text("command", (o.verify ? "verify" : "flash"))
                .text("started", iso_time(started))
                .text("ended", iso_time(ended))
                .raw("firmware", file_json(inputs.firmware))

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-struct CliOptions;
+struct FlashOptions;
 class RunInputs;
 
 // How long each stage of one device took, from the texts its labels show: a stage runs from
@@ -53,6 +53,6 @@ inline constexpr int Report_Schema = 2;
 
 // The --report document: the run (command, program version, times, the files written or
 // verified with their size and SHA-256) and a record per device, as one JSON object.
-std::string report_document(const CliOptions& options, const RunInputs& inputs,
+std::string report_document(const FlashOptions& options, const RunInputs& inputs,
                             const std::vector<DeviceRecord>& devices, std::chrono::system_clock::time_point started,
                             std::chrono::system_clock::time_point ended);

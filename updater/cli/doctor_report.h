@@ -10,6 +10,12 @@
 std::string doctor_text(const PortFindings& f);
 std::string doctor_json(const PortFindings& f);
 
+// What brevolt-update doctor is asked.
+struct DoctorOptions {
+    std::vector<std::string> ports;
+    bool json = false;
+};
+
 // brevolt-update doctor PORT...: each port's block (or JSON line) as soon as it is examined.
 // Returns the exit status: 0 when every port answered every marker read, else 1.
 int run_doctor(const std::vector<std::string>& ports, bool json, std::ostream& out, const DoctorSettings& settings);

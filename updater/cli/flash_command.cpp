@@ -6,7 +6,6 @@
 #include "platform/port_info.h"
 #include "platform/version.h"
 #include "project/project_layout.h"
-#include "updater/cli/cli_options.h"
 #include "updater/cli/console_report.h"
 #include "updater/cli/console_view.h"
 #include "updater/cli/device_record.h"
@@ -94,21 +93,21 @@ Outcome outcome(const AutoUpdate& s, const CauseNames& names)
     return {"FAILED", why, describe_failure(s.failure(), names)};
 }
 
-ConsoleReport::Style style_of(const CliOptions& o, const RunSettings& settings)
+ConsoleReport::Style style_of(const FlashOptions& o, const RunSettings& settings)
 {
     if (o.json)
         return ConsoleReport::Style::json;
     return settings.terminal ? ConsoleReport::Style::live : ConsoleReport::Style::plain;
 }
 
-UpdateOptions sequence_options(const CliOptions& o, const RunInputs& inputs, const std::string& port)
+UpdateOptions sequence_options(const FlashOptions& o, const RunInputs& inputs, const std::string& port)
 {
     UpdateOptions u;
     u.PCount = 7;
     u.Com_Port = port;
     u.PFirm = !o.no_firmware;
     u.PProj = !o.no_project;
-    const bool verify = o.command == CliOptions::Command::verify || !o.no_verify;
+    const bool verify = o.verify || !o.no_verify;
     u.PRFirm = u.PFirm && verify;
     u.PRProj = u.PProj && verify;
     u.Par_Gen = true;
@@ -118,15 +117,15 @@ UpdateOptions sequence_options(const CliOptions& o, const RunInputs& inputs, con
     return u;
 }
 
-ConsoleReport::Transfers transfers_of(const CliOptions& o)
+ConsoleReport::Transfers transfers_of(const FlashOptions& o)
 {
-    const bool verify = o.command == CliOptions::Command::verify;
+    const bool verify = o.verify;
     const int per_stage = verify || o.no_verify ? 1 : 2;
     return {0, o.no_firmware ? 0 : per_stage, o.no_project ? 0 : per_stage};
 }
 
 // What the report may not overwrite: every file this run reads.
-std::vector<OutputFile::Input> run_files(const CliOptions& o, const RunInputs& inputs)
+std::vector<OutputFile::Input> run_files(const FlashOptions& o, const RunInputs& inputs)
 {
     std::vector<OutputFile::Input> files;
     if (inputs.firmware)
@@ -140,16 +139,13 @@ std::vector<OutputFile::Input> run_files(const CliOptions& o, const RunInputs& i
 }
 
 // Whether the run reads the configuration section back and compares it with the project's image.
-bool compares_configuration(const CliOptions& o)
-{
-    return !o.no_project && (o.command == CliOptions::Command::verify || !o.no_verify);
-}
+bool compares_configuration(const FlashOptions& o) { return !o.no_project && (o.verify || !o.no_verify); }
 
 // Room enough for the report's document: its run and a record per device, with differences.
-std::size_t report_room(const CliOptions& o) { return 16384 + 16384 * o.ports.size(); }
+std::size_t report_room(const FlashOptions& o) { return 16384 + 16384 * o.ports.size(); }
 
-int run_updates(const CliOptions& o, const RunInputs& inputs, std::optional<OutputFile>& report_file, std::ostream& out,
-                std::ostream& err, const RunSettings& settings)
+int run_updates(const FlashOptions& o, const RunInputs& inputs, std::optional<OutputFile>& report_file,
+                std::ostream& out, std::ostream& err, const RunSettings& settings)
 {
     const Clock::time_point run_started = Clock::now();
     ConsoleReport report(out, style_of(o, settings), o.quiet, o.ports, transfers_of(o));
@@ -158,7 +154,7 @@ int run_updates(const CliOptions& o, const RunInputs& inputs, std::optional<Outp
     for (std::size_t i = 0; i < o.ports.size(); ++i) {
         devices.push_back(std::make_unique<Device>(sequence_options(o, inputs, o.ports[i]), report, i));
         Device& d = *devices.back();
-        d.sequence.compare_only = o.command == CliOptions::Command::verify;
+        d.sequence.compare_only = o.verify;
         d.sequence.pause = settings.pause;
         // The device leaves boot mode at the reset: what lies after a project image without
         // parameters is read before it.
@@ -269,7 +265,7 @@ int run_updates(const CliOptions& o, const RunInputs& inputs, std::optional<Outp
 
 } // namespace
 
-int run_flash(const CliOptions& o, std::ostream& out, std::ostream& err, const RunSettings& settings)
+int run_flash(const FlashOptions& o, std::ostream& out, std::ostream& err, const RunSettings& settings)
 {
     RunInputs inputs;
     std::vector<std::string> warnings;

@@ -5,6 +5,11 @@
 
 struct SerialPortInfo;
 
+// What brevolt-update list-ports is asked.
+struct ListPortsOptions {
+    bool json = false;
+};
+
 // brevolt-update list-ports: every serial port with its stable name, driver and, for a USB
 // adapter, vendor, product and serial number; a port this user cannot open says why. With
 // json, one object a line. Also the ports that BREVOLT_EXTRA_PORTS names (simulated

@@ -4,17 +4,20 @@
 #include "project/bank_image_format.h"
 #include "project/bank_image_unpack.h"
 #include "project/project_folder.h"
+#include "project/project_name.h"
 #include "updater/cli/brevolt_update.h"
-#include "updater/cli/cli_options.h"
 #include "updater/cli/console_report.h"
 #include "updater/sequence/device_image.h"
 #include "updater/sequence/device_session.h"
 #include "updater/sequence/failure_cause.h"
 #include "updater/sequence/status_codes.h"
 
+#include <filesystem>
 #include <optional>
 #include <ostream>
 #include <sstream>
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -27,15 +30,36 @@ ConsoleReport::Texts texts(InitCode init, StageCode project)
 
 } // namespace
 
-bool read_config(const CliOptions& o, ConsoleReport& report, std::ostream& err, const RunSettings& settings)
+std::optional<std::string> check_read_config_folder(const ReadConfigOptions& o)
 {
-    DeviceSession device(o.ports[0]);
-    const CauseNames names{o.ports[0], {}, {}};
+    if (const auto problem = project_place_problem(o.project_dir, o.force))
+        return o.project_dir + " " + *problem;
+    // The tool must show what is written: no hidden folder, no name it refuses.
+    std::string name = fs::path(o.project_dir).lexically_normal().filename().string();
+    if (name.empty())
+        name = fs::path(o.project_dir).lexically_normal().parent_path().filename().string();
+    if (const std::string problem = project_name_problem(name); !problem.empty())
+        return "the tool would not open " + o.project_dir + " as a project: " + problem;
+    return std::nullopt;
+}
+
+int run_read_config(const ReadConfigOptions& o, std::ostream& out, std::ostream& err, const RunSettings& settings)
+{
+    if (const auto why = check_read_config_folder(o))
+        return refuse_run(out, err, o.json, "usage", *why);
+    ConsoleReport report(out, o.json ? ConsoleReport::Style::json : ConsoleReport::Style::plain, o.quiet, {o.port});
+    return read_config(o, report, err, settings) ? Exit_All_Ok : Exit_Device_Failed;
+}
+
+bool read_config(const ReadConfigOptions& o, ConsoleReport& report, std::ostream& err, const RunSettings& settings)
+{
+    DeviceSession device(o.port);
+    const CauseNames names{o.port, {}, {}};
     auto fail = [&](InitCode init, StageCode project, const std::string& why) {
         report.status(0, texts(init, project));
         if (device.interrupted()) {
             report.result(0, "INTERRUPTED", why, "interrupted",
-                          "the read of " + o.ports[0] + " was asked to stop; nothing was written");
+                          "the read of " + o.port + " was asked to stop; nothing was written");
         } else {
             const FailureCause cause = describe_failure(device.failure(), names);
             report.result(0, "FAILED", why, cause.code, cause.detail);
@@ -58,7 +82,7 @@ bool read_config(const CliOptions& o, ConsoleReport& report, std::ostream& err, 
     } catch (const BankImageDamaged& e) {
         report.status(0, texts(InitCode::ok, StageCode::error));
         report.result(0, "FAILED", std::string("the configuration section holds no image: ") + e.what(), "no-image",
-                      "the configuration section of the device on " + o.ports[0] + " holds no configuration image ("
+                      "the configuration section of the device on " + o.port + " holds no configuration image ("
                           + e.what() + "): has it ever been written?");
         return false;
     }
@@ -86,9 +110,9 @@ bool read_config(const CliOptions& o, ConsoleReport& report, std::ostream& err, 
     for (std::string line; std::getline(lines, line);)
         report.note(0, line);
     for (const std::string& note : unpacked_project_notes(project))
-        err << "brevolt-update: " << printable_text(o.ports[0]) << ": note: " << note << '\n';
+        err << "brevolt-update: " << printable_text(o.port) << ": note: " << note << '\n';
     for (const std::string& note : image->notes)
-        err << "brevolt-update: " << printable_text(o.ports[0]) << ": note: " << note << '\n';
+        err << "brevolt-update: " << printable_text(o.port) << ": note: " << note << '\n';
     report.result(0, "OK", {});
     return true;
 }

@@ -1,13 +1,33 @@
 #pragma once
 
 #include <iosfwd>
+#include <optional>
+#include <string>
 
-struct CliOptions;
 struct RunSettings;
 class ConsoleReport;
 
-// Reads the configuration section of the device on the options' one port, after the same
+// What brevolt-update read-config is asked.
+struct ReadConfigOptions {
+    std::string port;
+    std::string project_dir; // --project NEW_PROJECT_DIR
+    bool json = false;
+    bool quiet = false;
+    bool force = false;
+};
+
+// Checks what read-config needs before anything is sent to a device: a new folder (unless
+// --force) whose name the tool takes for a project. Returns the reason, or nothing.
+std::optional<std::string> check_read_config_folder(const ReadConfigOptions& options);
+
+// brevolt-update read-config: the folder checked, then read_config with its own report.
+// Returns the exit status.
+int run_read_config(const ReadConfigOptions& options, std::ostream& out, std::ostream& err,
+                    const RunSettings& settings);
+
+// Reads the configuration section of the device on the options' port, after the same
 // marker check as flash and verify, and writes what it holds as a project into the options'
 // folder. Nothing is written to the device. Reports to report; notes about the project go to
 // err, with --quiet too. True when the project was written.
-bool read_config(const CliOptions& options, ConsoleReport& report, std::ostream& err, const RunSettings& settings);
+bool read_config(const ReadConfigOptions& options, ConsoleReport& report, std::ostream& err,
+                 const RunSettings& settings);

@@ -49,7 +49,7 @@ std::optional<std::string> RunInputs::take(const std::string& path, const char* 
     return std::nullopt;
 }
 
-std::optional<std::string> RunInputs::prepare(const CliOptions& o, std::vector<std::string>& warnings)
+std::optional<std::string> RunInputs::prepare(const FlashOptions& o, std::vector<std::string>& warnings)
 {
     try {
         folder_.emplace(temporary_folder(), "brevolt-update");

@@ -2,7 +2,7 @@
 
 #include "platform/private_folder.h"
 #include "project/bank_image_format.h"
-#include "updater/cli/cli_options.h"
+#include "updater/cli/flash_command.h"
 
 #include <cstdint>
 #include <optional>
@@ -31,7 +31,7 @@ public:
 
     // Returns the reason the inputs cannot be used, or nothing; warnings (an image older than
     // its project's files) are added to warnings.
-    std::optional<std::string> prepare(const CliOptions& options, std::vector<std::string>& warnings);
+    std::optional<std::string> prepare(const FlashOptions& options, std::vector<std::string>& warnings);
 
     std::optional<InputFile> firmware;
     std::optional<InputFile> image;
