@@ -1,25 +1,17 @@
 #include "updater/cli/doctor.h"
 
-#include "platform/serial/serial_port.h"
 #include "updater/link/boot_link.h"
 #include "updater/link/frames.h"
-#include "updater/link/serial_link_port.h"
+#include "updater/sequence/device_session.h"
 #include "updater/sequence/failure_cause.h"
 #include "updater/sequence/marker_check.h"
-#include "updater/transfer/memory_map.h"
-#include "updater/transfer/tarm_ser.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <exception>
-#include <system_error>
+#include <chrono>
+#include <thread>
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-// The marker lies in program memory, the frames' kind 0.
-constexpr std::uint8_t program_memory = 0;
 
 // The marker check's cause and sentence for what the reads found.
 void marker_failed(PortFindings& f, const RunFailure& failure)
@@ -40,7 +32,7 @@ void interrupted(PortFindings& f)
 double marker_read_wire_ms()
 {
     constexpr double bits_per_character = 10; // a start bit, 8 data bits, a stop bit
-    return (command_frame_size + BootLink::answer_min_size) * bits_per_character * 1000.0 / Tarm_SER::bit_rate;
+    return (command_frame_size + BootLink::answer_min_size) * bits_per_character * 1000.0 / BootLink::bit_rate;
 }
 
 bool answered_every_read(const PortFindings& f)
@@ -73,15 +65,11 @@ PortFindings examine_port(const std::string& port, const DoctorSettings& setting
     }
     f.info = settings.describe(port);
 
-    SerialPort line;
-    try {
-        Tarm_SER::set_line(line, port);
-        line.open();
-        line.set_dtr(true);
-    } catch (const std::exception& e) {
-        const auto* system = dynamic_cast<const std::system_error*>(&e);
-        const int error = system ? system->code().value() : EIO;
-        const PortProblem problem = describe_open_failure(port, error);
+    // Opened as the updater opens it: by the device session's worker, with its line settings
+    // and DTR on. Without a pause of the session's own: the doctor settles below.
+    DeviceSession device(port);
+    if (!device.open(settings.pause, {})) {
+        const PortProblem problem = describe_open_failure(port, device.failure().error);
         f.info.can_open = false;
         f.info.why_not = problem.detail;
         f.cause = problem.cause;
@@ -93,12 +81,12 @@ PortFindings examine_port(const std::string& port, const DoctorSettings& setting
     f.opened = true;
     f.info.can_open = true;
     f.info.why_not.clear();
-    f.low_latency = line.low_latency();
-    line.purge_input(); // what an earlier program left unread is no one's answer
+    f.low_latency = device.low_latency();
+    device.discard_input(); // what an earlier program left unread is no one's answer
     settings.pause(doctor_settle);
     // Bytes that came unasked answer nothing: on a line that talks by itself any read would seem
     // answered, with whatever the line said.
-    if (line.bytes_waiting() > 0) {
+    if (device.bytes_waiting() > 0) {
         f.cause = "bad-answer";
         f.detail = "bytes arrived on " + f.port
             + " before any question was sent: something else talks on this line (a device that is not in boot "
@@ -106,29 +94,21 @@ PortFindings examine_port(const std::string& port, const DoctorSettings& setting
         return f;
     }
 
-    SerialLinkPort link_port(line);
-    BootLink link(link_port);
     for (int i = 0; i < settings.reads; ++i) {
         if (settings.stop_asked()) {
             interrupted(f);
             return f;
         }
         ++f.reads;
-        const Clock::time_point sent = Clock::now();
-        link.send_command(program_memory, marker_address, command_read_block, block_size);
-        const bool answered = link.read_answer();
-        const Clock::time_point taken = Clock::now();
-        if (!answered) {
-            RunFailure failure;
-            failure.kind = RunFailure::Kind::marker;
-            failure.link = Tarm_SER::failure_of(link);
-            failure.error = link.last_error();
-            marker_failed(f, failure);
+        // The worker times each read on its own thread, from the frame sent to the answer taken.
+        const MarkerCheck read = device.check_marker([] { std::this_thread::sleep_for(std::chrono::milliseconds(1)); });
+        if (!read.answered) {
+            marker_failed(f, device.failure());
             return f;
         }
-        f.round_trips_ms.push_back(std::chrono::duration<double, std::milli>(taken - sent).count());
+        f.round_trips_ms.push_back(read.round_trip_ms);
         if (!f.marker)
-            f.marker = marker_word(link.buf_rd.data());
+            f.marker = read.marker;
     }
     if (f.marker && !marker_allows_writing(*f.marker)) {
         RunFailure failure;

@@ -69,6 +69,6 @@ struct DoctorSettings {
     std::function<bool()> stop_asked = [] { return false; };
 };
 
-// Examines one port: describes it, opens it (Tarm_SER::set_line, then DTR on) and times the
-// marker reads. A port the user asked to stop at ends with the cause "interrupted".
+// Examines one port: describes it, opens it through a device session (as the updater opens it:
+// its line settings, then DTR on) and times the marker reads, each timed by the worker. A port the user asked to stop at ends with the cause "interrupted".
 PortFindings examine_port(const std::string& port, const DoctorSettings& settings);

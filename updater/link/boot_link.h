@@ -35,6 +35,9 @@ public:
     static constexpr int ack_read_size = 259; // the acknowledgement's local buffer
     static constexpr int answer_read_size = 320; // the data answer's local buffer
 
+    // The boot loader's line speed, bits per second.
+    static constexpr int bit_rate = 115200;
+
     explicit BootLink(LinkPort& port);
 
     // Why the last frame's answer was not taken, for telling failures apart; the verdicts

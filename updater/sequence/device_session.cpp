@@ -60,6 +60,7 @@ MarkerCheck DeviceSession::check_marker(const std::function<void()>& wait_step)
     // A read still running keeps -1 there and fails too; one that failed (silence, a spoilt
     // checksum) leaves whatever was there before, which is no marker of the device's.
     check.answered = check.ended && worker_->ErrorLastCommand() == 0;
+    check.round_trip_ms = std::chrono::duration<double, std::milli>(worker_->last_round_trip()).count();
     check.accepted = check.answered && marker_allows_writing(check.marker);
     if (!check.accepted) {
         failure_ = {};
@@ -71,6 +72,16 @@ MarkerCheck DeviceSession::check_marker(const std::function<void()>& wait_step)
     }
     return check;
 }
+
+bool DeviceSession::low_latency() const { return worker_ && worker_->low_latency(); }
+
+void DeviceSession::discard_input()
+{
+    if (worker_)
+        worker_->purge_line();
+}
+
+int DeviceSession::bytes_waiting() const { return worker_ ? worker_->line_bytes_waiting() : 0; }
 
 bool DeviceSession::start_write(std::uint8_t section, std::span<const std::uint8_t> bytes, std::int32_t& Dim)
 {

@@ -52,6 +52,12 @@ public:
     // On a refusal failure() says why.
     MarkerCheck check_marker(const std::function<void()>& wait_step);
 
+    // The line, once open and while no operation runs (the doctor's checks): whether the driver
+    // granted low latency, dropping what arrived unasked, and how many bytes wait unread.
+    bool low_latency() const;
+    void discard_input();
+    int bytes_waiting() const;
+
     // Transfers. A start is refused (false, nothing sent) for an unknown section, nothing to
     // write, more than the section holds, or a read longer than the section. Dim: the length,
     // set by a write to the bytes' length; a read of 0 takes the whole section.

@@ -11,6 +11,7 @@ struct MarkerCheck {
     bool ended = false; // the read ended within the wait
     bool answered = false; // it ended without a failed command: marker is what the device holds
     std::uint32_t marker = 0;
+    double round_trip_ms = 0; // the read's frame sent to its answer taken, timed by the worker
 };
 
 // A marker that allows writing: neither cleared (0) nor blank or read-protected (all ones).

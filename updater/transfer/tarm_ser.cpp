@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <exception>
 #include <system_error>
 
@@ -134,9 +135,13 @@ void Tarm_SER::turn_write()
 void Tarm_SER::turn_marker()
 {
     Protection.store(-1);
+    const auto sent = std::chrono::steady_clock::now();
     link_->send_command(static_cast<std::uint8_t>(tipo_memoria.load()), indice_memoria.load(), command_read_block,
                         block_size);
-    if (!link_->read_answer()) {
+    const bool answered = link_->read_answer();
+    round_trip_us_.store(
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - sent).count());
+    if (!answered) {
         fErrorLastCommand.store(1);
         link_failed();
     }
@@ -249,6 +254,19 @@ int Tarm_SER::read_protection()
     Protection.store(-1);
     begin(reading_marker);
     return 1;
+}
+
+bool Tarm_SER::low_latency() const { return port_tried_.load() && Comm1 && Comm1->low_latency(); }
+
+void Tarm_SER::purge_line()
+{
+    if (port_tried_.load() && Comm1 && Comm1->is_open())
+        Comm1->purge_input();
+}
+
+int Tarm_SER::line_bytes_waiting() const
+{
+    return port_tried_.load() && Comm1 && Comm1->is_open() ? Comm1->bytes_waiting() : 0;
 }
 
 void Tarm_SER::reset_scheda()

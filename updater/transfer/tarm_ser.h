@@ -62,6 +62,15 @@ public:
 
     // What the last read brought, in whole blocks, as far as it got; only while idle.
     const std::vector<std::uint8_t>& read_back() const { return in_; }
+    // How long the last marker read took, from its frame sent to its answer taken (or given
+    // up), timed on the worker's thread.
+    std::chrono::microseconds last_round_trip() const { return std::chrono::microseconds(round_trip_us_.load()); }
+
+    // The line itself, once the port is open and while the worker is idle: whether the driver
+    // granted low latency, dropping what arrived unasked, and how many bytes wait unread.
+    bool low_latency() const;
+    void purge_line();
+    int line_bytes_waiting() const;
 
     std::int32_t res_connessione() const { return res_connessione_.load(); }
     // Whether the worker's attempt to open its port has ended, either way.
@@ -80,7 +89,7 @@ public:
     static Failure failure_of(const BootLink& link);
 
     // The boot loader's line speed, bits per second.
-    static constexpr int bit_rate = 115200;
+    static constexpr int bit_rate = BootLink::bit_rate;
     // Gives port the worker's line settings: 115200 bit/s, 8 data bits, no parity, 1 stop bit,
     // no flow control, the device name. The worker then opens it and sets DTR.
     static void set_line(SerialPort& port, const std::string& device);
@@ -127,6 +136,7 @@ private:
     std::atomic<bool> port_tried_{false};
     std::atomic<int> failure_{0};
     std::atomic<int> failure_error_{0};
+    std::atomic<std::int64_t> round_trip_us_{0};
 
     std::unique_ptr<SerialPort> Comm1;
     std::unique_ptr<SerialLinkPort> line_;
