@@ -56,47 +56,30 @@ std::optional<std::string> empty_value(const std::vector<std::string>& args)
     return std::nullopt;
 }
 
-// Every option of every command, as the parser fills them; the command's own options are taken
-// from here once the arguments have been checked.
+// Every option of every command, as the parser fills them: flash's options hold them all. The
+// command's own options are taken from here once the arguments have been checked.
 struct Arguments {
     enum class Command { flash, verify, read_config, list_ports, doctor };
     Command command = Command::flash;
-    std::vector<std::string> ports;
-    std::string firmware;
-    std::string project_dir;
-    bool no_firmware = false;
-    bool no_project = false;
-    bool no_verify = false;
-    bool json = false;
-    bool quiet = false;
-    bool force = false;
-    std::string report;
-    std::optional<double> answer_timeout;
+    FlashOptions all;
 };
 
 CommandOptions command_options(const Arguments& a)
 {
+    const FlashOptions& o = a.all;
     switch (a.command) {
-    case Arguments::Command::flash:
-    case Arguments::Command::verify:
-        return FlashOptions{a.command == Arguments::Command::verify,
-                            a.ports,
-                            a.firmware,
-                            a.project_dir,
-                            a.no_firmware,
-                            a.no_project,
-                            a.no_verify,
-                            a.json,
-                            a.quiet,
-                            a.force,
-                            a.report,
-                            a.answer_timeout};
+    case Arguments::Command::flash: return o;
+    case Arguments::Command::verify: {
+        FlashOptions verify = o;
+        verify.verify = true;
+        return verify;
+    }
     case Arguments::Command::read_config:
-        return ReadConfigOptions{a.ports.front(), a.project_dir, a.json, a.quiet, a.force};
-    case Arguments::Command::doctor: return DoctorOptions{a.ports, a.json};
+        return ReadConfigOptions{o.ports.front(), o.project_dir, o.json, o.quiet, o.force};
+    case Arguments::Command::doctor: return DoctorOptions{o.ports, o.json};
     case Arguments::Command::list_ports: break;
     }
-    return ListPortsOptions{a.json};
+    return ListPortsOptions{o.json};
 }
 
 } // namespace
@@ -137,29 +120,29 @@ CliParse parse_cli(const std::vector<std::string>& args)
         CLI::App* c = app.add_subcommand(name);
         c->set_help_flag();
         c->add_flag("-h,--help", help);
-        c->add_flag("--json", o.json);
+        c->add_flag("--json", o.all.json);
         return c;
     };
     CLI::App* flash = command("flash");
     CLI::App* verify = command("verify");
     CLI::App* read_config = command("read-config");
     command("list-ports");
-    command("doctor")->add_option("PORT", o.ports);
+    command("doctor")->add_option("PORT", o.all.ports);
     for (CLI::App* c : {flash, verify, read_config}) {
-        c->add_option("PORT", o.ports);
-        c->add_flag("-q,--quiet", o.quiet);
-        c->add_option("--project", o.project_dir);
+        c->add_option("PORT", o.all.ports);
+        c->add_flag("-q,--quiet", o.all.quiet);
+        c->add_option("--project", o.all.project_dir);
     }
     for (CLI::App* c : {flash, verify}) {
-        c->add_option("--firmware", o.firmware);
-        c->add_flag("--no-firmware", o.no_firmware);
-        c->add_flag("--no-project", o.no_project);
-        c->add_option("--report", o.report);
+        c->add_option("--firmware", o.all.firmware);
+        c->add_flag("--no-firmware", o.all.no_firmware);
+        c->add_flag("--no-project", o.all.no_project);
+        c->add_option("--report", o.all.report);
         c->add_option("--answer-timeout", answer_timeout);
     }
-    flash->add_flag("--no-verify", o.no_verify);
+    flash->add_flag("--no-verify", o.all.no_verify);
     for (CLI::App* c : {flash, verify, read_config})
-        c->add_flag("--force", o.force);
+        c->add_flag("--force", o.all.force);
 
     if (auto why = empty_value(args)) {
         result.error = *why;
@@ -194,8 +177,8 @@ CliParse parse_cli(const std::vector<std::string>& args)
         return found && found->count() > 0;
     };
     if (given("--answer-timeout")) {
-        o.answer_timeout = seconds_of(answer_timeout);
-        if (!o.answer_timeout || *o.answer_timeout < 0.1 || *o.answer_timeout > 3600) {
+        o.all.answer_timeout = seconds_of(answer_timeout);
+        if (!o.all.answer_timeout || *o.all.answer_timeout < 0.1 || *o.all.answer_timeout > 3600) {
             result.error = "--answer-timeout takes seconds from 0.1 to 3600, not '" + answer_timeout + "'";
             return result;
         }
@@ -205,38 +188,38 @@ CliParse parse_cli(const std::vector<std::string>& args)
 
     const bool read_config_asked = o.command == Arguments::Command::read_config;
     std::string& error = result.error;
-    for (const std::string& port : o.ports)
+    for (const std::string& port : o.all.ports)
         if (port.empty())
             error = "an empty port name";
     if (!error.empty()) {
     } else if (o.command == Arguments::Command::list_ports) {
         // list-ports takes nothing but --json
-    } else if (o.ports.empty())
+    } else if (o.all.ports.empty())
         error = "no port given";
-    else if (std::set<std::string>(o.ports.begin(), o.ports.end()).size() != o.ports.size())
+    else if (std::set<std::string>(o.all.ports.begin(), o.all.ports.end()).size() != o.all.ports.size())
         error = "a port is named twice";
-    else if (const auto twice = one_port_two_names(o.ports))
+    else if (const auto twice = one_port_two_names(o.all.ports))
         error = *twice;
-    else if (read_config_asked && o.ports.size() != 1)
+    else if (read_config_asked && o.all.ports.size() != 1)
         error = "read-config reads one port";
     else if (o.command == Arguments::Command::doctor) {
         // doctor takes the ports and --json only
-    } else if ((firmware_given && o.firmware.empty()) || (project_given && o.project_dir.empty()))
-        error = (firmware_given && o.firmware.empty() ? "--firmware" : "--project") + std::string(" needs a value");
-    else if (o.command == Arguments::Command::verify && o.no_verify)
+    } else if ((firmware_given && o.all.firmware.empty()) || (project_given && o.all.project_dir.empty()))
+        error = (firmware_given && o.all.firmware.empty() ? "--firmware" : "--project") + std::string(" needs a value");
+    else if (o.command == Arguments::Command::verify && o.all.no_verify)
         error = "verify without verifying does nothing";
-    else if (firmware_given && o.no_firmware)
+    else if (firmware_given && o.all.no_firmware)
         error = "--firmware and --no-firmware contradict each other";
-    else if (project_given && o.no_project)
+    else if (project_given && o.all.no_project)
         error = "--project and --no-project contradict each other";
-    else if (o.no_firmware && o.no_project)
+    else if (o.all.no_firmware && o.all.no_project)
         error = "--no-firmware and --no-project leave nothing to do";
-    else if (!read_config_asked && !o.no_firmware && !firmware_given)
+    else if (!read_config_asked && !o.all.no_firmware && !firmware_given)
         error = "--firmware FILE is needed (or --no-firmware)";
-    else if (!o.no_project && !project_given)
+    else if (!o.all.no_project && !project_given)
         error = read_config_asked ? "--project NEW_PROJECT_DIR is needed"
                                   : "--project PROJECT_DIR is needed (or --no-project)";
-    else if (given("--report") && o.report.empty())
+    else if (given("--report") && o.all.report.empty())
         error = "--report needs a file";
     if (error.empty())
         result.options = command_options(o);
