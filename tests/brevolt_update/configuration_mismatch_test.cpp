@@ -2,10 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QString>
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
 
 #include <filesystem>
 
@@ -56,9 +55,11 @@ protected:
 std::string rows(const char* table, int count, unsigned first_id)
 {
     std::string xml = std::string("<") + table + ">";
-    for (int i = 0; i < count; ++i)
-        xml += "<row COB-ID=\"0x" + QString::number(first_id + static_cast<unsigned>(i), 16).toUpper().toStdString()
-            + "\" Dimension=\"8\" Mnemonic=\"\"/>";
+    for (int i = 0; i < count; ++i) {
+        char id[16];
+        std::snprintf(id, sizeof id, "%X", first_id + static_cast<unsigned>(i));
+        xml += std::string("<row COB-ID=\"0x") + id + "\" Dimension=\"8\" Mnemonic=\"\"/>";
+    }
     return xml + "</" + table + ">";
 }
 
@@ -214,40 +215,40 @@ TEST_F(ConfigurationMismatch, JsonAndReportCarryTheDifferences)
         {"verify", same.device(), other.device(), "--no-firmware", "--project", project, "--json", "--report", report});
     EXPECT_EQ(r.status, Exit_Device_Failed);
 
-    const auto check = [&](const QJsonObject& o, const char* where) {
+    using nlohmann::json;
+    const auto check = [&](const json& o, const char* where) {
         SCOPED_TRACE(where);
-        const std::string port
-            = o.contains("device") ? o["device"].toString().toStdString() : o["port"].toString().toStdString();
+        const std::string port = o.contains("device") ? o["device"].get<std::string>() : o["port"].get<std::string>();
         if (port == same.device()) {
-            EXPECT_TRUE(o["differences"].isNull());
+            EXPECT_TRUE(o["differences"].is_null());
             return;
         }
-        const QJsonArray list = o["differences"].toArray();
-        ASSERT_EQ(list.size(), 1);
-        const QJsonObject d = list[0].toObject();
-        EXPECT_EQ(d["name"].toString(), "transmit row 2");
-        EXPECT_TRUE(d["a"].isNull());
-        EXPECT_EQ(d["b"].toString(), "COB-ID 0x1A3, Dimension 8");
-        EXPECT_EQ(d["change"].toString(), "only in the device (COB-ID 0x1A3, Dimension 8)");
+        const json& list = o["differences"];
+        ASSERT_EQ(list.size(), 1u);
+        const json& d = list[0];
+        EXPECT_EQ(d["name"], "transmit row 2");
+        EXPECT_TRUE(d["a"].is_null());
+        EXPECT_EQ(d["b"], "COB-ID 0x1A3, Dimension 8");
+        EXPECT_EQ(d["change"], "only in the device (COB-ID 0x1A3, Dimension 8)");
     };
     int results = 0;
     for (const std::string& line : lines_of(r.out)) {
-        const QJsonObject o = QJsonDocument::fromJson(QByteArray::fromStdString(line)).object();
+        const json o = json::parse(line);
         ASSERT_TRUE(o.contains("differences")) << line;
-        if (o["stage"].toString() == "result") {
+        if (o["stage"] == "result") {
             ++results;
             check(o, "json line");
         } else {
-            EXPECT_TRUE(o["differences"].isNull()) << line;
+            EXPECT_TRUE(o["differences"].is_null()) << line;
         }
     }
     EXPECT_EQ(results, 2);
 
-    const QJsonObject root = QJsonDocument::fromJson(QByteArray::fromStdString(read_file(report))).object();
-    const QJsonArray devices = root["devices"].toArray();
-    ASSERT_EQ(devices.size(), 2);
-    for (const auto& device : devices)
-        check(device.toObject(), "report");
+    const json root = json::parse(read_file(report));
+    const json& devices = root["devices"];
+    ASSERT_EQ(devices.size(), 2u);
+    for (const json& device : devices)
+        check(device, "report");
 }
 
 } // namespace

@@ -2,10 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <QString>
-
+#include <algorithm>
 #include <iostream>
-
 #include <sstream>
 #include <string>
 #include <vector>
@@ -67,7 +65,10 @@ TEST(ConsoleReport, LiveLinesFitTheTerminal)
         const auto erase = line.rfind("\x1b[K");
         ASSERT_NE(erase, std::string::npos) << line;
         line = line.substr(erase + 3);
-        EXPECT_LE(QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())).size(), 39) << line;
+        // Characters, not bytes: a UTF-8 character's bytes after its first start with 10.
+        const auto characters = std::count_if(line.begin(), line.end(),
+                                              [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
+        EXPECT_LE(characters, 39) << line;
     }
     EXPECT_NE(text.find("\x1b[3A"), std::string::npos) << "the cursor goes back over all three lines";
     // The port gives up its start, so the state stays in view.

@@ -7,10 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include <QByteArray>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
+#include <nlohmann/json.hpp>
 
 #include <sstream>
 #include <string>
@@ -35,29 +32,31 @@ std::string joined(const std::vector<std::string>& texts)
 }
 
 // Each line one JSON object with the doctor's fields; in the order of the lines.
-std::vector<QJsonObject> doctor_objects(const std::string& out)
+std::vector<nlohmann::json> doctor_objects(const std::string& out)
 {
-    std::vector<QJsonObject> objects;
+    std::vector<nlohmann::json> objects;
     for (const std::string& line : lines_of(out)) {
-        const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(line));
-        EXPECT_TRUE(doc.isObject()) << line;
-        const QJsonObject o = doc.object();
+        const nlohmann::json o = nlohmann::json::parse(line, nullptr, false);
+        EXPECT_TRUE(o.is_object()) << line;
+        if (!o.is_object())
+            continue;
         for (const char* key :
              {"schema", "port", "device", "stable_name", "driver", "usb", "can_open", "cause", "detail",
               "latency_timer_ms", "low_latency", "reads", "answered", "marker", "round_trip_ms", "wire_ms", "advice"})
             EXPECT_TRUE(o.contains(key)) << key << " missing in " << line;
-        EXPECT_TRUE(o["advice"].isArray()) << line;
+        EXPECT_TRUE(o["advice"].is_array()) << line;
         objects.push_back(o);
     }
     return objects;
 }
 
-std::string text_of(const QJsonValue& v) { return v.toString().toStdString(); }
+// A string's text; "" for anything else (null among them).
+std::string text_of(const nlohmann::json& v) { return v.is_string() ? v.get<std::string>() : std::string(); }
 
-std::string advice_of(const QJsonObject& o)
+std::string advice_of(const nlohmann::json& o)
 {
     std::string all;
-    for (const QJsonValue& a : o["advice"].toArray())
+    for (const nlohmann::json& a : o["advice"])
         all += text_of(a) + "\n";
     return all;
 }
@@ -105,27 +104,27 @@ TEST_F(Doctor, EachPortGetsAJsonLineInTheOrderGiven)
     const std::string missing = dir / "ttyUSB9";
     const Outcome r = run({"doctor", good.device(), silent.device(), "--json", cleared.device(), missing});
     EXPECT_EQ(r.status, Exit_Device_Failed) << r.out << r.err;
-    const std::vector<QJsonObject> o = doctor_objects(r.out);
+    const std::vector<nlohmann::json> o = doctor_objects(r.out);
     ASSERT_EQ(o.size(), 4u) << r.out;
 
     EXPECT_EQ(text_of(o[0]["port"]), good.device());
-    EXPECT_EQ(o[0]["schema"].toInt(), 3);
-    EXPECT_TRUE(o[0]["can_open"].toBool());
-    EXPECT_TRUE(o[0]["cause"].isNull());
-    EXPECT_TRUE(o[0]["usb"].isNull()); // a pseudo-terminal: only what is known
-    EXPECT_TRUE(o[0]["latency_timer_ms"].isNull());
-    EXPECT_EQ(o[0]["low_latency"], QJsonValue(false));
+    EXPECT_EQ(o[0]["schema"].get<int>(), 3);
+    EXPECT_TRUE(o[0]["can_open"].get<bool>());
+    EXPECT_TRUE(o[0]["cause"].is_null());
+    EXPECT_TRUE(o[0]["usb"].is_null()); // a pseudo-terminal: only what is known
+    EXPECT_TRUE(o[0]["latency_timer_ms"].is_null());
+    EXPECT_EQ(o[0]["low_latency"], nlohmann::json(false));
     EXPECT_EQ(text_of(o[0]["marker"]), "0x73914000");
-    EXPECT_EQ(o[0]["reads"].toInt(), 5);
-    EXPECT_EQ(o[0]["answered"].toInt(), 5);
-    EXPECT_GT(o[0]["round_trip_ms"]["median"].toDouble(), 0.0);
-    EXPECT_GE(o[0]["round_trip_ms"]["worst"].toDouble(), o[0]["round_trip_ms"]["median"].toDouble());
-    EXPECT_NEAR(o[0]["wire_ms"].toDouble(), 23.698, 0.001);
+    EXPECT_EQ(o[0]["reads"].get<int>(), 5);
+    EXPECT_EQ(o[0]["answered"].get<int>(), 5);
+    EXPECT_GT(o[0]["round_trip_ms"]["median"].get<double>(), 0.0);
+    EXPECT_GE(o[0]["round_trip_ms"]["worst"].get<double>(), o[0]["round_trip_ms"]["median"].get<double>());
+    EXPECT_NEAR(o[0]["wire_ms"].get<double>(), 23.698, 0.001);
 
     EXPECT_EQ(text_of(o[1]["port"]), silent.device());
     EXPECT_EQ(text_of(o[1]["cause"]), "no-answer");
-    EXPECT_TRUE(o[1]["marker"].isNull());
-    EXPECT_TRUE(o[1]["round_trip_ms"].isNull());
+    EXPECT_TRUE(o[1]["marker"].is_null());
+    EXPECT_TRUE(o[1]["round_trip_ms"].is_null());
     EXPECT_TRUE(has(advice_of(o[1]), "boot mode")) << advice_of(o[1]);
     EXPECT_TRUE(has(advice_of(o[1]), "BOOT led must blink quickly")) << advice_of(o[1]);
 
@@ -136,9 +135,9 @@ TEST_F(Doctor, EachPortGetsAJsonLineInTheOrderGiven)
     EXPECT_TRUE(has(advice_of(o[2]), "INIT : PROTECTION")) << advice_of(o[2]);
 
     EXPECT_EQ(text_of(o[3]["cause"]), "port-missing");
-    EXPECT_FALSE(o[3]["can_open"].toBool());
-    EXPECT_TRUE(o[3]["low_latency"].isNull());
-    EXPECT_EQ(o[3]["reads"].toInt(), 0);
+    EXPECT_FALSE(o[3]["can_open"].get<bool>());
+    EXPECT_TRUE(o[3]["low_latency"].is_null());
+    EXPECT_EQ(o[3]["reads"].get<int>(), 0);
 
     EXPECT_FALSE(has(good.log() + silent.log() + cleared.log(), ": write #"));
 }
@@ -164,14 +163,14 @@ TEST_F(Doctor, AStopEndsTheExaminationAndStartsNoOtherPort)
     int asked = 0;
     settings.stop_asked = [&asked] { return ++asked > 3; }; // before the port, then two reads
     EXPECT_EQ(run_doctor({first.device(), second.device()}, true, out, settings), 1);
-    const std::vector<QJsonObject> o = doctor_objects(out.str());
+    const std::vector<nlohmann::json> o = doctor_objects(out.str());
     ASSERT_EQ(o.size(), 2u) << out.str();
     EXPECT_EQ(text_of(o[0]["cause"]), "interrupted");
-    EXPECT_EQ(o[0]["answered"].toInt(), 2);
+    EXPECT_EQ(o[0]["answered"].get<int>(), 2);
     EXPECT_EQ(text_of(o[1]["cause"]), "interrupted");
-    EXPECT_EQ(o[1]["reads"].toInt(), 0);
-    EXPECT_TRUE(o[0]["can_open"].toBool());
-    EXPECT_TRUE(o[1]["can_open"].isNull()) << "never tried"; // not false
+    EXPECT_EQ(o[1]["reads"].get<int>(), 0);
+    EXPECT_TRUE(o[0]["can_open"].get<bool>());
+    EXPECT_TRUE(o[1]["can_open"].is_null()) << "never tried"; // not false
     EXPECT_EQ(second.log(), "");
 }
 
@@ -407,11 +406,11 @@ TEST(DoctorProgram, ExaminesADeviceAtLineSpeed)
     Program p({"doctor", "--json", sim.device()});
     const Finished f = p.finish();
     EXPECT_EQ(f.status, 0) << f.out << f.err;
-    const std::vector<QJsonObject> o = doctor_objects(f.out);
+    const std::vector<nlohmann::json> o = doctor_objects(f.out);
     ASSERT_EQ(o.size(), 1u) << f.out;
     EXPECT_EQ(text_of(o[0]["marker"]), "0x73914000");
     // No answer can come back before both have crossed the wire.
-    EXPECT_GT(o[0]["round_trip_ms"]["median"].toDouble(), o[0]["wire_ms"].toDouble()) << f.out;
+    EXPECT_GT(o[0]["round_trip_ms"]["median"].get<double>(), o[0]["wire_ms"].get<double>()) << f.out;
     EXPECT_FALSE(has(sim.log(), ": write #"));
 }
 

@@ -1,14 +1,12 @@
 #include "platform/port_info.h"
 #include "platform/serial/serial_port.h"
+#include "platform/sha256.h"
 #include "tests/brevolt_update/update_fixture.h"
 #include "updater/cli/port_listing.h"
 
 #include <gtest/gtest.h>
 
-#include <QCryptographicHash>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
+#include <nlohmann/json.hpp>
 
 #include <chrono>
 #include <filesystem>
@@ -92,17 +90,15 @@ TEST_F(BrevoltUpdate, JsonLinesStayValidAndProgressOnlyGrows)
     std::map<std::string, long long> highest;
     std::string last_time;
     for (const std::string& line : lines_of(r.out)) {
-        const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(line));
-        ASSERT_TRUE(doc.isObject()) << line;
-        // Valid UTF-8: the text survives a round trip unchanged.
-        ASSERT_EQ(QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())).toStdString(), line);
-        const QJsonObject o = doc.object();
-        EXPECT_EQ(o["schema"].toInt(), 3);
-        const std::string time = o["time"].toString().toStdString();
+        // Valid JSON, and valid UTF-8: the parser refuses bytes that are not.
+        const nlohmann::json o = nlohmann::json::parse(line, nullptr, false);
+        ASSERT_TRUE(o.is_object()) << line;
+        EXPECT_EQ(o["schema"], 3);
+        const std::string time = o["time"].get<std::string>();
         EXPECT_GE(time, last_time);
         last_time = time;
-        const std::string stage = o["stage"].toString().toStdString();
-        const long long progress = o["progress"].toInteger();
+        const std::string stage = o["stage"].get<std::string>();
+        const long long progress = o["progress"].get<long long>();
         if (stage == "firmware" || stage == "project") {
             EXPECT_GE(progress, highest[stage]) << line;
             highest[stage] = progress;
@@ -192,40 +188,35 @@ TEST_F(BrevoltUpdate, TheReportKeepsARecordPerDevice)
     EXPECT_EQ(r.status, Exit_Device_Failed);
 
     const std::string text = read_file(report);
-    QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(text), &error);
-    ASSERT_TRUE(doc.isObject()) << error.errorString().toStdString() << text;
-    const QJsonObject root = doc.object();
-    EXPECT_EQ(root["schema"].toInt(), 2);
-    EXPECT_EQ(root["command"].toString(), "flash");
-    EXPECT_EQ(root["firmware"]["path"].toString().toStdString(), firmware_file);
-    EXPECT_EQ(root["firmware"]["size"].toInteger(), static_cast<qint64>(firmware.size()));
-    EXPECT_EQ(root["firmware"]["sha256"].toString().toStdString(),
-              QCryptographicHash::hash(QByteArray::fromStdString(firmware), QCryptographicHash::Sha256)
-                  .toHex()
-                  .toStdString());
-    EXPECT_EQ(root["image"]["size"].toInteger(), static_cast<qint64>(image().size()));
+    const nlohmann::json root = nlohmann::json::parse(text, nullptr, false);
+    ASSERT_TRUE(root.is_object()) << text;
+    EXPECT_EQ(root["schema"], 2);
+    EXPECT_EQ(root["command"], "flash");
+    EXPECT_EQ(root["firmware"]["path"], firmware_file);
+    EXPECT_EQ(root["firmware"]["size"], firmware.size());
+    EXPECT_EQ(root["firmware"]["sha256"], sha256_hex(firmware));
+    EXPECT_EQ(root["image"]["size"], image().size());
 
-    const QJsonArray devices = root["devices"].toArray();
-    ASSERT_EQ(devices.size(), 4);
+    const nlohmann::json& devices = root["devices"];
+    ASSERT_EQ(devices.size(), 4u);
     // A marker read that failed read no marker: null, not what the memory would hold.
-    EXPECT_TRUE(devices[2].toObject()["marker"].isNull()) << text;
-    EXPECT_TRUE(devices[3].toObject()["marker"].isNull()) << text;
-    const QJsonObject ok = devices[0].toObject();
-    EXPECT_EQ(ok["port"].toString().toStdString(), good.device());
-    EXPECT_EQ(ok["result"].toString(), "OK");
-    EXPECT_TRUE(ok["cause"].isNull());
-    EXPECT_EQ(ok["marker"].toString(), "0x73914000");
+    EXPECT_TRUE(devices[2]["marker"].is_null()) << text;
+    EXPECT_TRUE(devices[3]["marker"].is_null()) << text;
+    const nlohmann::json& ok = devices[0];
+    EXPECT_EQ(ok["port"], good.device());
+    EXPECT_EQ(ok["result"], "OK");
+    EXPECT_TRUE(ok["cause"].is_null());
+    EXPECT_EQ(ok["marker"], "0x73914000");
     for (const char* stage : {"init", "firmware", "project"})
-        EXPECT_GT(ok["seconds"][stage].toDouble(), 0.0) << stage;
-    EXPECT_LE(ok["started"].toString(), ok["ended"].toString());
+        EXPECT_GT(ok["seconds"][stage].get<double>(), 0.0) << stage;
+    EXPECT_LE(ok["started"].get<std::string>(), ok["ended"].get<std::string>());
 
-    const QJsonObject failed = devices[1].toObject();
-    EXPECT_EQ(failed["result"].toString(), "FAILED");
-    EXPECT_EQ(failed["error"].toString(), "FIRMWARE : Error");
-    EXPECT_EQ(failed["cause"].toString(), "block-refused");
-    EXPECT_GT(failed["seconds"]["firmware"].toDouble(), 0.0);
-    EXPECT_TRUE(failed["seconds"]["project"].isNull()); // never reached
+    const nlohmann::json& failed = devices[1];
+    EXPECT_EQ(failed["result"], "FAILED");
+    EXPECT_EQ(failed["error"], "FIRMWARE : Error");
+    EXPECT_EQ(failed["cause"], "block-refused");
+    EXPECT_GT(failed["seconds"]["firmware"].get<double>(), 0.0);
+    EXPECT_TRUE(failed["seconds"]["project"].is_null()); // never reached
 }
 
 // A report is a new file with the permissions the umask leaves, whatever its name's length; an
@@ -250,12 +241,12 @@ TEST_F(BrevoltUpdate, TheReportIsANewFileOrReplacesOneOnlyWhenAsked)
     const Outcome forced = run(flash({sim.device()}, {"--no-firmware", "--report", report, "--force", "--quiet"}));
     EXPECT_EQ(forced.status, Exit_All_Ok) << forced.err;
     EXPECT_NE(read_file(report), first_record);
-    EXPECT_TRUE(QJsonDocument::fromJson(QByteArray::fromStdString(read_file(report))).isObject());
+    EXPECT_TRUE(nlohmann::json::parse(read_file(report), nullptr, false).is_object());
 
     const Outcome to_output = run(flash({sim.device()}, {"--no-firmware", "--report", "-", "--quiet"}));
     EXPECT_EQ(to_output.status, Exit_All_Ok) << to_output.err;
     const std::string document = to_output.out.substr(to_output.out.find('{'));
-    EXPECT_TRUE(QJsonDocument::fromJson(QByteArray::fromStdString(document)).isObject()) << to_output.out;
+    EXPECT_TRUE(nlohmann::json::parse(document, nullptr, false).is_object()) << to_output.out;
     EXPECT_FALSE(fs::exists("-"));
 }
 
@@ -270,15 +261,14 @@ TEST_F(BrevoltUpdate, ListPortsNamesTheSimulatedConverter)
     EXPECT_EQ(r.status, Exit_All_Ok) << r.err;
     bool found = false;
     for (const std::string& line : lines_of(r.out)) {
-        const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(line));
-        ASSERT_TRUE(doc.isObject()) << line;
-        const QJsonObject o = doc.object();
+        const nlohmann::json o = nlohmann::json::parse(line, nullptr, false);
+        ASSERT_TRUE(o.is_object()) << line;
         for (const char* key : {"port", "stable_name", "driver", "usb", "latency_timer_ms", "can_open", "why_not"})
             EXPECT_TRUE(o.contains(key)) << key << " in " << line;
-        if (o["port"].toString().toStdString() == sim.device()) {
+        if (o["port"] == sim.device()) {
             found = true;
-            EXPECT_EQ(o["name"].toString(), "bench converter");
-            EXPECT_TRUE(o["can_open"].toBool()) << line;
+            EXPECT_EQ(o["name"], "bench converter");
+            EXPECT_EQ(o["can_open"], true) << line;
         }
     }
     EXPECT_TRUE(found) << r.out;
