@@ -44,3 +44,41 @@ std::vector<std::string> split_command_line(std::string_view raw)
     }
     return args;
 }
+
+namespace {
+
+void append_windows_argument(std::string& line, const std::string& arg)
+{
+    if (!arg.empty() && arg.find_first_of(" \t\n\v\"") == std::string::npos) {
+        line += arg;
+        return;
+    }
+    line += '"';
+    std::size_t backslashes = 0;
+    for (char c : arg) {
+        if (c == '\\') {
+            ++backslashes;
+            continue;
+        }
+        // Backslashes count as themselves unless a '"' follows them; then each is doubled, and
+        // the '"' gets one of its own.
+        line.append(c == '"' ? backslashes * 2 + 1 : backslashes, '\\');
+        backslashes = 0;
+        line += c;
+    }
+    line.append(backslashes * 2, '\\'); // before the closing '"'
+    line += '"';
+}
+
+} // namespace
+
+std::string windows_command_line(const std::vector<std::string>& args)
+{
+    std::string line;
+    for (const std::string& arg : args) {
+        if (!line.empty())
+            line += ' ';
+        append_windows_argument(line, arg);
+    }
+    return line;
+}

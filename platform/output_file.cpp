@@ -1,13 +1,10 @@
 #include "platform/output_file.h"
 
-#include "platform/file_identity.h"
-#include "platform/regular_file.h"
+#include "platform/entry_status.h"
 
 #include <cerrno>
 #include <cstring>
 #include <system_error>
-
-#include <sys/stat.h>
 
 namespace {
 
@@ -18,19 +15,20 @@ std::string reason(const std::system_error& e) { return std::strerror(e.code().v
 OutputFile::OutputFile(const std::string& path, bool replace, const std::vector<Input>& inputs, std::size_t room)
     : path_(path), replace_(replace)
 {
-    struct stat there {};
-    if (::lstat(path.c_str(), &there) == 0) {
-        if (S_ISLNK(there.st_mode))
-            throw Refused("is a symbolic link; the output is written only as a regular file or under a new name");
-        if (!S_ISREG(there.st_mode))
-            throw Refused("is " + file_kind_text(there.st_mode) + ", not a regular file");
+    const EntryStatus there = entry_status(path);
+    switch (there.kind) {
+    case EntryStatus::Kind::Missing: break;
+    case EntryStatus::Kind::Link:
+        throw Refused("is a symbolic link; the output is written only as a regular file or under a new name");
+    case EntryStatus::Kind::Other: throw Refused("is " + there.what + ", not a regular file");
+    case EntryStatus::Kind::Unknown: throw Refused("cannot be looked at: " + there.what);
+    case EntryStatus::Kind::Regular:
         for (const Input& input : inputs)
-            if (file_identity(input.path) == FileIdentity{there.st_dev, there.st_ino})
+            if (file_identity(input.path) == there.identity)
                 throw Refused("is " + input.what + " " + input.path + " of this run");
         if (!replace)
             throw Refused("exists already", true);
-    } else if (errno != ENOENT) {
-        throw Refused(std::string("cannot be looked at: ") + std::strerror(errno));
+        break;
     }
     // A folder that is not there, or is no folder, refuses the file made in it.
     try {
@@ -51,8 +49,8 @@ void OutputFile::commit(std::string_view content)
         file_->commit_as_new();
     } else {
         // What stands there now must still be a regular file (or nothing) to be replaced.
-        struct stat there {};
-        if (::lstat(path_.c_str(), &there) == 0 && !S_ISREG(there.st_mode))
+        const EntryStatus::Kind now = entry_status(path_).kind;
+        if (now != EntryStatus::Kind::Regular && now != EntryStatus::Kind::Missing)
             throw std::system_error(EEXIST, std::generic_category(), path_);
         file_->commit();
     }

@@ -3,7 +3,10 @@
 #include <string>
 #include <vector>
 
-// What a serial port is, as the kernel describes it, and whether this user may open it now.
+// What a serial port is, as the system describes it, and whether this user may open it now.
+// Windows tells little without asking the drivers of each bus: there a port has its COM name as
+// device, the device object behind it as driver when known ("\Device\Serial0", "\Device\VCP0"),
+// no stable name (the COM name stays with the adapter already) and no USB details.
 struct SerialPortInfo {
     std::string device = {}; // "/dev/ttyUSB0"
     std::string stable_name = {}; // its link in the by-id folder ("/dev/serial/by-id/usb-FTDI_..."), empty when none
@@ -28,6 +31,7 @@ struct SerialPortInfo {
 // resolving NAME/device there, its driver is the name its driver link leads to, and the USB
 // device is the first folder above that has idVendor, sought no higher than the tree's root (the
 // folder two above sys_class_tty). by_id_dir holds the links that name ports by what they are.
+// Windows uses none of the folders.
 std::vector<SerialPortInfo> describe_serial_ports(const std::string& sys_class_tty = "/sys/class/tty",
                                                   const std::string& dev_dir = "/dev",
                                                   const std::string& by_id_dir = "/dev/serial/by-id");
@@ -35,7 +39,9 @@ std::vector<SerialPortInfo> describe_serial_ports(const std::string& sys_class_t
 // One port, given by any path that opens it: a node of dev_dir, a link of by_id_dir, a
 // pseudo-terminal (a simulated converter). A port the kernel lists (a tty of sys_class_tty with a
 // device, whose node in dev_dir is the same file as path) is described in full, with its node as
-// device; for any other path only device (path as given), can_open and why_not are filled.
+// device; for any other path only device (path as given), can_open and why_not are filled. On
+// Windows a registered COM port, named in any case or as \\.\COM12, is described with its
+// registered name as device.
 SerialPortInfo describe_serial_port(const std::string& path, const std::string& sys_class_tty = "/sys/class/tty",
                                     const std::string& dev_dir = "/dev",
                                     const std::string& by_id_dir = "/dev/serial/by-id");
@@ -47,9 +53,13 @@ SerialPortInfo describe_serial_port(const std::string& path, const std::string& 
 // as they are. A path that is no character device is refused before any open (EISDIR for a
 // folder, ENOTTY for anything else), so a FIFO or a file is never opened. The lock is asked for
 // shared: an opener's exclusive lock refuses it, two probes at once do not refuse each other,
-// and for the instant the probe holds it an opener finds the port busy.
+// and for the instant the probe holds it an opener finds the port busy. On Windows the probe
+// opens a device's name (COM3, \\.\COM12) as every opener does, not shared (EBUSY when another
+// program has it, two probes at once included; ENOTTY when it is no serial port), and closes it;
+// a path to a folder or a file is refused without an open, as on Linux.
 int probe_serial_port(const std::string& path);
 
 // The link in by_id_dir that leads to the same file as port (a node, a link, any path), found
-// without opening the port; the first by name when several do, empty when none does.
+// without opening the port; the first by name when several do, empty when none does. Always
+// empty on Windows.
 std::string stable_port_name(const std::string& port, const std::string& by_id_dir = "/dev/serial/by-id");

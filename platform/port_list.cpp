@@ -1,16 +1,6 @@
 #include "platform/port_list.h"
 
-#include "platform/descriptor.h"
-
-#include <algorithm>
-#include <cerrno>
-#include <filesystem>
-#include <system_error>
-
-#include <fcntl.h>
-#include <unistd.h>
-
-namespace fs = std::filesystem;
+#include <string>
 
 namespace {
 
@@ -30,17 +20,6 @@ SplitName split(const std::string& name)
     if (s.has_number && name.size() - i <= 9)
         s.number = std::stoul(name.substr(i));
     return s;
-}
-
-// Whether the device answers an open: free, held by another program (its lock is taken, or it
-// refuses a second opener), or closed to this user.
-bool port_exists(const std::string& path)
-{
-    const Descriptor fd(::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
-    if (!fd.valid())
-        return errno == EBUSY || errno == EACCES || errno == EPERM;
-    // Whether another program holds its lock or not, a terminal there is the port.
-    return ::isatty(fd.get()) != 0;
 }
 
 } // namespace
@@ -66,7 +45,7 @@ std::vector<ExtraPort> answering_extra_ports(const std::vector<ExtraPort>& ports
 {
     std::vector<ExtraPort> answering;
     for (const ExtraPort& port : ports) {
-        if (port_exists(port.device))
+        if (port_answers(port.device))
             answering.push_back(port);
     }
     return answering;
@@ -87,21 +66,4 @@ bool port_name_less(const std::string& a, const std::string& b)
     if (x.number != y.number)
         return x.number < y.number;
     return a < b;
-}
-
-std::vector<std::string> list_serial_ports(const std::string& sys_class_tty, const std::string& dev_dir)
-{
-    std::vector<std::string> ports;
-    std::error_code ec;
-    for (fs::directory_iterator it(sys_class_tty, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        std::error_code dev_ec;
-        // Virtual terminals and the like have no device behind them.
-        if (!fs::exists(it->path() / "device", dev_ec))
-            continue;
-        if (port_exists(dev_dir + "/" + name))
-            ports.push_back(name);
-    }
-    std::sort(ports.begin(), ports.end(), port_name_less);
-    return ports;
 }

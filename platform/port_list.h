@@ -3,12 +3,16 @@
 #include <string>
 #include <vector>
 
-// The serial ports of the machine: the ttys that sys_class_tty lists with a device behind
-// them, each probed by opening dev_dir/NAME. A port is listed when it opens, or when it exists
-// but is held by another program or closed to this user. Sorted by name prefix, then number
-// (ttyS2 before ttyS10 before ttyUSB0).
+// The serial ports of the machine. On Linux: the ttys that sys_class_tty lists with a device
+// behind them, each probed by opening dev_dir/NAME (see port_answers). On Windows: the COM ports
+// the system has registered (the folders are not used). Sorted by name prefix, then number
+// (ttyS2 before ttyS10 before ttyUSB0, COM2 before COM10).
 std::vector<std::string> list_serial_ports(const std::string& sys_class_tty = "/sys/class/tty",
                                            const std::string& dev_dir = "/dev");
+
+// Whether a serial port answers at device: it opens as one, or it exists but is held by another
+// program or closed to this user.
+bool port_answers(const std::string& device);
 
 // Orders port names by their letters, then by the number at their end.
 bool port_name_less(const std::string& a, const std::string& b);
@@ -25,5 +29,5 @@ struct ExtraPort {
 // BREVOLT_EXTRA_PORTS). Entries without a name or a device are skipped.
 std::vector<ExtraPort> parse_extra_ports(const std::string& text);
 
-// Those of the extra ports whose device answers the probe the kernel's ports get, in order.
+// Those of the extra ports whose device answers (port_answers), in order.
 std::vector<ExtraPort> answering_extra_ports(const std::vector<ExtraPort>& ports);

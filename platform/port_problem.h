@@ -10,8 +10,12 @@ struct PortProblem {
     bool operator==(const PortProblem&) const = default;
 };
 
+// The start every problem's sentence shares: "cannot open PORT: REASON.", with the system's
+// reason for error.
+std::string cannot_open_text(const std::string& port, int error);
+
 // The problem of a failed open of port, from the errno of the open, of the exclusive lock every
-// opener takes, or of the terminal settings:
+// opener takes, or of the terminal settings (on Linux):
 //   port-missing       ENOENT, ENODEV, ENXIO
 //   permission         EACCES, EPERM: names the group that owns the device and what lets this
 //                      user in (see describe_permission_failure)
@@ -24,12 +28,20 @@ struct PortProblem {
 // at all fails its open with whatever the file gives (EACCES for a regular file this user may
 // not write): tell that apart first with not_a_serial_port, as probe_serial_port
 // (platform/port_info.h) does.
+// On Windows, where a COM port another program has open refuses access and no group decides who
+// may open one:
+//   port-missing       ENOENT, ENODEV, ENXIO: names the COM ports there are
+//   port-busy          EBUSY, EWOULDBLOCK, EACCES, EPERM
+//   not-a-serial-port  ENOTTY, EISDIR, ENOTDIR, EINVAL
+//   port-error         anything else
 PortProblem describe_open_failure(const std::string& port, int error);
 
 // What stands at path when it can never be a serial port, found with stat without opening it:
 // "a folder", "a regular file", "a FIFO", "a socket"...; empty when it is a character device,
 // is missing or cannot be looked at. A character device that is no terminal (/dev/null) shows
-// only once it is open: isatty fails there, and the opener reports ENOTTY.
+// only once it is open: isatty fails there, and the opener reports ENOTTY. On Windows only a
+// path with a folder in it is looked at ("a folder" or "a regular file"); a device's name (COM3,
+// NUL) gives empty.
 std::string not_a_serial_port(const std::string& path);
 
 // This user's standing with the group that owns a port.
@@ -39,7 +51,7 @@ enum class GroupStanding {
     InLogin // the process has the group (its effective or a supplementary group)
 };
 
-// Who may open a port, as stat and the user and group database tell it.
+// Who may open a port, as stat and the user and group database tell it; never known on Windows.
 struct PortOwnership {
     bool known = false; // stat answered; nothing else is filled otherwise
     std::string owner = {}; // its name, or its number when the database has none
@@ -59,5 +71,5 @@ bool joining_group_lets_in(const PortOwnership& ownership);
 // would let this user in: the group may read and write the port, everyone else may not, and the
 // owner's bits do not apply to this user instead; a user who has joined it already is told to
 // log in again. Otherwise the sentence says the port's permissions refuse this user, and shows
-// them.
+// them. On Windows it is describe_open_failure's problem.
 PortProblem describe_permission_failure(const std::string& port, int error, const PortOwnership& ownership);

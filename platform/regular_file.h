@@ -7,15 +7,9 @@
 #include <stdexcept>
 #include <string>
 
-#include <sys/types.h>
-
 // The files the programs read (firmware, images, project files, settings) must be regular
 // files; a link to one is fine. A FIFO, a device or a socket in their place would block an
 // open or a read for good, or never end, so they are refused before anything is read.
-
-// What a file of this mode is, in words for a message: "a regular file", "a folder", "a FIFO",
-// "a device", "a socket" or "a special file".
-std::string file_kind_text(mode_t mode);
 
 // What stands at a path, found without opening it.
 struct FileCheck {

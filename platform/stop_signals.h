@@ -9,6 +9,11 @@
 // requests read from a descriptor rather than by ending the process where it stands: the
 // signals are blocked and read from a signalfd, so no handler runs at an arbitrary point and no
 // thread's system call is cut short by them.
+//
+// On Windows the console's events stand for them: Ctrl-C and Ctrl-Break come as SIGINT, the
+// console window closed, the user logging off and the system shutting down as SIGTERM. Blocked,
+// they are queued for take() instead of ending the process; for the console's close the process
+// then has until Windows's own limit (a few seconds) to end by itself.
 class StopSignalReader {
 public:
     // The signals stop readers take unless told otherwise: SIGTERM, SIGINT, SIGHUP.
@@ -29,11 +34,15 @@ public:
     StopSignalReader(const StopSignalReader&) = delete;
     StopSignalReader& operator=(const StopSignalReader&) = delete;
 
+#ifndef _WIN32
     // Readable while a request is pending: for an event loop or poll to wait on.
     int fd() const { return fd_.get(); }
+#endif
     // The signals that arrived since the last call, in order; never waits.
     std::vector<int> take();
 
 private:
+#ifndef _WIN32
     Descriptor fd_;
+#endif
 };

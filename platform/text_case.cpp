@@ -1,20 +1,8 @@
 #include "platform/text_case.h"
 
-#include <locale.h>
-#include <wctype.h>
+#include "platform/unicode_case.h"
 
 namespace {
-
-// The C library's Unicode case tables, which only a UTF-8 locale carries; nothing when this
-// system has none (only ASCII letters are folded then).
-locale_t utf8_locale()
-{
-    static const locale_t locale = [] {
-        locale_t l = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
-        return l ? l : newlocale(LC_CTYPE_MASK, "en_US.UTF-8", static_cast<locale_t>(nullptr));
-    }();
-    return locale;
-}
 
 // The code point that starts at text[at] and how many bytes it takes; 0 bytes when no whole,
 // shortest-form UTF-8 sequence starts there.
@@ -78,10 +66,7 @@ char32_t upper(char32_t code)
 {
     if (code < 0x80)
         return code >= 'a' && code <= 'z' ? code - 'a' + 'A' : code;
-    const locale_t locale = utf8_locale();
-    if (!locale)
-        return code;
-    return static_cast<char32_t>(towupper_l(static_cast<wint_t>(code), locale));
+    return unicode_upper(code);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "project/par_gen_file.h"
 #include "project/pdo_file.h"
 #include "project/project_layout.h"
+#include "platform/utf8_path.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -197,8 +198,8 @@ void write_unpacked_project(const std::string& folder, const UnpackedProject& pr
     const std::string par_gen = project_file(folder, ParGen_Xml);
     if (project.params) {
         write_par_gen_file(par_gen, *project.params);
-    } else if (std::filesystem::exists(par_gen)) {
+    } else if (std::filesystem::exists(utf8_path(par_gen))) {
         // A ParGen.xml left from before would give the rebuilt image a block it never had.
-        std::filesystem::remove(par_gen);
+        std::filesystem::remove(utf8_path(par_gen));
     }
 }

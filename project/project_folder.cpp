@@ -3,6 +3,8 @@
 #include "platform/atomic_file.h"
 #include "platform/folder_moves.h"
 #include "project/project_layout.h"
+#include "platform/utf8_path.h"
+#include "platform/app_dir.h"
 
 #include <cerrno>
 #include <filesystem>
@@ -23,9 +25,9 @@ struct Place {
 
 Place place_of(std::string dir)
 {
-    while (dir.size() > 1 && dir.back() == '/')
+    while (dir.size() > 1 && is_path_separator(dir.back()))
         dir.pop_back();
-    const auto slash = dir.rfind('/');
+    const auto slash = last_path_separator(dir);
     if (slash == std::string::npos)
         return {dir, ".", dir};
     return {dir, slash == 0 ? "/" : dir.substr(0, slash), dir.substr(slash + 1)};
@@ -33,7 +35,7 @@ Place place_of(std::string dir)
 
 void write_files(const std::string& dir, const UnpackedProject& project, std::span<const std::uint8_t> image)
 {
-    fs::create_directories(project_file(dir, Image_Folder));
+    fs::create_directories(utf8_path(project_file(dir, Image_Folder)));
     write_unpacked_project(dir, project);
     // The image read is kept beside the project files, as a build would leave it.
     replace_file_contents(image_path(dir), std::string_view(reinterpret_cast<const char*>(image.data()), image.size()));
@@ -58,7 +60,7 @@ public:
     ~PartialFolder()
     {
         std::error_code ec;
-        fs::remove_all(path_, ec);
+        fs::remove_all(utf8_path(path_), ec);
     }
     PartialFolder(const PartialFolder&) = delete;
     PartialFolder& operator=(const PartialFolder&) = delete;
@@ -84,7 +86,7 @@ void write_new_folder(const std::string& dir, const UnpackedProject& project, st
                       const std::function<void()>& before_placing)
 {
     const Place place = place_of(dir);
-    fs::create_directories(place.parent);
+    fs::create_directories(utf8_path(place.parent));
     const PartialFolder partial(place);
     // The project is made in a folder of its own name inside the hidden one: it gets the
     // permissions any new folder gets, not the hidden folder's owner-only ones.

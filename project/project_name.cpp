@@ -1,5 +1,7 @@
 #include "project/project_name.h"
 
+#include "platform/file_name_rules.h"
+
 #include <algorithm>
 
 namespace {
@@ -35,6 +37,11 @@ std::optional<std::string> project_name_rule_broken(const std::string& name)
         rule += " bytes long, as a folder's name is (this one has ";
         rule += std::to_string(name.size());
         rule += ')';
+        return rule;
+    }
+    // The system's own rules for a folder's name (Windows refuses more than Linux).
+    if (auto rule = folder_name_rule_broken(name)) {
+        rule->replace(0, 6, "a project name");
         return rule;
     }
     return std::nullopt;

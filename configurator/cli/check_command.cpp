@@ -4,6 +4,8 @@
 #include "platform/json_text.h"
 #include "platform/message_text.h"
 #include "project/project_check.h"
+#include "platform/utf8_path.h"
+#include "platform/app_dir.h"
 
 #include <filesystem>
 #include <ostream>
@@ -12,7 +14,7 @@ namespace {
 
 std::string without_trailing_slashes(std::string dir)
 {
-    while (dir.size() > 1 && dir.back() == '/')
+    while (dir.size() > 1 && is_path_separator(dir.back()))
         dir.pop_back();
     return dir;
 }
@@ -46,7 +48,7 @@ int check_projects(std::span<const std::string> dirs, bool json, std::ostream& o
 {
     for (const std::string& dir : dirs) {
         std::error_code ec;
-        if (!std::filesystem::is_directory(dir, ec)) {
+        if (!std::filesystem::is_directory(utf8_path(dir), ec)) {
             err << "brevolt-image: " << dir << ": no such project folder\n";
             return Exit_Usage;
         }

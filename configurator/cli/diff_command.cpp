@@ -6,6 +6,8 @@
 #include "project/config_diff.h"
 #include "project/pdo_file.h"
 #include "project/project_layout.h"
+#include "platform/utf8_path.h"
+#include "platform/app_dir.h"
 
 #include <filesystem>
 #include <limits>
@@ -30,14 +32,14 @@ std::optional<std::vector<std::string>> mnemonics(const std::string& path, std::
 std::optional<ConfigSide> load_side(std::string path, std::ostream& err)
 {
     std::error_code ec;
-    if (!std::filesystem::is_directory(path, ec)) {
+    if (!std::filesystem::is_directory(utf8_path(path), ec)) {
         std::string content;
         auto image = read_image(path, content, err);
         if (!image)
             return std::nullopt;
         return ConfigSide{std::move(*image), std::nullopt, std::nullopt};
     }
-    while (path.size() > 1 && path.back() == '/')
+    while (path.size() > 1 && is_path_separator(path.back()))
         path.pop_back();
     BankImageBuilder builder;
     try {

@@ -16,6 +16,8 @@
 #include "platform/message_text.h"
 #include "platform/regular_file.h"
 #include "platform/version.h"
+#include "platform/utf8_path.h"
+#include "platform/app_dir.h"
 
 #include <CLI/CLI.hpp>
 
@@ -176,10 +178,10 @@ void warn_of_findings(std::ostream& err, const std::string& project_dir)
 
 int build(std::string project_dir, std::ostream& out, std::ostream& err)
 {
-    while (project_dir.size() > 1 && project_dir.back() == '/')
+    while (project_dir.size() > 1 && is_path_separator(project_dir.back()))
         project_dir.pop_back();
     std::error_code ec;
-    if (!std::filesystem::is_directory(project_dir, ec))
+    if (!std::filesystem::is_directory(utf8_path(project_dir), ec))
         return fail(err, project_dir + ": no such project folder");
 
     BankImageBuilder builder;
@@ -198,7 +200,7 @@ int build(std::string project_dir, std::ostream& out, std::ostream& err)
     warn_duplicate_cob_ids(err, find_duplicate_cob_ids(builder.receive_cob_ids(), builder.transmit_cob_ids()));
 
     const std::string bin_dir = project_file(project_dir, Image_Folder);
-    std::filesystem::create_directory(bin_dir, ec);
+    std::filesystem::create_directory(utf8_path(bin_dir), ec);
     if (ec)
         return fail(err, bin_dir + ": cannot create the folder: " + ec.message());
 
@@ -226,9 +228,9 @@ int show(const std::string& path, std::ostream& out, std::ostream& err)
 // The last part of a folder's path, trailing separators left out.
 std::string last_part(std::string dir)
 {
-    while (dir.size() > 1 && dir.back() == '/')
+    while (dir.size() > 1 && is_path_separator(dir.back()))
         dir.pop_back();
-    const auto slash = dir.rfind('/');
+    const auto slash = last_path_separator(dir);
     return slash == std::string::npos ? dir : dir.substr(slash + 1);
 }
 

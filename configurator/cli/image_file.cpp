@@ -1,6 +1,7 @@
 #include "configurator/cli/image_file.h"
 
 #include "platform/regular_file.h"
+#include "platform/utf8_path.h"
 
 #include <filesystem>
 #include <ostream>
@@ -15,7 +16,7 @@ void say(std::ostream& err, const std::string& why) { err << "brevolt-image: " <
 std::optional<BankImageContents> read_image(const std::string& path, std::string& content, std::ostream& err)
 {
     std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
+    if (std::filesystem::is_directory(utf8_path(path), ec)) {
         say(err, path + ": is a folder, not an image");
         return std::nullopt;
     }

@@ -1,4 +1,5 @@
 #include "configurator/cli/image_commands.h"
+#include "platform/program_start.h"
 
 #include <exception>
 #include <iostream>
@@ -7,7 +8,9 @@
 
 int main(int argc, char** argv)
 {
-    const std::vector<std::string_view> args(argv + 1, argv + argc);
+    prepare_standard_streams();
+    const std::vector<std::string> arguments = program_arguments(argc, argv);
+    const std::vector<std::string_view> args(arguments.begin(), arguments.end());
     try {
         return run_brevolt_image(args, std::cout, std::cerr);
     } catch (const std::exception& e) {

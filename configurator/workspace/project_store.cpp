@@ -2,6 +2,7 @@
 
 #include "platform/text_case.h"
 #include "project/project_layout.h"
+#include "platform/utf8_path.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -34,9 +35,9 @@ bool folder_exists_ignoring_case(const std::string& folder, const std::string& n
 {
     const std::string folded = case_folded(name);
     std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    for (fs::directory_iterator it(utf8_path(folder), ec), end; !ec && it != end; it.increment(ec)) {
         std::error_code type_ec;
-        if (case_folded(it->path().filename().string()) == folded && it->is_directory(type_ec))
+        if (case_folded(path_utf8(it->path().filename())) == folded && it->is_directory(type_ec))
             return true;
     }
     return false;
@@ -51,16 +52,16 @@ std::string create_project(Workspace& ws, const std::string& name)
 
     const std::string folder = ws.Projects_Dir + "/" + name;
     std::error_code ec;
-    if (fs::is_directory(folder, ec) || folder_exists_ignoring_case(ws.Projects_Dir, name))
+    if (fs::is_directory(utf8_path(folder), ec) || folder_exists_ignoring_case(ws.Projects_Dir, name))
         return existing_project_message;
-    if (fs::exists(fs::symlink_status(folder, ec)))
+    if (fs::exists(fs::symlink_status(utf8_path(folder), ec)))
         return std::string(invalid_project_name_message) + ": a file of that name lies in the projects folder";
-    const bool created = fs::create_directory(folder, ec);
+    const bool created = fs::create_directory(utf8_path(folder), ec);
     if (ec)
         return std::string(invalid_project_name_message) + ": the folder cannot be created (" + ec.message() + ")";
     if (!created) // made by another program in the meantime
         return existing_project_message;
-    fs::create_directories(project_file(folder, Image_Folder), ec); // a missing bin shows when the image is written
+    fs::create_directories(utf8_path(project_file(folder, Image_Folder)), ec); // a missing bin shows when the image is written
 
     ws.Proj_Name = name;
     ws.Proj_Dir = folder;
@@ -72,8 +73,8 @@ std::vector<std::string> list_project_folders(const std::string& projects_dir)
 {
     std::vector<std::string> names;
     std::error_code ec;
-    for (fs::directory_iterator it(projects_dir, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
+    for (fs::directory_iterator it(utf8_path(projects_dir), ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = path_utf8(it->path().filename());
         if (name.empty() || name[0] == '.')
             continue;
         std::error_code type_ec;

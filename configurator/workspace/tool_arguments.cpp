@@ -1,4 +1,5 @@
 #include "configurator/workspace/tool_arguments.h"
+#include "platform/app_dir.h"
 
 ToolArguments read_tool_arguments(const std::vector<std::string>& args)
 {
@@ -23,7 +24,7 @@ ToolArguments read_tool_arguments(const std::vector<std::string>& args)
                 return wrong("--program-folder needs a folder");
             result.program_folder = args[++i];
             // Paths are joined to it with "/": one at its end would be doubled.
-            while (result.program_folder.size() > 1 && result.program_folder.back() == '/')
+            while (result.program_folder.size() > 1 && is_path_separator(result.program_folder.back()))
                 result.program_folder.pop_back();
             continue;
         }

@@ -3,6 +3,7 @@
 #include "configurator/workspace/settings_file.h"
 #include "project/project_layout.h"
 #include "project/project_name.h"
+#include "platform/utf8_path.h"
 
 #include <filesystem>
 #include <system_error>
@@ -12,14 +13,14 @@ namespace {
 bool is_directory(const std::string& path)
 {
     std::error_code ec;
-    return std::filesystem::is_directory(path, ec);
+    return std::filesystem::is_directory(utf8_path(path), ec);
 }
 
 void make_folder_if_missing(const std::string& path)
 {
     std::error_code ec;
-    if (!std::filesystem::exists(path, ec))
-        std::filesystem::create_directory(path, ec); // a failure shows later, on the paths
+    if (!std::filesystem::exists(utf8_path(path), ec))
+        std::filesystem::create_directory(utf8_path(path), ec); // a failure shows later, on the paths
 }
 
 } // namespace

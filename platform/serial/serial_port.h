@@ -1,15 +1,17 @@
 #pragma once
 
+#ifndef _WIN32
 #include "platform/descriptor.h"
+#endif
 
 #include <chrono>
 #include <cstdint>
 #include <string>
 
-// A serial line on a POSIX tty (a real port or a pseudo-terminal), with the operations the
-// boot-loader link and the update wizard rely on. Settings are recorded while the port is
-// closed and applied when it opens. Failures raise std::system_error carrying errno; a port
-// that is already held by another opener fails with EBUSY.
+// A serial line (on Linux a tty, a real port or a pseudo-terminal; on Windows a COM port), with
+// the operations the boot-loader link and the update wizard rely on. Settings are recorded while
+// the port is closed and applied when it opens. Failures raise std::system_error carrying errno
+// on every system; a port that is already held by another opener fails with EBUSY.
 //
 // One thread at a time uses a port: the updater's worker owns its port alone.
 class SerialPort {
@@ -44,10 +46,15 @@ public:
     void open();
     // Closes the port if it is open, else nothing.
     void close();
+#ifdef _WIN32
+    bool is_open() const { return handle_ != nullptr; }
+#else
     bool is_open() const { return fd_.valid(); }
+#endif
     // The driver keeps the port at low latency: the last open asked for it and the driver says
     // so. USB serial adapters then hand over what they receive within a millisecond instead of
-    // at their latency timer (16 ms on many). False while closed.
+    // at their latency timer (16 ms on many). False while closed, and always on Windows, which
+    // has no such request.
     bool low_latency() const { return low_latency_; }
 
     // Drives DTR. A device without modem lines (a pseudo-terminal) counts as done. Raises
@@ -85,6 +92,21 @@ private:
     int stop_bits_ = 1;
     FlowControl flow_ = FlowControl::None;
     int write_timeout_ms_ = default_timeout_ms;
+#ifdef _WIN32
+    // False when the port refuses them (GetLastError() says why).
+    bool set_timeouts(unsigned long read_wait_ms, unsigned long write_ms);
+
+    void* handle_ = nullptr; // the port's HANDLE
+    void* claim_ = nullptr; // the claim every opener of the suite holds on the port's name
+    // The time-outs the port has now: the wait for a first byte (0: none) and for a write.
+    unsigned long read_wait_ms_ = 0;
+    unsigned long write_wait_ms_ = 0;
+    // A byte wait_for_input took off the line to learn that input had come; read hands it first.
+    bool has_ahead_ = false;
+    std::uint8_t ahead_ = 0;
+    bool dtr_ = false; // what set_dtr asked for, kept when the settings change
+#else
     Descriptor fd_;
+#endif
     bool low_latency_ = false;
 };

@@ -1,5 +1,7 @@
 #include "platform/xml_document.h"
+#ifndef _WIN32 // FIFOs: Linux only
 #include "tests/support/blocking_guard.h"
+#endif
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -131,6 +133,7 @@ TEST(XmlDocument, BrokenOrMissingFileRaisesAndLeavesDocumentEmpty)
 }
 
 // A FIFO or a device where a file is expected is refused at once, naming the file.
+#ifndef _WIN32 // a FIFO has no counterpart on Windows
 TEST(XmlDocument, SpecialOrHugeFilesAreRefusedWithoutWaiting)
 {
     TempDir dir;
@@ -150,6 +153,7 @@ TEST(XmlDocument, SpecialOrHugeFilesAreRefusedWithoutWaiting)
         EXPECT_EQ(message.rfind(path + ": the file cannot be read: ", 0), 0u) << message;
     }
 }
+#endif
 
 TEST(XmlDocument, ReadsUtf16FilesAsBefore)
 {

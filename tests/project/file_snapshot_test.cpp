@@ -1,5 +1,7 @@
 #include "project/file_snapshot.h"
+#ifndef _WIN32 // FIFOs: Linux only
 #include "tests/support/blocking_guard.h"
+#endif
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -56,6 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
                    true}),
     [](const testing::TestParamInfo<ChangeCase>& info) { return std::string(info.param.name); });
 
+#ifndef _WIN32 // a FIFO has no counterpart on Windows
 TEST(FileSnapshot, AFifoInThePlaceOfTheFileIsNeverWaitedOn)
 {
     TempDir dir;
@@ -68,6 +71,7 @@ TEST(FileSnapshot, AFifoInThePlaceOfTheFileIsNeverWaitedOn)
     EXPECT_TRUE(returns_without_blocking_on(path, [&] { changed = snapshot.changed(); }));
     EXPECT_TRUE(changed);
 }
+#endif
 
 TEST(FileSnapshot, QuestionNamesTheFile)
 {

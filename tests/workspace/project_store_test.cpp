@@ -1,5 +1,6 @@
 #include "configurator/workspace/project_store.h"
 #include "tests/support/temp_dir.h"
+#include "platform/utf8_path.h"
 
 #include <gtest/gtest.h>
 
@@ -28,8 +29,8 @@ class RefusedNames : public ProjectStore, public ::testing::WithParamInterface<R
 
 TEST_P(RefusedNames, AreRefusedWithTheirMessageAndNothingChanges)
 {
-    fs::create_directories(dir / "PROJECTS/Existing");
-    fs::create_directories(dir / "PROJECTS/\xc3\x84rger");
+    fs::create_directories(utf8_path(dir / "PROJECTS/Existing"));
+    fs::create_directories(utf8_path(dir / "PROJECTS/\xc3\x84rger"));
     write_file(dir / "PROJECTS/plainfile", "");
     ws.Proj_Name = "before";
 
@@ -73,30 +74,35 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ProjectStore, NamesThatMerelyHoldDotsOrBlanksAreAccepted)
 {
-    for (const char* name : {"a.b", "v1.", "a b", "Linea 3 \xe2\x80\x93 D\xc3\xbcsseldorf"}) {
+    // (A trailing dot is refused on Windows, which would drop it.)
+    for (const char* name : {"a.b", "a b", "Linea 3 \xe2\x80\x93 D\xc3\xbcsseldorf", "v1."}) {
+#ifdef _WIN32
+        if (std::string(name) == "v1.")
+            continue;
+#endif
         EXPECT_EQ(create_project(ws, name), "") << name;
-        EXPECT_TRUE(fs::is_directory(dir / (std::string("PROJECTS/") + name + "/bin"))) << name;
+        EXPECT_TRUE(fs::is_directory(utf8_path(dir / (std::string("PROJECTS/") + name + "/bin")))) << name;
     }
 }
 
 TEST_F(ProjectStore, NewProjectIsCurrentAtOnceWithItsBinFolder)
 {
     EXPECT_EQ(create_project(ws, "Line 4"), "");
-    EXPECT_TRUE(fs::is_directory(dir / "PROJECTS/Line 4/bin"));
+    EXPECT_TRUE(fs::is_directory(utf8_path(dir / "PROJECTS/Line 4/bin")));
     EXPECT_EQ(ws.Proj_Name, "Line 4");
     EXPECT_EQ(ws.Proj_Dir, dir / "PROJECTS/Line 4");
     EXPECT_EQ(ws.RPDOs_File, dir / "PROJECTS/Line 4/RPDOs.xml");
     EXPECT_EQ(ws.title(), ws.Title_Base + " : Line 4");
     // Nothing else is written into the project.
     int entries = 0;
-    for ([[maybe_unused]] const auto& e : fs::directory_iterator(ws.Proj_Dir))
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(utf8_path(ws.Proj_Dir)))
         ++entries;
     EXPECT_EQ(entries, 1);
 }
 
 TEST_F(ProjectStore, FolderThatCannotBeCreatedIsRefusedWithTheSystemsReason)
 {
-    fs::remove_all(dir / "PROJECTS"); // the parent is gone
+    fs::remove_all(utf8_path(dir / "PROJECTS")); // the parent is gone
     EXPECT_EQ(create_project(ws, "P"), Invalid + "the folder cannot be created (No such file or directory)");
     EXPECT_FALSE(ws.has_project());
 }
@@ -104,7 +110,7 @@ TEST_F(ProjectStore, FolderThatCannotBeCreatedIsRefusedWithTheSystemsReason)
 TEST_F(ProjectStore, ListingLeavesOutHiddenFoldersAndFiles)
 {
     for (const char* name : {"beta", "Alpha", ".hidden", "gamma"})
-        fs::create_directories(dir / (std::string("PROJECTS/") + name));
+        fs::create_directories(utf8_path(dir / (std::string("PROJECTS/") + name)));
     write_file(dir / "PROJECTS/notes.txt", "");
     EXPECT_EQ(list_project_folders(ws.Projects_Dir), (std::vector<std::string>{"Alpha", "beta", "gamma"}));
     EXPECT_TRUE(list_project_folders(dir / "missing").empty());

@@ -1,5 +1,7 @@
 #include "configurator/workspace/settings_file.h"
+#ifndef _WIN32 // FIFOs: Linux only
 #include "tests/support/blocking_guard.h"
+#endif
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -69,6 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Something at the settings file's place that is not a readable file holds nothing up: the
 // defaults stand in, and the problem is kept, naming the file, unlike a file that is not there.
+#ifndef _WIN32 // a FIFO has no counterpart on Windows
 TEST(SettingsRead, AnUnreadableFileGivesTheDefaultsWithoutWaitingAndSaysSo)
 {
     TempDir dir;
@@ -92,6 +95,7 @@ TEST(SettingsRead, AnUnreadableFileGivesTheDefaultsWithoutWaitingAndSaysSo)
     write_settings(path, {"P", "1.2.3.4"});
     EXPECT_FALSE(settings_file_problem(path).has_value());
 }
+#endif
 
 TEST(SettingsWrite, WritesExactlyTheTwoValuesWithoutDeclarationOrIndentation)
 {

@@ -1,6 +1,7 @@
 #include "configurator/workspace/settings_file.h"
 #include "configurator/workspace/workspace.h"
 #include "tests/support/temp_dir.h"
+#include "platform/utf8_path.h"
 
 #include <gtest/gtest.h>
 
@@ -18,8 +19,8 @@ TEST(StartUp, FirstStartInAnEmptyFolder)
     Workspace ws;
     ws.start_up(dir.path());
 
-    EXPECT_TRUE(fs::is_directory(dir / "MASTER"));
-    EXPECT_TRUE(fs::is_directory(dir / "PROJECTS"));
+    EXPECT_TRUE(fs::is_directory(utf8_path(dir / "MASTER")));
+    EXPECT_TRUE(fs::is_directory(utf8_path(dir / "PROJECTS")));
     EXPECT_EQ(ws.App_Dir, dir.path());
     EXPECT_EQ(ws.Master_Dir, dir / "MASTER");
     EXPECT_EQ(ws.Projects_Dir, dir / "PROJECTS");
@@ -34,7 +35,7 @@ TEST(StartUp, FirstStartInAnEmptyFolder)
 TEST(StartUp, RemembersTheProjectWhoseFolderExists)
 {
     TempDir dir;
-    fs::create_directories(dir / "PROJECTS/Line 4");
+    fs::create_directories(utf8_path(dir / "PROJECTS/Line 4"));
     write_settings(dir / "Brevolt.xml", {"Line 4", "1.2.3.4"});
 
     Workspace ws;
@@ -59,7 +60,7 @@ TEST(StartUp, ProjectWhoseFolderIsGoneIsRememberedButNotCurrent)
     EXPECT_EQ(ws.title(), banner + " : no project open");
 
     // Restored before the next start: current again.
-    fs::create_directories(dir / "PROJECTS/Gone");
+    fs::create_directories(utf8_path(dir / "PROJECTS/Gone"));
     Workspace next;
     next.start_up(dir.path());
     EXPECT_TRUE(next.has_project());
@@ -72,10 +73,12 @@ class RefusedRememberedName : public ::testing::TestWithParam<const char*> {};
 TEST_P(RefusedRememberedName, CountsAsNoProject)
 {
     TempDir dir;
-    fs::create_directories(dir / "PROJECTS/.hidden");
-    fs::create_directories(dir / "PROJECTS/a\"b");
-    fs::create_directories(dir / "PROJECTS/   ");
-    fs::create_directories(dir / "PROJECTS/x");
+    fs::create_directories(utf8_path(dir / "PROJECTS/.hidden"));
+#ifndef _WIN32 // names Windows cannot hold
+    fs::create_directories(utf8_path(dir / "PROJECTS/a\"b"));
+    fs::create_directories(utf8_path(dir / "PROJECTS/   "));
+#endif
+    fs::create_directories(utf8_path(dir / "PROJECTS/x"));
     write_settings(dir / "Brevolt.xml", {GetParam(), "0.0.0.0"});
 
     Workspace ws;
@@ -92,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(Names, RefusedRememberedName,
 TEST(StartUp, ExistingFoldersAreKept)
 {
     TempDir dir;
-    fs::create_directories(dir / "MASTER");
+    fs::create_directories(utf8_path(dir / "MASTER"));
     write_file(dir / "MASTER/sim73914.sim", "firmware");
     Workspace ws;
     ws.start_up(dir.path());

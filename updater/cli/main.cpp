@@ -1,8 +1,8 @@
+#include "platform/program_start.h"
 #include "platform/stop_signals.h"
 #include "platform/terminal.h"
 #include "updater/cli/brevolt_update.h"
 
-#include <csignal>
 #include <exception>
 #include <iostream>
 #include <memory>
@@ -16,7 +16,7 @@ int main(int argc, char** argv)
     // loop that asks the devices to stop: no device is cut off where it stands.
     StopSignalReader::block();
     // A reader of the output that goes away must not end an update half-way.
-    std::signal(SIGPIPE, SIG_IGN);
+    prepare_standard_streams();
 
     std::unique_ptr<StopSignalReader> stops;
     try {
@@ -33,7 +33,7 @@ int main(int argc, char** argv)
     settings.stop_requests = [&stops] { return stops ? static_cast<int>(stops->take().size()) : 0; };
 
     try {
-        return run_brevolt_update(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr, settings);
+        return run_brevolt_update(program_arguments(argc, argv), std::cout, std::cerr, settings);
     } catch (const std::exception& e) {
         std::cerr << "brevolt-update: " << e.what() << std::endl;
         return Exit_Device_Failed;

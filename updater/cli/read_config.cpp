@@ -11,6 +11,7 @@
 #include "updater/sequence/device_session.h"
 #include "updater/sequence/failure_cause.h"
 #include "updater/sequence/status_codes.h"
+#include "platform/utf8_path.h"
 
 #include <filesystem>
 #include <optional>
@@ -35,9 +36,9 @@ std::optional<std::string> check_read_config_folder(const ReadConfigOptions& o)
     if (const auto problem = project_place_problem(o.project_dir, o.force))
         return o.project_dir + " " + *problem;
     // The tool must show what is written: no hidden folder, no name it refuses.
-    std::string name = fs::path(o.project_dir).lexically_normal().filename().string();
+    std::string name = path_utf8(utf8_path(o.project_dir).lexically_normal().filename());
     if (name.empty())
-        name = fs::path(o.project_dir).lexically_normal().parent_path().filename().string();
+        name = path_utf8(utf8_path(o.project_dir).lexically_normal().parent_path().filename());
     if (const std::string problem = project_name_problem(name); !problem.empty())
         return "the tool would not open " + o.project_dir + " as a project: " + problem;
     return std::nullopt;

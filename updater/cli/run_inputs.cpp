@@ -6,6 +6,7 @@
 #include "project/bank_image_format.h"
 #include "project/project_layout.h"
 #include "updater/transfer/memory_map.h"
+#include "platform/utf8_path.h"
 
 #include <cerrno>
 #include <cstring>
@@ -66,7 +67,7 @@ std::optional<std::string> RunInputs::prepare(const FlashOptions& o, std::vector
         return std::nullopt;
 
     std::error_code ec;
-    if (!fs::is_directory(o.project_dir, ec))
+    if (!fs::is_directory(utf8_path(o.project_dir), ec))
         return "the project folder " + o.project_dir + " does not exist";
     const std::string image_file = image_path(o.project_dir);
     const std::string build_hint = " (build it with 'brevolt-image build " + o.project_dir + "' or \"Update Device\")";
@@ -79,11 +80,11 @@ std::optional<std::string> RunInputs::prepare(const FlashOptions& o, std::vector
         return "the project image " + image_file + " is no configuration image: " + e.what() + build_hint;
     }
 
-    const auto image_time = fs::last_write_time(image_file, ec);
+    const auto image_time = fs::last_write_time(utf8_path(image_file), ec);
     for (const char* name : Project_Xml_Files) {
         const std::string file = project_file(o.project_dir, name);
         std::error_code file_ec;
-        const auto t = fs::last_write_time(file, file_ec);
+        const auto t = fs::last_write_time(utf8_path(file), file_ec);
         if (!file_ec && !ec && t > image_time)
             warnings.push_back("the project image " + image_file + " is older than " + file
                                + ": it does not hold the latest change (build it again with 'brevolt-image build "

@@ -1,0 +1,217 @@
+#include "platform/atomic_file.h"
+
+#include "platform/descriptor_io.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+[[noreturn]] void fail(int err, const std::string& path)
+{
+    throw std::system_error(err, std::generic_category(), path);
+}
+
+std::string folder_of(const std::string& path)
+{
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// A temporary file beside the target: its descriptor and, once it has one, its name.
+struct Temporary {
+    int fd = -1;
+    std::string name; // empty while the file has no name
+};
+
+// An unnamed file in the target's folder: killed before it is linked, the save leaves
+// nothing behind. Returns fd -1 where the file system cannot make one.
+Temporary unnamed_temporary(const std::string& path)
+{
+    return {::open(folder_of(path).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600), {}};
+}
+
+// The temporary's name: the target's with a random part after it, the target's own name cut so
+// that the whole stays within the file system's limit of 255 bytes a name.
+std::string temporary_stem(const std::string& path)
+{
+    constexpr std::size_t name_limit = 255;
+    constexpr std::size_t random_part = 7; // ".XXXXXX"
+    const auto slash = path.rfind('/');
+    const std::size_t name_start = slash == std::string::npos ? 0 : slash + 1;
+    const std::size_t name_length = path.size() - name_start;
+    return name_length + random_part <= name_limit ? path : path.substr(0, name_start + name_limit - random_part);
+}
+
+Temporary named_temporary(const std::string& path)
+{
+    std::string pattern = temporary_stem(path) + ".XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    const int fd = ::mkstemp(name.data());
+    return {fd, fd < 0 ? std::string() : std::string(name.data())};
+}
+
+// A name beside the target that nothing holds yet, most likely: six random letters or digits.
+std::string candidate_name(const std::string& path)
+{
+    static constexpr char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    static std::mt19937 pick{std::random_device{}()};
+    std::uniform_int_distribution<std::size_t> letter(0, sizeof letters - 2);
+    std::string name = temporary_stem(path) + ".";
+    for (int i = 0; i < 6; ++i)
+        name += letters[letter(pick)];
+    return name;
+}
+
+// Gives the unnamed file a name beside the target, the last moment before the rename; a
+// link never replaces what is already there.
+bool link_temporary(Temporary& t, const std::string& path)
+{
+    const std::string proc_name = "/proc/self/fd/" + std::to_string(t.fd);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name = candidate_name(path);
+        if (::linkat(AT_FDCWD, proc_name.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            t.name = std::move(name);
+            return true;
+        }
+        if (errno != EEXIST)
+            return false;
+    }
+    return false;
+}
+
+// The process's file creation mask.
+mode_t process_umask()
+{
+    // Read, not set: umask() can only be read by changing it, which other threads would see.
+    if (FILE* status = std::fopen("/proc/self/status", "re")) {
+        char line[256];
+        unsigned mask = 0;
+        bool found = false;
+        while (!found && std::fgets(line, sizeof line, status))
+            found = std::sscanf(line, "Umask: %o", &mask) == 1;
+        std::fclose(status);
+        if (found)
+            return static_cast<mode_t>(mask & 0777);
+    }
+    return 022;
+}
+
+// The permissions of the file being replaced, when it is a regular file itself (not a link: what
+// a link leads to is not this file's business), without set-user-ID, set-group-ID or sticky
+// bits; a new file gets what the umask leaves of rw-rw-rw-, as any new file does.
+mode_t replacement_mode(const std::string& path)
+{
+    struct stat old {};
+    if (::lstat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode))
+        return old.st_mode & 0777;
+    return 0666 & ~process_umask();
+}
+
+} // namespace
+
+FileReplacement::FileReplacement(std::string path) : path_(std::move(path))
+{
+    Temporary t = unnamed_temporary(path_);
+    unnamed_ = t.fd >= 0;
+    if (!unnamed_)
+        t = named_temporary(path_);
+    if (t.fd < 0)
+        fail(errno, path_);
+    fd_.reset(t.fd);
+    name_ = std::move(t.name);
+
+    if (::fchmod(fd_.get(), replacement_mode(path_)) != 0)
+        abandon(errno);
+}
+
+FileReplacement::~FileReplacement()
+{
+    fd_.reset();
+    if (!name_.empty())
+        ::unlink(name_.c_str());
+}
+
+void FileReplacement::abandon(int err)
+{
+    fd_.reset();
+    if (!name_.empty())
+        ::unlink(name_.c_str());
+    name_.clear();
+    fail(err, path_);
+}
+
+void FileReplacement::reserve(std::size_t bytes)
+{
+    if (!fd_.valid())
+        fail(EBADF, path_);
+    if (bytes <= reserved_)
+        return;
+    if (const int err = ::posix_fallocate(fd_.get(), 0, static_cast<off_t>(bytes)); err != 0)
+        abandon(err);
+    reserved_ = bytes;
+}
+
+void FileReplacement::write(std::string_view bytes)
+{
+    if (!fd_.valid())
+        fail(EBADF, path_);
+    if (!write_all(fd_.get(), bytes.data(), bytes.size()))
+        abandon(errno);
+    written_ += bytes.size();
+}
+
+// The content on the disk, without the room reserved beyond it.
+void FileReplacement::finish_content()
+{
+    if (!fd_.valid())
+        fail(EBADF, path_);
+    if (reserved_ > written_ && ::ftruncate(fd_.get(), static_cast<off_t>(written_)) != 0)
+        abandon(errno);
+    if (::fsync(fd_.get()) != 0)
+        abandon(errno);
+}
+
+void FileReplacement::commit_as_new()
+{
+    finish_content();
+    // A link never replaces what stands at its name.
+    const int linked = unnamed_ ? ::linkat(AT_FDCWD, ("/proc/self/fd/" + std::to_string(fd_.get())).c_str(), AT_FDCWD,
+                                           path_.c_str(), AT_SYMLINK_FOLLOW)
+                                : ::link(name_.c_str(), path_.c_str());
+    if (linked != 0)
+        abandon(errno);
+    const int closed = fd_.close() ? 0 : errno;
+    if (!name_.empty())
+        ::unlink(name_.c_str());
+    name_.clear();
+    if (closed != 0)
+        fail(closed, path_);
+}
+
+void FileReplacement::commit()
+{
+    finish_content();
+    Temporary t{fd_.get(), {}};
+    if (unnamed_ && !link_temporary(t, path_))
+        abandon(errno);
+    if (unnamed_)
+        name_ = std::move(t.name);
+    if (!fd_.close())
+        abandon(errno);
+    if (::rename(name_.c_str(), path_.c_str()) != 0)
+        abandon(errno);
+    name_.clear();
+}

@@ -1,0 +1,10 @@
+#include "platform/program_start.h"
+
+#include <csignal>
+
+std::vector<std::string> program_arguments(int argc, char** argv)
+{
+    return argc > 1 ? std::vector<std::string>(argv + 1, argv + argc) : std::vector<std::string>{};
+}
+
+void prepare_standard_streams() { std::signal(SIGPIPE, SIG_IGN); }

@@ -1,0 +1,15 @@
+#pragma once
+
+// What a command-line program sets up before anything else, the same on every system.
+
+#include <string>
+#include <vector>
+
+// The program's arguments (without its own name) as UTF-8, whatever the system hands over: on
+// Windows they are read as the wide command line, so names in any script come through whole.
+std::vector<std::string> program_arguments(int argc, char** argv);
+
+// Standard output and error as the program writes them: UTF-8 text that reads right in a
+// Windows console; on Linux a reader that goes away (a closed pipe) is an error to report, not
+// a signal that ends the program half-way.
+void prepare_standard_streams();

@@ -1,0 +1,130 @@
+// What threatens a Windows user's files, where Linux has FIFOs and planted links: a read-only
+// file, a file another program holds open without sharing, names beyond the system's code page,
+// names Windows keeps for devices.
+
+#include "platform/atomic_file.h"
+#include "platform/entry_status.h"
+#include "platform/folder_moves.h"
+#include "platform/output_file.h"
+#include "platform/private_folder.h"
+#include "platform/regular_file.h"
+#include "platform/utf8_path.h"
+#include "platform/win32/wide_text.h"
+#include "tests/support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <system_error>
+
+#include <windows.h>
+
+namespace {
+
+// A file another program holds open without sharing it, for as long as this lives.
+class HeldFile {
+public:
+    explicit HeldFile(const std::string& path)
+        : handle_(CreateFileW(wide_from_utf8(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr))
+    {
+    }
+    ~HeldFile() { CloseHandle(handle_); }
+    HeldFile(const HeldFile&) = delete;
+    HeldFile& operator=(const HeldFile&) = delete;
+    bool held() const { return handle_ != INVALID_HANDLE_VALUE; }
+
+private:
+    HANDLE handle_;
+};
+
+void make_read_only(const std::string& path) { SetFileAttributesW(wide_from_utf8(path).c_str(), FILE_ATTRIBUTE_READONLY); }
+
+const std::string unicode_name = "fw-\xC3\xBC\xE2\x82\xAC.bin"; // fw-ü€.bin
+
+TEST(WindowsFiles, UnicodeNamesAreReadAndReplacedWhole)
+{
+    TempDir dir;
+    const std::string folder = dir / "Linea 3 \xE2\x80\x93 D\xC3\xBCsseldorf";
+    ASSERT_TRUE(std::filesystem::create_directory(utf8_path(folder)));
+    const std::string file = folder + "\\" + unicode_name;
+    replace_file_contents(file, "first");
+    replace_file_contents(file, "second, longer");
+    EXPECT_EQ(read_regular_file(file, 100), "second, longer");
+    EXPECT_EQ(entry_status(file).kind, EntryStatus::Kind::Regular);
+    EXPECT_TRUE(check_regular_file(file).regular());
+    // Exactly the one file, under its own name: no temporary left beside it.
+    int entries = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(utf8_path(folder))) {
+        EXPECT_EQ(path_utf8(entry.path().filename()), unicode_name);
+        ++entries;
+    }
+    EXPECT_EQ(entries, 1);
+
+    PrivateFolder inside(folder, "brevolt-run");
+    EXPECT_TRUE(is_folder(inside.path()));
+}
+
+TEST(WindowsFiles, AReadOnlyFileIsNeverReplaced)
+{
+    TempDir dir;
+    const std::string file = dir / "report.json";
+    write_file(file, "keep");
+    make_read_only(file);
+    EXPECT_THROW(replace_file_contents(file, "new"), std::system_error);
+    EXPECT_EQ(read_file(file), "keep");
+    OutputFile output(file, true, {}, 16);
+    EXPECT_THROW(output.commit("new"), std::system_error);
+    EXPECT_EQ(read_file(file), "keep");
+    EXPECT_EQ(read_regular_file(file, 100), "keep"); // still read as it is
+}
+
+TEST(WindowsFiles, AFileAnotherProgramHoldsIsReportedSoAndKept)
+{
+    TempDir dir;
+    const std::string file = dir / "bank.bin";
+    write_file(file, "image");
+    const HeldFile other(file);
+    ASSERT_TRUE(other.held());
+    try {
+        read_regular_file(file, 100);
+        FAIL() << "a held file was read";
+    } catch (const FileReadError& e) {
+        EXPECT_EQ(e.why(), "another program holds it open");
+    }
+    EXPECT_THROW(replace_file_contents(file, "new"), std::system_error);
+}
+
+TEST(WindowsFiles, AMoveNeverReplacesAndAFolderOrDeviceIsNoRegularFile)
+{
+    TempDir dir;
+    write_file(dir / "a", "a");
+    write_file(dir / "b", "b");
+    EXPECT_EQ(rename_without_replacing(dir / "a", dir / "b"), EEXIST);
+    EXPECT_EQ(read_file(dir / "b"), "b");
+    EXPECT_EQ(rename_without_replacing(dir / "a", dir / "c"), 0);
+    EXPECT_EQ(read_file(dir / "c"), "a");
+
+    EXPECT_EQ(check_regular_file(dir.path()).why, "not a regular file but a folder");
+    EXPECT_EQ(check_regular_file("NUL").why, "not a regular file but a device");
+    EXPECT_TRUE(check_regular_file(dir / "missing").missing());
+    EXPECT_EQ(entry_status(dir.path()).what, "a folder");
+    try {
+        OutputFile("NUL", true, {}, 16);
+        FAIL() << "NUL taken for an output file";
+    } catch (const OutputFile::Refused& e) {
+        EXPECT_STREQ(e.what(), "is a device, not a regular file");
+    }
+}
+
+TEST(WindowsFiles, ANewOutputNeverReplacesAFileThatAppearedMeanwhile)
+{
+    TempDir dir;
+    const std::string file = dir / "out.json";
+    OutputFile output(file, false, {}, 16);
+    write_file(file, "theirs");
+    EXPECT_THROW(output.commit("ours"), std::system_error);
+    EXPECT_EQ(read_file(file), "theirs");
+}
+
+} // namespace
