@@ -5,16 +5,30 @@
 namespace {
 
 #ifdef _WIN32
-constexpr const char* path_separators = "/\\"; // Windows takes either
+constexpr const char* path_separators = "/\\"; // Windows takes either, and writes the second
+constexpr char native_separator = '\\';
 #else
 constexpr const char* path_separators = "/";
+constexpr char native_separator = '/';
 #endif
 
 } // namespace
 
 bool is_path_separator(char c) { return std::string_view(path_separators).find(c) != std::string_view::npos; }
 
+char native_path_separator() { return native_separator; }
+
 std::size_t last_path_separator(const std::string& path) { return path.find_last_of(path_separators); }
+
+std::string join_path(const std::string& folder, const std::string& name)
+{
+    if (!folder.empty() && is_path_separator(folder.back()))
+        return folder + name;
+    std::string path = folder;
+    path += native_separator;
+    path += name;
+    return path;
+}
 
 std::string directory_part(const std::string& path)
 {

@@ -8,8 +8,14 @@ std::string executable_dir();
 
 // Whether c separates folders in a path: '/', and on Windows '\\' too.
 bool is_path_separator(char c);
+// The separator this system writes between folders: '/', on Windows '\\'.
+char native_path_separator();
 // Where the last separator of a path stands; npos when it has none.
 std::size_t last_path_separator(const std::string& path);
+
+// name inside folder, joined as this system writes paths ("PROJECTS\\Demo\\bin" on Windows);
+// no second separator when folder ends in one (an empty folder gives "/name", the root's).
+std::string join_path(const std::string& folder, const std::string& name);
 
 // The folder part of a path: everything before its last separator, "/" for a file at the root,
 // "" when there is none.

@@ -25,8 +25,7 @@ bool is_device_name(const std::string& part)
     for (std::string_view device : plain)
         if (part == device)
             return true;
-    return part.size() == 4 && (part.starts_with("COM") || part.starts_with("LPT")) && part[3] >= '1'
-        && part[3] <= '9';
+    return part.size() == 4 && (part.starts_with("COM") || part.starts_with("LPT")) && part[3] >= '1' && part[3] <= '9';
 }
 
 } // namespace

@@ -63,3 +63,7 @@ int probe_serial_port(const std::string& path);
 // without opening the port; the first by name when several do, empty when none does. Always
 // empty on Windows.
 std::string stable_port_name(const std::string& port, const std::string& by_id_dir = "/dev/serial/by-id");
+
+// The folder of this system's stable port names ("/dev/serial/by-id"); empty where a port's own
+// name is the stable one (Windows: COM3 stays COM3).
+std::string stable_names_folder();

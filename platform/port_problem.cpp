@@ -13,6 +13,19 @@ std::string cannot_open_text(const std::string& port, int error)
     return "cannot open " + port + ": " + std::generic_category().message(error) + ".";
 }
 
+PortProblem not_a_serial_port_problem(const std::string& port, int error, const std::string& device_no_port)
+{
+    const std::string kind = not_a_serial_port(port);
+    std::string what = "It is not a serial port.";
+    if (!kind.empty())
+        what = "It is " + kind + ", not a serial port.";
+    else if (error == ENOTTY)
+        what = device_no_port;
+    else if (error == EINVAL)
+        what = "It refuses a serial port's settings.";
+    return {"not-a-serial-port", cannot_open_text(port, error) + " " + what};
+}
+
 bool joining_group_lets_in(const PortOwnership& o)
 {
     const bool group_may_open = (o.mode & (S_IRGRP | S_IWGRP)) == (S_IRGRP | S_IWGRP);

@@ -14,6 +14,11 @@ struct PortProblem {
 // reason for error.
 std::string cannot_open_text(const std::string& port, int error);
 
+// The not-a-serial-port problem of an open that failed with error (ENOTTY, EISDIR, ENOTDIR,
+// EINVAL): what stands there when not_a_serial_port tells, else what the error means;
+// device_no_port is the sentence for a device that answers as no serial port.
+PortProblem not_a_serial_port_problem(const std::string& port, int error, const std::string& device_no_port);
+
 // The problem of a failed open of port, from the errno of the open, of the exclusive lock every
 // opener takes, or of the terminal settings (on Linux):
 //   port-missing       ENOENT, ENODEV, ENXIO
@@ -73,3 +78,7 @@ bool joining_group_lets_in(const PortOwnership& ownership);
 // log in again. Otherwise the sentence says the port's permissions refuse this user, and shows
 // them. On Windows it is describe_open_failure's problem.
 PortProblem describe_permission_failure(const std::string& port, int error, const PortOwnership& ownership);
+
+// The command that shows which program holds a port, to be followed by the port's name
+// ("fuser -v"); empty where the system has none at hand (Windows).
+std::string port_holder_command();

@@ -1,6 +1,9 @@
 #include "platform/utf8_path.h"
 
-std::filesystem::path utf8_path(std::string_view utf8) { return std::filesystem::path(std::u8string(utf8.begin(), utf8.end())); }
+std::filesystem::path utf8_path(std::string_view utf8)
+{
+    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
 
 std::string path_utf8(const std::filesystem::path& path)
 {

@@ -1,11 +1,11 @@
 #include "project/bank_image_unpack.h"
 
 #include "platform/message_text.h"
+#include "platform/utf8_path.h"
 #include "platform/xml_document.h"
 #include "project/par_gen_file.h"
 #include "project/pdo_file.h"
 #include "project/project_layout.h"
-#include "platform/utf8_path.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,10 +1,10 @@
 #include "project/project_folder.h"
 
+#include "platform/app_dir.h"
 #include "platform/atomic_file.h"
 #include "platform/folder_moves.h"
-#include "project/project_layout.h"
 #include "platform/utf8_path.h"
-#include "platform/app_dir.h"
+#include "project/project_layout.h"
 
 #include <cerrno>
 #include <filesystem>
@@ -90,7 +90,7 @@ void write_new_folder(const std::string& dir, const UnpackedProject& project, st
     const PartialFolder partial(place);
     // The project is made in a folder of its own name inside the hidden one: it gets the
     // permissions any new folder gets, not the hidden folder's owner-only ones.
-    const std::string built = partial.path() + "/" + place.name;
+    const std::string built = join_path(partial.path(), place.name);
     write_files(built, project, image);
     if (before_placing)
         before_placing();

@@ -1,11 +1,11 @@
 #include "configurator/cli/check_command.h"
 
 #include "configurator/cli/image_commands.h"
+#include "platform/app_dir.h"
 #include "platform/json_text.h"
 #include "platform/message_text.h"
-#include "project/project_check.h"
 #include "platform/utf8_path.h"
-#include "platform/app_dir.h"
+#include "project/project_check.h"
 
 #include <filesystem>
 #include <ostream>

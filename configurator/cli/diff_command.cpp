@@ -3,11 +3,11 @@
 #include "configurator/cli/image_commands.h"
 #include "configurator/cli/image_file.h"
 #include "configurator/image/bank_image_builder.h"
+#include "platform/app_dir.h"
+#include "platform/utf8_path.h"
 #include "project/config_diff.h"
 #include "project/pdo_file.h"
 #include "project/project_layout.h"
-#include "platform/utf8_path.h"
-#include "platform/app_dir.h"
 
 #include <filesystem>
 #include <limits>

@@ -13,11 +13,11 @@
 #include "project/project_layout.h"
 #include "project/project_name.h"
 
+#include "platform/app_dir.h"
 #include "platform/message_text.h"
 #include "platform/regular_file.h"
-#include "platform/version.h"
 #include "platform/utf8_path.h"
-#include "platform/app_dir.h"
+#include "platform/version.h"
 
 #include <CLI/CLI.hpp>
 

@@ -1,8 +1,9 @@
 #include "configurator/workspace/project_store.h"
 
+#include "platform/app_dir.h"
 #include "platform/text_case.h"
-#include "project/project_layout.h"
 #include "platform/utf8_path.h"
+#include "project/project_layout.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -50,7 +51,7 @@ std::string create_project(Workspace& ws, const std::string& name)
     if (std::string problem = project_name_problem(name); !problem.empty())
         return problem;
 
-    const std::string folder = ws.Projects_Dir + "/" + name;
+    const std::string folder = join_path(ws.Projects_Dir, name);
     std::error_code ec;
     if (fs::is_directory(utf8_path(folder), ec) || folder_exists_ignoring_case(ws.Projects_Dir, name))
         return existing_project_message;
@@ -61,7 +62,8 @@ std::string create_project(Workspace& ws, const std::string& name)
         return std::string(invalid_project_name_message) + ": the folder cannot be created (" + ec.message() + ")";
     if (!created) // made by another program in the meantime
         return existing_project_message;
-    fs::create_directories(utf8_path(project_file(folder, Image_Folder)), ec); // a missing bin shows when the image is written
+    fs::create_directories(utf8_path(project_file(folder, Image_Folder)),
+                           ec); // a missing bin shows when the image is written
 
     ws.Proj_Name = name;
     ws.Proj_Dir = folder;
@@ -98,7 +100,7 @@ std::string current_project_folder(const Workspace& ws)
 {
     if (ws.Proj_Dir.empty())
         return {};
-    const std::string prefix = ws.Projects_Dir + "/";
+    const std::string prefix = join_path(ws.Projects_Dir, "");
     if (ws.Proj_Dir.compare(0, prefix.size(), prefix) == 0)
         return ws.Proj_Dir.substr(prefix.size());
     return {};

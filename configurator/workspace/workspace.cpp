@@ -1,9 +1,10 @@
 #include "configurator/workspace/workspace.h"
 
 #include "configurator/workspace/settings_file.h"
+#include "platform/app_dir.h"
+#include "platform/utf8_path.h"
 #include "project/project_layout.h"
 #include "project/project_name.h"
-#include "platform/utf8_path.h"
 
 #include <filesystem>
 #include <system_error>
@@ -36,9 +37,9 @@ void Workspace::start_up(const std::string& app_dir)
 {
     App_Dir = app_dir;
     // At the root the folder already ends with the separator; joining keeps it doubled.
-    Master_Dir = App_Dir + "/MASTER";
+    Master_Dir = join_path(App_Dir, "MASTER");
     make_folder_if_missing(Master_Dir);
-    Projects_Dir = App_Dir + "/PROJECTS";
+    Projects_Dir = join_path(App_Dir, "PROJECTS");
     make_folder_if_missing(Projects_Dir);
 
     const Settings settings = read_settings(settings_file());
@@ -49,7 +50,7 @@ void Workspace::start_up(const std::string& app_dir)
 
     Title_Base = std::string(maker_web_address) + " - Brevolt UP73914 - CANopen / RS232 / RS485 ";
 
-    const std::string remembered = Projects_Dir + "/" + Proj_Name;
+    const std::string remembered = join_path(Projects_Dir, Proj_Name);
     Proj_Dir = (!Proj_Name.empty() && is_directory(remembered)) ? remembered : std::string();
     Set_Files();
 }
@@ -59,6 +60,6 @@ std::string Workspace::title() const { return Title_Base + " : " + (has_project(
 void Workspace::open_project(const std::string& name)
 {
     Proj_Name = name;
-    Proj_Dir = Projects_Dir + "/" + Proj_Name;
+    Proj_Dir = join_path(Projects_Dir, Proj_Name);
     Set_Files();
 }

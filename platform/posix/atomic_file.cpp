@@ -1,7 +1,5 @@
 #include "platform/atomic_file.h"
 
-#include "platform/descriptor_io.h"
-
 #include <cerrno>
 #include <cstdio>
 #include <random>
@@ -162,15 +160,6 @@ void FileReplacement::reserve(std::size_t bytes)
     if (const int err = ::posix_fallocate(fd_.get(), 0, static_cast<off_t>(bytes)); err != 0)
         abandon(err);
     reserved_ = bytes;
-}
-
-void FileReplacement::write(std::string_view bytes)
-{
-    if (!fd_.valid())
-        fail(EBADF, path_);
-    if (!write_all(fd_.get(), bytes.data(), bytes.size()))
-        abandon(errno);
-    written_ += bytes.size();
 }
 
 // The content on the disk, without the room reserved beyond it.

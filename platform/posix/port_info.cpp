@@ -167,3 +167,5 @@ std::string stable_port_name(const std::string& device, const std::string& by_id
         return {};
     return by_id_dir + "/" + *std::min_element(names.begin(), names.end());
 }
+
+std::string stable_names_folder() { return "/dev/serial/by-id"; }

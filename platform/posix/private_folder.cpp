@@ -2,12 +2,12 @@
 
 #include "platform/descriptor.h"
 #include "platform/folder_moves.h"
+#include "platform/random_name.h"
 
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <random>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -30,17 +30,6 @@ constexpr std::chrono::seconds lock_grace{10};
 // taken belongs to nobody. Only a process killed in that moment leaves a folder under the
 // first name, which goes once it is older than lock_grace.
 std::string making(const std::string& prefix) { return prefix + "-new"; }
-
-std::string random_letters(int count)
-{
-    static constexpr char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    std::random_device source;
-    std::uniform_int_distribution<std::size_t> letter(0, sizeof letters - 2);
-    std::string text;
-    for (int i = 0; i < count; ++i)
-        text += letters[letter(source)];
-    return text;
-}
 
 [[noreturn]] void fail(int err, const std::string& what)
 {

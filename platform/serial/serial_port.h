@@ -56,6 +56,10 @@ public:
     // at their latency timer (16 ms on many). False while closed, and always on Windows, which
     // has no such request.
     bool low_latency() const { return low_latency_; }
+    // Whether this system has a low-latency request to ask of a port's driver (Linux); where it
+    // has none (Windows: the adapter's latency timer is set in its driver's settings),
+    // low_latency() is always false and says nothing.
+    static bool low_latency_asked();
 
     // Drives DTR. A device without modem lines (a pseudo-terminal) counts as done. Raises
     // EBADF when the port is not open.

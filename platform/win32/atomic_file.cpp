@@ -1,8 +1,7 @@
 #include "platform/atomic_file.h"
 
-#include "platform/descriptor_io.h"
+#include "platform/random_name.h"
 #include "platform/win32/handle_descriptor.h"
-#include "platform/win32/random_name.h"
 #include "platform/win32/wide_text.h"
 #include "platform/win32/win32_error.h"
 
@@ -98,15 +97,6 @@ void FileReplacement::reserve(std::size_t bytes)
     if (!move_to(file, bytes) || !SetEndOfFile(file) || !move_to(file, written_))
         abandon(errno_from_win32(GetLastError()));
     reserved_ = bytes;
-}
-
-void FileReplacement::write(std::string_view bytes)
-{
-    if (!fd_.valid())
-        fail(EBADF, path_);
-    if (!write_all(fd_.get(), bytes.data(), bytes.size()))
-        abandon(errno);
-    written_ += bytes.size();
 }
 
 // The content on the disk, without the room reserved beyond it.

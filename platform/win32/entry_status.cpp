@@ -33,7 +33,8 @@ EntryStatus entry_status(const std::string& path)
         return {EntryStatus::Kind::Other, type == FILE_TYPE_PIPE ? "a pipe" : "a device"};
     if (!known)
         return {EntryStatus::Kind::Unknown, "its identity cannot be read"};
-    return {EntryStatus::Kind::Regular, {},
+    return {EntryStatus::Kind::Regular,
+            {},
             FileIdentity{info.dwVolumeSerialNumber,
                          (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow}};
 }

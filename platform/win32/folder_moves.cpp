@@ -1,6 +1,6 @@
 #include "platform/folder_moves.h"
 
-#include "platform/win32/random_name.h"
+#include "platform/random_name.h"
 #include "platform/win32/wide_text.h"
 #include "platform/win32/win32_error.h"
 

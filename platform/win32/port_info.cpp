@@ -65,8 +65,7 @@ std::vector<SerialPortInfo> describe_serial_ports(const std::string&, const std:
     return ports;
 }
 
-SerialPortInfo describe_serial_port(const std::string& path, const std::string&, const std::string&,
-                                    const std::string&)
+SerialPortInfo describe_serial_port(const std::string& path, const std::string&, const std::string&, const std::string&)
 {
     std::string_view name = path;
     if (name.starts_with("\\\\.\\"))
@@ -82,3 +81,5 @@ SerialPortInfo describe_serial_port(const std::string& path, const std::string&,
 }
 
 std::string stable_port_name(const std::string&, const std::string&) { return {}; }
+
+std::string stable_names_folder() { return {}; }

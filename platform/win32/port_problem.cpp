@@ -72,17 +72,9 @@ PortProblem describe_open_failure(const std::string& port, int error)
     case ENOTTY:
     case EISDIR:
     case ENOTDIR:
-    case EINVAL: {
-        const std::string kind = not_a_serial_port(port);
-        std::string what = "It is not a serial port.";
-        if (!kind.empty())
-            what = "It is " + kind + ", not a serial port.";
-        else if (error == ENOTTY)
-            what = "It is a device but not a serial port.";
-        else if (error == EINVAL)
-            what = "It refuses a serial port's settings.";
-        return {"not-a-serial-port", cannot_open_text(port, error) + " " + what};
-    }
+    case EINVAL: return not_a_serial_port_problem(port, error, "It is a device but not a serial port.");
     default: return {"port-error", cannot_open_text(port, error)};
     }
 }
+
+std::string port_holder_command() { return {}; }

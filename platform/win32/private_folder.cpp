@@ -46,8 +46,8 @@ int remove_abandoned_folders(const std::string& parent, const std::string& prefi
         const std::wstring lock = (folder / lock_name).wstring();
         // A lock file held by its process cannot be removed; a folder that never got one is
         // left alone while it is new.
-        const bool unheld = DeleteFileW(lock.c_str()) || (GetLastError() == ERROR_FILE_NOT_FOUND
-                                                          && now - fs::last_write_time(folder, ec) > lock_grace && !ec);
+        const bool unheld = DeleteFileW(lock.c_str())
+            || (GetLastError() == ERROR_FILE_NOT_FOUND && now - fs::last_write_time(folder, ec) > lock_grace && !ec);
         if (unheld && fs::remove_all(folder, ec) > 0 && !ec)
             ++removed;
     }

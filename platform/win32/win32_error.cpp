@@ -43,9 +43,9 @@ int errno_from_win32(unsigned long win32_error)
     case ERROR_DEVICE_REMOVED:
     case ERROR_BAD_COMMAND:
     case ERROR_GEN_FAILURE:
-    case ERROR_NOT_READY: return EIO;
-    case ERROR_SEM_TIMEOUT:
-    case WAIT_TIMEOUT: return ETIMEDOUT;
+    case ERROR_NOT_READY:
+    case ERROR_SEM_TIMEOUT: // (ETIMEDOUT has no text in the Windows C runtime: "Unknown error")
+    case WAIT_TIMEOUT: return EIO;
     default: return EIO;
     }
 }

@@ -30,11 +30,10 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, WindowsNames,
     testing::Values(NameCase{"Linea 3 \xE2\x80\x93 D\xC3\xBCsseldorf", nullptr}, NameCase{"CONSOLE", nullptr},
                     NameCase{"COM10", nullptr}, NameCase{"LPT0", nullptr}, NameCase{"my.con", nullptr},
-                    NameCase{"a\\b", "'\\'"}, NameCase{"C:", "':'"}, NameCase{"what?", "'?'"},
-                    NameCase{"a*b", "'*'"}, NameCase{"<x>", "'<'"}, NameCase{"a|b", "'|'"},
-                    NameCase{"tab\there", "control character"}, NameCase{"CON", "devices"},
-                    NameCase{"con", "devices"}, NameCase{"Nul.txt", "devices"}, NameCase{"com1", "devices"},
-                    NameCase{"LPT9.tar.gz", "devices"}, NameCase{"aux .x", "devices"},
+                    NameCase{"a\\b", "'\\'"}, NameCase{"C:", "':'"}, NameCase{"what?", "'?'"}, NameCase{"a*b", "'*'"},
+                    NameCase{"<x>", "'<'"}, NameCase{"a|b", "'|'"}, NameCase{"tab\there", "control character"},
+                    NameCase{"CON", "devices"}, NameCase{"con", "devices"}, NameCase{"Nul.txt", "devices"},
+                    NameCase{"com1", "devices"}, NameCase{"LPT9.tar.gz", "devices"}, NameCase{"aux .x", "devices"},
                     NameCase{"Line 3.", "trailing"}, NameCase{"Line 3 ", "trailing"}));
 
 } // namespace

@@ -38,7 +38,10 @@ private:
     HANDLE handle_;
 };
 
-void make_read_only(const std::string& path) { SetFileAttributesW(wide_from_utf8(path).c_str(), FILE_ATTRIBUTE_READONLY); }
+void make_read_only(const std::string& path)
+{
+    SetFileAttributesW(wide_from_utf8(path).c_str(), FILE_ATTRIBUTE_READONLY);
+}
 
 const std::string unicode_name = "fw-\xC3\xBC\xE2\x82\xAC.bin"; // fw-ü€.bin
 

@@ -26,8 +26,13 @@ TEST(UpdaterCommandLine, WhatIsWrittenIsReadBackWhole)
         expected.count = 7;
         EXPECT_EQ(read_updater_arguments(split_command_line(text)), expected) << text;
     }
+#ifdef _WIN32 // the image's folder is written as Windows writes paths
+    EXPECT_EQ(updater_command_text(cases[0]),
+              "/dev/ttyUSB0 FW FR PW PR \"/opt/brevolt/MASTER/sim73914.sim\" \"/opt/brevolt/PROJECTS/Line 3\\bin\\\"");
+#else
     EXPECT_EQ(updater_command_text(cases[0]),
               "/dev/ttyUSB0 FW FR PW PR \"/opt/brevolt/MASTER/sim73914.sim\" \"/opt/brevolt/PROJECTS/Line 3/bin/\"");
+#endif
 }
 
 TEST(UpdaterCommandLine, KeywordsAreReadInAnyLetterCaseAndNothingElse)

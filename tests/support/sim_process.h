@@ -41,6 +41,7 @@ private:
     pid_t pid_ = -1;
     int stdout_fd_ = -1;
     int exit_code_ = -1;
+    std::string port_; // on Windows: the wine COM port its terminal is reached by
 };
 
 // The simulator's executable.

@@ -1,9 +1,11 @@
 #include "tests/support/temp_dir.h"
 
+#include "platform/app_dir.h"
 #include "platform/folder_moves.h"
 #include "platform/private_folder.h"
 #include "platform/utf8_path.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -13,11 +15,13 @@
 TempDir::TempDir()
 {
     try {
-        path_ = make_unique_folder(temporary_folder() + "/brevolt-test-XXXXXX");
+        path_ = make_unique_folder(join_path(temporary_folder(), "brevolt-test-XXXXXX"));
     } catch (const std::system_error& e) {
         throw std::runtime_error(std::string("cannot make a temporary folder: ") + e.what());
     }
 }
+
+std::string TempDir::operator/(const std::string& name) const { return join_path(path_, name); }
 
 TempDir::~TempDir()
 {
@@ -34,6 +38,12 @@ TempDir::~TempDir()
     }
     fs::permissions(root, fs::perms::owner_all, fs::perm_options::add, ec);
     fs::remove_all(root, ec);
+}
+
+std::string native_path(std::string path)
+{
+    std::replace(path.begin(), path.end(), '/', native_path_separator());
+    return path;
 }
 
 std::string read_file(const std::string& path)

@@ -12,12 +12,16 @@ public:
     TempDir& operator=(const TempDir&) = delete;
 
     const std::string& path() const { return path_; }
-    // path() + "/" + name
-    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+    // name inside the folder, joined as this system writes paths (join_path)
+    std::string operator/(const std::string& name) const;
 
 private:
     std::string path_;
 };
+
+// The path with its '/' written as this system writes separators ('\\' on Windows), as the
+// programs join paths.
+std::string native_path(std::string path);
 
 std::string read_file(const std::string& path);
 void write_file(const std::string& path, const std::string& bytes);

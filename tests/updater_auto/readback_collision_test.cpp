@@ -55,7 +55,7 @@ TEST(ReadbackCollision, TwoUpdatersAtOnceEachCompareTheirOwnDevice)
     EXPECT_EQ(runs[1].sequence->failure().address, 0x24100u);
     std::vector<std::string> entries;
     for (const auto& e : fs::recursive_directory_iterator(dir.path()))
-        entries.push_back(fs::relative(e.path(), dir.path()).string());
+        entries.push_back(fs::relative(e.path(), dir.path()).generic_string());
     std::sort(entries.begin(), entries.end());
     EXPECT_EQ(entries, (std::vector<std::string>{"MASTER", "MASTER/sim73914.sim", "P", "P/bin", "P/bin/bank.bin"}));
 }

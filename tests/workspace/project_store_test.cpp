@@ -1,6 +1,6 @@
 #include "configurator/workspace/project_store.h"
-#include "tests/support/temp_dir.h"
 #include "platform/utf8_path.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -90,8 +90,8 @@ TEST_F(ProjectStore, NewProjectIsCurrentAtOnceWithItsBinFolder)
     EXPECT_EQ(create_project(ws, "Line 4"), "");
     EXPECT_TRUE(fs::is_directory(utf8_path(dir / "PROJECTS/Line 4/bin")));
     EXPECT_EQ(ws.Proj_Name, "Line 4");
-    EXPECT_EQ(ws.Proj_Dir, dir / "PROJECTS/Line 4");
-    EXPECT_EQ(ws.RPDOs_File, dir / "PROJECTS/Line 4/RPDOs.xml");
+    EXPECT_EQ(ws.Proj_Dir, native_path(dir / "PROJECTS/Line 4"));
+    EXPECT_EQ(ws.RPDOs_File, native_path(dir / "PROJECTS/Line 4/RPDOs.xml"));
     EXPECT_EQ(ws.title(), ws.Title_Base + " : Line 4");
     // Nothing else is written into the project.
     int entries = 0;

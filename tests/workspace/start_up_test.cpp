@@ -1,7 +1,7 @@
 #include "configurator/workspace/settings_file.h"
 #include "configurator/workspace/workspace.h"
-#include "tests/support/temp_dir.h"
 #include "platform/utf8_path.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,12 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string banner = "www.brevolt.example - Brevolt UP73914 - CANopen / RS232 / RS485 ";
+// With no project the file names stand at the root, as the project folder's empty name leaves them.
+#ifdef _WIN32
+const std::string No_Project_ParGen = "\\ParGen.xml";
+#else
+const std::string No_Project_ParGen = "/ParGen.xml";
+#endif
 
 TEST(StartUp, FirstStartInAnEmptyFolder)
 {
@@ -22,14 +28,14 @@ TEST(StartUp, FirstStartInAnEmptyFolder)
     EXPECT_TRUE(fs::is_directory(utf8_path(dir / "MASTER")));
     EXPECT_TRUE(fs::is_directory(utf8_path(dir / "PROJECTS")));
     EXPECT_EQ(ws.App_Dir, dir.path());
-    EXPECT_EQ(ws.Master_Dir, dir / "MASTER");
-    EXPECT_EQ(ws.Projects_Dir, dir / "PROJECTS");
+    EXPECT_EQ(ws.Master_Dir, native_path(dir / "MASTER"));
+    EXPECT_EQ(ws.Projects_Dir, native_path(dir / "PROJECTS"));
     EXPECT_EQ(ws.Title_Base, banner);
     EXPECT_EQ(ws.title(), banner + " : no project open");
     EXPECT_FALSE(ws.has_project());
     EXPECT_EQ(ws.Proj_Name, "");
     EXPECT_EQ(ws.Last_IP, "0.0.0.0");
-    EXPECT_EQ(ws.ParGen_File, "/ParGen.xml");
+    EXPECT_EQ(ws.ParGen_File, No_Project_ParGen);
 }
 
 TEST(StartUp, RemembersTheProjectWhoseFolderExists)
@@ -40,11 +46,11 @@ TEST(StartUp, RemembersTheProjectWhoseFolderExists)
 
     Workspace ws;
     ws.start_up(dir.path());
-    EXPECT_EQ(ws.Proj_Dir, dir / "PROJECTS/Line 4");
+    EXPECT_EQ(ws.Proj_Dir, native_path(dir / "PROJECTS/Line 4"));
     EXPECT_EQ(ws.title(), banner + " : Line 4");
-    EXPECT_EQ(ws.ParGen_File, dir / "PROJECTS/Line 4/ParGen.xml");
-    EXPECT_EQ(ws.RPDOs_File, dir / "PROJECTS/Line 4/RPDOs.xml");
-    EXPECT_EQ(ws.TPDOs_File, dir / "PROJECTS/Line 4/TPDOs.xml");
+    EXPECT_EQ(ws.ParGen_File, native_path(dir / "PROJECTS/Line 4/ParGen.xml"));
+    EXPECT_EQ(ws.RPDOs_File, native_path(dir / "PROJECTS/Line 4/RPDOs.xml"));
+    EXPECT_EQ(ws.TPDOs_File, native_path(dir / "PROJECTS/Line 4/TPDOs.xml"));
     EXPECT_EQ(ws.Last_IP, "1.2.3.4");
 }
 
@@ -86,7 +92,7 @@ TEST_P(RefusedRememberedName, CountsAsNoProject)
     EXPECT_FALSE(ws.has_project());
     EXPECT_EQ(ws.Proj_Name, "");
     EXPECT_EQ(ws.title(), banner + " : no project open");
-    EXPECT_EQ(ws.ParGen_File, "/ParGen.xml");
+    EXPECT_EQ(ws.ParGen_File, No_Project_ParGen);
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, RefusedRememberedName,
@@ -108,8 +114,8 @@ TEST(StartUp, OpenProjectMakesTheFolderCurrent)
     Workspace ws;
     ws.start_up(dir.path());
     ws.open_project("beta");
-    EXPECT_EQ(ws.Proj_Dir, dir / "PROJECTS/beta");
-    EXPECT_EQ(ws.TPDOs_File, dir / "PROJECTS/beta/TPDOs.xml");
+    EXPECT_EQ(ws.Proj_Dir, native_path(dir / "PROJECTS/beta"));
+    EXPECT_EQ(ws.TPDOs_File, native_path(dir / "PROJECTS/beta/TPDOs.xml"));
     EXPECT_EQ(ws.title(), banner + " : beta");
 }
 

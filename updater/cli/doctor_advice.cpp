@@ -1,4 +1,6 @@
 #include "updater/cli/doctor_advice.h"
+#include "platform/port_info.h"
+#include "platform/port_problem.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -88,10 +90,16 @@ std::vector<std::string> doctor_advice(const PortFindings& f)
     if (f.cause == "permission")
         advice.push_back(permission_advice(f));
     else if (f.cause == "port-missing" || f.cause == "not-a-serial-port")
-        advice.push_back("'brevolt-update list-ports' lists the serial ports of this computer, with their stable "
-                         "names under /dev/serial/by-id.");
+        advice.push_back(stable_names_folder().empty()
+                             ? std::string("'brevolt-update list-ports' lists the serial ports of this computer.")
+                             : "'brevolt-update list-ports' lists the serial ports of this computer, with their "
+                               "stable names under "
+                                 + stable_names_folder() + ".");
     else if (f.cause == "port-busy")
-        advice.push_back("See which program holds the port, and close it:\n  fuser -v " + shell_word(f.port));
+        advice.push_back(port_holder_command().empty() ? "Close the program that holds " + f.port
+                                 + " (a terminal program, another updater, the configuration tool's wizard)."
+                                                       : "See which program holds the port, and close it:\n  "
+                                 + port_holder_command() + " " + shell_word(f.port));
     else if (f.cause == "no-answer")
         advice.push_back("Put the converter in boot mode: turn it off, insert the boot jumper, turn it on again; the "
                          "BOOT led must blink quickly. Check that it is powered, that its RS232 port is wired to this "

@@ -2,6 +2,7 @@
 
 #include "platform/json_text.h"
 #include "platform/message_text.h"
+#include "platform/serial/serial_port.h"
 #include "updater/cli/console_report.h"
 #include "updater/cli/doctor_advice.h"
 #include "updater/cli/port_listing.h"
@@ -36,9 +37,10 @@ std::string doctor_text(const PortFindings& f)
     if (p.latency_timer_ms >= 0)
         text += "  latency timer: " + std::to_string(p.latency_timer_ms) + " ms\n";
     if (f.cause != "interrupted" || f.opened)
-        text += f.opened
-            ? std::string("  opens: yes, low latency ") + (f.low_latency ? "granted" : "not granted") + "\n"
-            : std::string("  opens: no\n");
+        text += !f.opened ? std::string("  opens: no\n")
+            : !SerialPort::low_latency_asked()
+            ? std::string("  opens: yes\n")
+            : std::string("  opens: yes, low latency ") + (f.low_latency ? "granted" : "not granted") + "\n";
     if (f.reads > 0) {
         text += "  marker: " + (f.marker ? marker_text(*f.marker) : std::string("none read")) + " ("
             + std::to_string(f.round_trips_ms.size()) + " of " + std::to_string(f.reads) + " reads answered)\n";
@@ -80,9 +82,9 @@ std::string doctor_json(const PortFindings& f)
     else
         o.null("latency_timer_ms");
     o.raw("low_latency",
-          !f.opened           ? "null"
-              : f.low_latency ? "true"
-                              : "false")
+          !f.opened || !SerialPort::low_latency_asked() ? "null"
+              : f.low_latency                           ? "true"
+                                                        : "false")
         .integer("reads", f.reads)
         .integer("answered", static_cast<std::int64_t>(f.round_trips_ms.size()))
         .text_or_null("marker", f.marker ? std::optional(marker_text(*f.marker)) : std::nullopt);

@@ -1,6 +1,8 @@
 #include "updater/cli/read_config.h"
+#include "platform/file_name_rules.h"
 
 #include "platform/message_text.h"
+#include "platform/utf8_path.h"
 #include "project/bank_image_format.h"
 #include "project/bank_image_unpack.h"
 #include "project/project_folder.h"
@@ -11,7 +13,6 @@
 #include "updater/sequence/device_session.h"
 #include "updater/sequence/failure_cause.h"
 #include "updater/sequence/status_codes.h"
-#include "platform/utf8_path.h"
 
 #include <filesystem>
 #include <optional>
@@ -33,14 +34,20 @@ ConsoleReport::Texts texts(InitCode init, StageCode project)
 
 std::optional<std::string> check_read_config_folder(const ReadConfigOptions& o)
 {
-    if (const auto problem = project_place_problem(o.project_dir, o.force))
-        return o.project_dir + " " + *problem;
     // The tool must show what is written: no hidden folder, no name it refuses.
     std::string name = path_utf8(utf8_path(o.project_dir).lexically_normal().filename());
     if (name.empty())
         name = path_utf8(utf8_path(o.project_dir).lexically_normal().parent_path().filename());
-    if (const std::string problem = project_name_problem(name); !problem.empty())
-        return "the tool would not open " + o.project_dir + " as a project: " + problem;
+    const auto refused
+        = [&] { return "the tool would not open " + o.project_dir + " as a project: " + project_name_problem(name); };
+    // A name this system cannot hold as a folder (on Windows CON, which "exists" as a device) is
+    // refused before anything is looked for at its place.
+    if (folder_name_rule_broken(name))
+        return refused();
+    if (const auto problem = project_place_problem(o.project_dir, o.force))
+        return o.project_dir + " " + *problem;
+    if (!project_name_problem(name).empty())
+        return refused();
     return std::nullopt;
 }
 

@@ -1,12 +1,13 @@
 #include "updater/cli/run_inputs.h"
 
+#include "platform/app_dir.h"
 #include "platform/atomic_file.h"
 #include "platform/regular_file.h"
 #include "platform/sha256.h"
+#include "platform/utf8_path.h"
 #include "project/bank_image_format.h"
 #include "project/project_layout.h"
 #include "updater/transfer/memory_map.h"
-#include "platform/utf8_path.h"
 
 #include <cerrno>
 #include <cstring>
@@ -38,7 +39,7 @@ std::optional<std::string> RunInputs::take(const std::string& path, const char* 
         return std::string(what) + " " + path + " is empty";
     InputFile file;
     file.path = path;
-    file.copy = folder() + "/" + copy_name;
+    file.copy = join_path(folder(), copy_name);
     file.size = bytes.size();
     file.sha256 = sha256_hex(bytes);
     try {

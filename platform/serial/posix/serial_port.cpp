@@ -233,3 +233,5 @@ int SerialPort::write(const std::uint8_t* buffer, int n)
     }
     return n;
 }
+
+bool SerialPort::low_latency_asked() { return true; }

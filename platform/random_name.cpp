@@ -1,4 +1,4 @@
-#include "platform/win32/random_name.h"
+#include "platform/random_name.h"
 
 #include <random>
 
