@@ -140,11 +140,12 @@ SimProcess::SimProcess(std::vector<std::string> options) : dump_path_(dir_ / "me
     options.push_back("--link");
     options.push_back(port->link);
 
-    // The shell keeps the simulator's number and, once it has ended, its exit code.
+    // The shell keeps the simulator's number and, once it has ended, its exit code. As on Linux
+    // the simulator runs ahead of other work where this user may raise a priority (root).
     const std::string folder = unix_path(dir_.path());
-    const std::string script
-        = "rm -f \"$LINK\"; \"$0\" \"$@\" >\"$DIR/sim.out\" 2>\"$DIR/sim.log\" & echo $! >\"$DIR/sim.pid\"; "
-          "wait $!; echo $? >\"$DIR/sim.code\"";
+    const std::string script = "rm -f \"$LINK\"; \"$0\" \"$@\" >\"$DIR/sim.out\" 2>\"$DIR/sim.log\" & echo $! "
+                               ">\"$DIR/sim.pid\"; renice -n -10 -p $! >/dev/null 2>&1; "
+                               "wait $!; echo $? >\"$DIR/sim.code\"";
     std::vector<std::string> args{"/usr/bin/env", "DIR=" + folder, "LINK=" + port->link, "/bin/sh",
                                   "-c",           script,          kx73914_sim_path()};
     args.insert(args.end(), options.begin(), options.end());
