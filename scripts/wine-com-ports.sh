@@ -1,0 +1,47 @@
+# Sourced by the scripts that run the Windows programs under wine against simulated converters
+# (scripts/test-windows, scripts/benchmark-windows): wine COM ports that lead to the simulators'
+# terminals, and the wine server the script's programs share.
+#   wine_start_with_ports LOG PORT=PATH...   maps each COM port to PATH, then starts the server
+#   wine_stop                                 stops the server and removes the ports
+# The caller sets WINEPREFIX (and exports it) before sourcing; $wine is the wine loader.
+
+wine=/usr/lib/wine/wine64
+wine_server=/usr/lib/wine/wineserver
+export WINEDEBUG=-all
+wine_ports=()
+
+wine_start_with_ports() {
+  local log="$1" mapping
+  shift
+  for mapping in "$@"; do
+    wine_ports+=("${mapping%%=*}")
+    "$wine" reg add 'HKLM\Software\Wine\Ports' /v "${mapping%%=*}" /d "${mapping#*=}" /f >/dev/null
+  done
+  # Wine reads its ports when its server starts: the server that wrote them goes first.
+  "$wine_server" -k >/dev/null 2>&1 || true
+  "$wine_server" -w >/dev/null 2>&1 || true
+  # The server runs in the foreground of this script's session, for the whole script. Left to
+  # itself it starts a session of its own, and the first simulator's terminal it opens becomes
+  # that session's controlling terminal: each simulator that ends then hangs it up, and the
+  # server answers the SIGHUP by writing out every object it holds, some thousand lines, which
+  # stalls it while they are written. Its own messages go to LOG.
+  "$wine_server" -f -p >"$log" 2>&1 &
+  local _
+  for _ in $(seq 100); do
+    "$wine_server" -k0 >/dev/null 2>&1 && return 0
+    sleep 0.05
+  done
+  echo "wine: the wine server did not start: $(cat "$log")" >&2
+  return 1
+}
+
+wine_stop() {
+  local port
+  "$wine_server" -k >/dev/null 2>&1 || true
+  "$wine_server" -w >/dev/null 2>&1 || true
+  for port in "${wine_ports[@]}"; do
+    "$wine" reg delete 'HKLM\Software\Wine\Ports' /v "$port" /f >/dev/null 2>&1 || true
+  done
+  "$wine_server" -k >/dev/null 2>&1 || true
+  wine_ports=()
+}
