@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 #include <thread>
@@ -37,12 +38,32 @@ bool wait_for_exit(pid_t pid, int& status, std::chrono::steady_clock::duration b
     }
 }
 
+// A simulator that paces its line as a real one (a bit rate, an adapter's latency) gives the
+// link real bounds to meet: its tests run alone, named as LINE_SPEED where their area's
+// CMakeLists.txt discovers them. One in the parallel run (BREVOLT_TEST_LINE=instant) is refused.
+void refuse_pacing_beside_other_tests(const std::vector<std::string>& options)
+{
+    const char* line = std::getenv("BREVOLT_TEST_LINE");
+    if (!line || std::string(line) != "instant")
+        return;
+    for (const std::string& option : options) {
+        for (const char* paced : {"--baud", "--usb-latency"}) {
+            const std::string name(paced);
+            if (option == name || option.rfind(name + "=", 0) == 0)
+                throw std::runtime_error("kx73914-sim " + option
+                                         + " paces the line: this test runs beside others; name it in LINE_SPEED "
+                                           "where its tests/<area>/CMakeLists.txt discovers them");
+        }
+    }
+}
+
 } // namespace
 
 std::string kx73914_sim_path() { return KX73914_SIM_PATH; }
 
 SimProcess::SimProcess(std::vector<std::string> options) : dump_path_(dir_ / "memory.bin"), log_path_(dir_ / "sim.log")
 {
+    refuse_pacing_beside_other_tests(options);
     bool own_dump = true;
     bool verbose = false;
     for (std::size_t i = 0; i < options.size(); ++i) {
