@@ -135,16 +135,6 @@ void refuse_leftovers(const std::vector<std::string>& leftovers)
 
 } // namespace
 
-bool FrameSelector::matches(std::uint64_t frame_number) const
-{
-    switch (kind) {
-    case Kind::Nth: return frame_number == n;
-    case Kind::Every: return true;
-    case Kind::From: return frame_number >= n;
-    }
-    return false;
-}
-
 std::optional<FrameSelector> parse_frame_selector(const std::string& text)
 {
     if (text == "every")
@@ -160,14 +150,6 @@ std::optional<FrameSelector> parse_frame_selector(const std::string& text)
         return std::nullopt;
     selector.n = *n;
     return selector;
-}
-
-bool any_matches(const std::vector<FrameSelector>& selectors, std::uint64_t frame_number)
-{
-    for (const FrameSelector& s : selectors)
-        if (s.matches(frame_number))
-            return true;
-    return false;
 }
 
 SimOptions parse_sim_options(const std::vector<std::string>& args)

@@ -1,24 +1,14 @@
 #pragma once
 
+#include "tools/kx73914-sim/frame_selector.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
-// Which frames a fault applies to, counted from 1: the Nth, every one, or from the Nth on.
-struct FrameSelector {
-    enum class Kind { Nth, Every, From };
-    Kind kind = Kind::Nth;
-    std::uint64_t n = 0;
-
-    bool matches(std::uint64_t frame_number) const;
-};
-
 // "N", "every" or "from:N" (N from 1); nullopt for anything else.
 std::optional<FrameSelector> parse_frame_selector(const std::string& text);
-
-// True when any selector of the list names this frame.
-bool any_matches(const std::vector<FrameSelector>& selectors, std::uint64_t frame_number);
 
 struct LoadRequest {
     std::uint32_t address = 0;
