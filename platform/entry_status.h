@@ -10,11 +10,12 @@ struct EntryStatus {
         Missing, // nothing stands there
         Regular, // a regular file
         Link, // a symbolic link (on Windows: any reparse point, a junction among them)
-        Other, // a folder, a FIFO, a device...: `what` says which
+        Folder, // a folder itself, not a link to one; `what` is "a folder"
+        Other, // a FIFO, a device...: `what` says which
         Unknown // it could not be looked at: `what` says why
     };
     Kind kind = Kind::Missing;
-    std::string what = {}; // for Other: "a folder", "a FIFO", "a device"...; for Unknown: the reason
+    std::string what = {}; // for Folder "a folder"; for Other "a FIFO", "a device"...; for Unknown: the reason
     FileIdentity identity = {}; // for Regular
 };
 

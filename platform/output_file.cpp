@@ -20,6 +20,7 @@ OutputFile::OutputFile(const std::string& path, bool replace, const std::vector<
     case EntryStatus::Kind::Missing: break;
     case EntryStatus::Kind::Link:
         throw Refused("is a symbolic link; the output is written only as a regular file or under a new name");
+    case EntryStatus::Kind::Folder:
     case EntryStatus::Kind::Other: throw Refused("is " + there.what + ", not a regular file");
     case EntryStatus::Kind::Unknown: throw Refused("cannot be looked at: " + there.what);
     case EntryStatus::Kind::Regular:

@@ -4,6 +4,7 @@
 #include "platform/regular_file.h"
 #include "platform/xml_document.h"
 #include "project/file_start.h"
+#include "project/project_write_place.h"
 
 namespace {
 
@@ -76,6 +77,7 @@ ParGenContents read_par_gen_file_checked(const std::string& path)
 
 void write_par_gen_file(const std::string& path, const CommParams& params)
 {
+    check_project_file_place(path);
     XmlDocument doc;
     XmlNode root = doc.append_root(par_gen_xml::Root);
     doc.append_comment(par_gen_xml::Version_Comment);

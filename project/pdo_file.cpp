@@ -3,6 +3,7 @@
 #include "platform/regular_file.h"
 #include "platform/xml_document.h"
 #include "project/file_start.h"
+#include "project/project_write_place.h"
 
 std::string_view pdo_root_name(PdoDirection direction) { return direction == PdoDirection::Receive ? "RPDO" : "TPDO"; }
 
@@ -55,6 +56,7 @@ void write_pdo_file(const std::string& path, PdoDirection direction, std::span<c
 void write_pdo_file(const std::string& path, PdoDirection direction, std::size_t rows,
                     const std::function<PdoEntry(std::size_t)>& row)
 {
+    check_project_file_place(path);
     save_streamed_document(path, pdo_root_name(direction), rows, [&row](XmlNode& root, std::size_t i) {
         const PdoEntry entry = row(i);
         XmlNode element = root.append_element(pdo_xml::Row);

@@ -3,11 +3,14 @@
 #include "platform/app_dir.h"
 #include "platform/atomic_file.h"
 #include "platform/folder_moves.h"
+#include "platform/private_folder.h"
 #include "platform/utf8_path.h"
 #include "project/project_layout.h"
+#include "project/project_write_place.h"
 
 #include <cerrno>
 #include <filesystem>
+#include <optional>
 #include <ostream>
 #include <string_view>
 #include <system_error>
@@ -41,34 +44,29 @@ void write_files(const std::string& dir, const UnpackedProject& project, std::sp
     replace_file_contents(image_path(dir), std::string_view(reinterpret_cast<const char*>(image.data()), image.size()));
 }
 
-// The hidden folder a new project is made in, beside its place; removed with what it holds
-// unless the project has left it.
+// The hidden folder a new project is made in, ".NAME.partial-XXXXXX" beside its place (NAME cut
+// to fit the 255 bytes a name may have, however long the project's own name is). It is a private
+// folder: removed with what it holds unless the project has left it, and locked while its run
+// lives, so that the next run for that name removes what a killed one left.
 class PartialFolder {
 public:
     explicit PartialFolder(const Place& place)
     {
-        // Within the 255 bytes a name may have, however long the project's own name is.
         constexpr std::size_t name_limit = 255,
-                              around = std::string_view(".").size() + std::string_view(".partial-XXXXXX").size();
+                              around = std::string_view(".").size() + std::string_view(".partial-new-XXXXXX").size();
+        std::string prefix = ".";
+        prefix.append(place.name, 0, name_limit - around).append(".partial");
         try {
-            path_ = make_unique_folder(place.parent + "/." + place.name.substr(0, name_limit - around)
-                                       + ".partial-XXXXXX");
+            folder_.emplace(place.parent, prefix);
         } catch (const std::system_error& e) {
             throw std::system_error(e.code(), place.folder);
         }
     }
-    ~PartialFolder()
-    {
-        std::error_code ec;
-        fs::remove_all(utf8_path(path_), ec);
-    }
-    PartialFolder(const PartialFolder&) = delete;
-    PartialFolder& operator=(const PartialFolder&) = delete;
 
-    const std::string& path() const { return path_; }
+    const std::string& path() const { return folder_->path(); }
 
 private:
-    std::string path_;
+    std::optional<PrivateFolder> folder_;
 };
 
 // Moves the finished folder into its place in one step, never over anything that is there.
@@ -109,10 +107,7 @@ std::optional<std::string> project_place_problem(const std::string& dir, bool fo
     }
     if (!force)
         return "already exists (--force writes into it)";
-    // A link to a folder is the folder it leads to.
-    if (!is_folder(dir))
-        return "is not a folder";
-    return std::nullopt;
+    return project_write_problem(dir);
 }
 
 void write_project_folder(const std::string& dir, const UnpackedProject& project, std::span<const std::uint8_t> image,
@@ -123,9 +118,10 @@ void write_project_folder(const std::string& dir, const UnpackedProject& project
         throw std::runtime_error(dir + ": " + *why);
     if (!entry_exists(dir))
         write_new_folder(dir, project, image, before_placing);
-    else if (force)
+    else if (force) {
+        check_project_write_place(dir);
         write_files(dir, project, image);
-    else
+    } else
         throw ProjectFolderExists(dir);
 
     out << project_file(dir, RPDOs_Xml) << ": " << project.receive.size() << " receive PDOs\n";

@@ -23,9 +23,10 @@ public:
 
 // Why a project made from an image cannot be written at dir, as the end of a sentence that
 // starts with dir: "already exists (--force writes into it)" when something stands there and
-// force is not given, "is not a folder" when something other than a folder does and force is,
-// or the system's reason when the place cannot be looked at (a name longer than the file system
-// takes, a folder that may not be entered). Nothing when it can be written.
+// force is not given; when force is, why the folder may not be written into
+// (project_write_problem: a link, no folder, a bin that is a link); or the system's reason when
+// the place cannot be looked at (a name longer than the file system takes, a folder that may
+// not be entered). Nothing when it can be written.
 std::optional<std::string> project_place_problem(const std::string& dir, bool force);
 
 // Writes a project made from an image: the three project files, and the image itself as
@@ -37,7 +38,8 @@ std::optional<std::string> project_place_problem(const std::string& dir, bool fo
 // with a folder that appeared meanwhile (ProjectFolderExists then). Missing parent folders are
 // made first. Any failure removes the hidden folder; only a process killed on the way leaves it.
 // An existing folder raises ProjectFolderExists, unless force is given: then each file in it is
-// replaced in turn, atomically, and its other files stay.
+// replaced in turn, atomically, and its other files stay; a folder, or a bin in it, that is a
+// link raises ProjectWriteRefused before anything is written.
 // A project whose tables the tool could not read back (unpacked_project_unreadable) raises
 // std::runtime_error naming dir before anything is written.
 // Tells out each file written, one line each, once all is written. Raises

@@ -12,6 +12,7 @@
 #include "project/project_folder.h"
 #include "project/project_layout.h"
 #include "project/project_name.h"
+#include "project/project_write_place.h"
 
 #include "platform/app_dir.h"
 #include "platform/message_text.h"
@@ -180,9 +181,9 @@ int build(std::string project_dir, std::ostream& out, std::ostream& err)
 {
     while (project_dir.size() > 1 && is_path_separator(project_dir.back()))
         project_dir.pop_back();
-    std::error_code ec;
-    if (!std::filesystem::is_directory(utf8_path(project_dir), ec))
-        return fail(err, project_dir + ": no such project folder");
+    // Looked at before the build, so that a project that may not be written is not built either.
+    if (const auto why = project_write_problem(project_dir))
+        return fail(err, project_dir + ": " + *why);
 
     BankImageBuilder builder;
     try {
@@ -200,14 +201,16 @@ int build(std::string project_dir, std::ostream& out, std::ostream& err)
     warn_duplicate_cob_ids(err, find_duplicate_cob_ids(builder.receive_cob_ids(), builder.transmit_cob_ids()));
 
     const std::string bin_dir = project_file(project_dir, Image_Folder);
+    std::error_code ec;
     std::filesystem::create_directory(utf8_path(bin_dir), ec);
     if (ec)
         return fail(err, bin_dir + ": cannot create the folder: " + ec.message());
 
     const std::string path = image_path(project_dir);
     try {
-        builder.Write_Bank_File(path);
-    } catch (const BankWriteError& e) {
+        builder.Write_Project_Image(project_dir);
+    } catch (const std::runtime_error& e) {
+        // Refused for the project's place, or not written.
         return fail(err, e.what());
     }
     out << printable_text(path) << ": " << builder.length() << " bytes\n";

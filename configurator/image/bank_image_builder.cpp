@@ -11,6 +11,7 @@
 #include "project/par_gen_file.h"
 #include "project/pdo_file.h"
 #include "project/project_layout.h"
+#include "project/project_write_place.h"
 
 #include <optional>
 #include <stdexcept>
@@ -154,7 +155,13 @@ void BankImageBuilder::Write_Bank_File(const Workspace& ws) const
     // Without a project the path would be the system's /bin/bank.bin.
     if (!ws.has_project())
         throw std::invalid_argument("no project is current");
-    Write_Bank_File(image_path(ws.Proj_Dir));
+    Write_Project_Image(ws.Proj_Dir);
+}
+
+void BankImageBuilder::Write_Project_Image(const std::string& project_dir) const
+{
+    check_project_write_place(project_dir);
+    Write_Bank_File(image_path(project_dir));
 }
 
 void BankImageBuilder::Write_Bank_File(const std::string& path) const

@@ -35,6 +35,10 @@ public:
     // Writes the image to the project's bin/bank.bin; raises std::invalid_argument when no
     // project is current.
     void Write_Bank_File(const Workspace& ws) const;
+    // Writes the image as PROJECT_DIR/bin/bank.bin, but only inside the project's own folder:
+    // raises ProjectWriteRefused (project/project_write_place.h) when the folder or its bin is
+    // a link or no folder, BankWriteError when the file cannot be written.
+    void Write_Project_Image(const std::string& project_dir) const;
     // Replaces the file atomically, so a failed write leaves the old image whole. Raises
     // BankWriteError.
     void Write_Bank_File(const std::string& path) const;

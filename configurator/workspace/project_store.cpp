@@ -1,6 +1,7 @@
 #include "configurator/workspace/project_store.h"
 
 #include "platform/app_dir.h"
+#include "platform/entry_status.h"
 #include "platform/text_case.h"
 #include "platform/utf8_path.h"
 #include "project/project_layout.h"
@@ -79,8 +80,8 @@ std::vector<std::string> list_project_folders(const std::string& projects_dir)
         const std::string name = path_utf8(it->path().filename());
         if (name.empty() || name[0] == '.')
             continue;
-        std::error_code type_ec;
-        if (it->is_directory(type_ec))
+        // A link is no project folder: saves would go where it leads, outside the projects.
+        if (entry_status(join_path(projects_dir, name)).kind == EntryStatus::Kind::Folder)
             names.push_back(name);
     }
     std::sort(names.begin(), names.end(), less_ignoring_ascii_case);

@@ -14,8 +14,8 @@ std::string create_project(Workspace& ws, const std::string& name);
 inline constexpr const char* existing_project_message
     = "Error! Name project is not valid because directory already exists";
 
-// The project folders under projects_dir: folders only, hidden ones (names starting with a
-// dot) left out, in name order as a case-insensitive file system lists them. A missing or
+// The project folders under projects_dir: folders only, links to folders (on Windows any
+// reparse point) and hidden ones (names starting with a dot) left out, in name order as a case-insensitive file system lists them. A missing or
 // unreadable folder gives an empty list.
 std::vector<std::string> list_project_folders(const std::string& projects_dir);
 

@@ -2,6 +2,7 @@
 
 #include "configurator/workspace/settings_file.h"
 #include "platform/app_dir.h"
+#include "platform/entry_status.h"
 #include "platform/utf8_path.h"
 #include "project/project_layout.h"
 #include "project/project_name.h"
@@ -11,11 +12,8 @@
 
 namespace {
 
-bool is_directory(const std::string& path)
-{
-    std::error_code ec;
-    return std::filesystem::is_directory(utf8_path(path), ec);
-}
+// A folder itself: a link to one is no project folder, as the open dialog does not list it.
+bool is_real_folder(const std::string& path) { return entry_status(path).kind == EntryStatus::Kind::Folder; }
 
 void make_folder_if_missing(const std::string& path)
 {
@@ -51,7 +49,7 @@ void Workspace::start_up(const std::string& app_dir)
     Title_Base = std::string(maker_web_address) + " - Brevolt UP73914 - CANopen / RS232 / RS485 ";
 
     const std::string remembered = join_path(Projects_Dir, Proj_Name);
-    Proj_Dir = (!Proj_Name.empty() && is_directory(remembered)) ? remembered : std::string();
+    Proj_Dir = (!Proj_Name.empty() && is_real_folder(remembered)) ? remembered : std::string();
     Set_Files();
 }
 

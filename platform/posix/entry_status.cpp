@@ -17,6 +17,8 @@ EntryStatus entry_status(const std::string& path)
     }
     if (S_ISLNK(st.st_mode))
         return {EntryStatus::Kind::Link};
+    if (S_ISDIR(st.st_mode))
+        return {EntryStatus::Kind::Folder, file_kind_text(st.st_mode)};
     if (!S_ISREG(st.st_mode))
         return {EntryStatus::Kind::Other, file_kind_text(st.st_mode)};
     return {EntryStatus::Kind::Regular, {}, FileIdentity{st.st_dev, st.st_ino}};

@@ -19,7 +19,7 @@ EntryStatus entry_status(const std::string& path)
     if (attributes & FILE_ATTRIBUTE_REPARSE_POINT)
         return {EntryStatus::Kind::Link};
     if (attributes & FILE_ATTRIBUTE_DIRECTORY)
-        return {EntryStatus::Kind::Other, "a folder"};
+        return {EntryStatus::Kind::Folder, "a folder"};
     // A device name (NUL, CON, COM1...) answers as a file too; only a file on a disk is one.
     const HANDLE file = CreateFileW(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                     OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
