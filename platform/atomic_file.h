@@ -9,7 +9,9 @@
 // which commit() renames over the path, so that readers see the old content or the new one,
 // never a cut file. The temporary file has no name until it is complete (where the file system
 // allows it), so a save killed on the way leaves nothing behind; one dropped without commit()
-// is removed and the old file stays. Every step raises std::system_error naming the path.
+// is removed and the old file stays. A save killed in the moment between naming the temporary
+// and renaming it leaves it beside the path; the next save of that path removes it. Every step
+// raises std::system_error naming the path.
 class FileReplacement {
 public:
     explicit FileReplacement(std::string path);
@@ -31,10 +33,15 @@ private:
     [[noreturn]] void abandon(int err);
     void finish_content();
 
+    // The content's own permissions, once it is in place.
+    void settle_mode(const Descriptor& placed) const;
+
     std::string path_;
     Descriptor fd_;
     std::string name_; // the temporary file's name; empty while it has none
     bool unnamed_ = false;
+    unsigned mode_ = 0; // the permissions the file gets
+    bool marked_ = false; // whether the temporary carries the mark of an unfinished save
     std::size_t written_ = 0;
     std::size_t reserved_ = 0;
 };

@@ -1,5 +1,6 @@
 #include "platform/atomic_file.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <random>
@@ -8,7 +9,9 @@
 #include <utility>
 #include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -118,10 +121,56 @@ mode_t replacement_mode(const std::string& path)
     return 0666 & ~process_umask();
 }
 
+// A temporary of an unfinished save carries the sticky bit, which means nothing on a regular
+// file: it tells the temporaries of this program from the user's own files of the same shape
+// (ParGen.xml.backup). The save holds a lock on it from its start to its end, so one whose lock
+// can be taken was left by a process that ended.
+constexpr mode_t Unfinished_Mark = S_ISVTX;
+
+// Whether name is stem_name followed by "." and six letters or digits, as the temporaries are.
+bool temporary_name_of(const std::string& name, const std::string& stem_name)
+{
+    if (name.size() != stem_name.size() + 7 || name.compare(0, stem_name.size(), stem_name) != 0
+        || name[stem_name.size()] != '.')
+        return false;
+    for (std::size_t i = stem_name.size() + 1; i < name.size(); ++i)
+        if (!std::isalnum(static_cast<unsigned char>(name[i])))
+            return false;
+    return true;
+}
+
+// Removes the temporaries that saves of path killed on the way left beside it: marked, of this
+// user, and held by no living process.
+void remove_abandoned_temporaries(const std::string& path)
+{
+    const std::string folder = folder_of(path);
+    const std::string stem = temporary_stem(path);
+    const auto slash = stem.rfind('/');
+    const std::string stem_name = slash == std::string::npos ? stem : stem.substr(slash + 1);
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return;
+    std::vector<std::string> found;
+    while (const dirent* e = ::readdir(dir))
+        if (temporary_name_of(e->d_name, stem_name))
+            found.push_back(folder + "/" + e->d_name);
+    ::closedir(dir);
+    for (const std::string& name : found) {
+        const Descriptor fd(::open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        struct stat st {
+        }, now{};
+        if (fd.valid() && ::fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & Unfinished_Mark)
+            && st.st_uid == ::geteuid() && ::flock(fd.get(), LOCK_EX | LOCK_NB) == 0 && ::lstat(name.c_str(), &now) == 0
+            && now.st_dev == st.st_dev && now.st_ino == st.st_ino)
+            ::unlink(name.c_str());
+    }
+}
+
 } // namespace
 
 FileReplacement::FileReplacement(std::string path) : path_(std::move(path))
 {
+    remove_abandoned_temporaries(path_);
     Temporary t = unnamed_temporary(path_);
     unnamed_ = t.fd >= 0;
     if (!unnamed_)
@@ -131,7 +180,13 @@ FileReplacement::FileReplacement(std::string path) : path_(std::move(path))
     fd_.reset(t.fd);
     name_ = std::move(t.name);
 
-    if (::fchmod(fd_.get(), replacement_mode(path_)) != 0)
+    // Locked before it is marked: a marked temporary is always held by its living save.
+    if (::flock(fd_.get(), LOCK_EX) != 0)
+        abandon(errno);
+    mode_ = replacement_mode(path_);
+    // A file system that keeps no such bit gets the plain permissions; its leftovers stay.
+    marked_ = ::fchmod(fd_.get(), static_cast<mode_t>(mode_) | Unfinished_Mark) == 0;
+    if (!marked_ && ::fchmod(fd_.get(), static_cast<mode_t>(mode_)) != 0)
         abandon(errno);
 }
 
@@ -173,9 +228,20 @@ void FileReplacement::finish_content()
         abandon(errno);
 }
 
+void FileReplacement::settle_mode(const Descriptor& placed) const
+{
+    // Only the mark goes; a file that keeps it is read and replaced as any other.
+    if (marked_ && placed.valid())
+        (void)::fchmod(placed.get(), static_cast<mode_t>(mode_));
+}
+
 void FileReplacement::commit_as_new()
 {
     finish_content();
+    // Holds the lock, and a way to the content, until the content is in place.
+    const Descriptor placed(::dup(fd_.get()));
+    if (!placed.valid())
+        abandon(errno);
     // A link never replaces what stands at its name.
     const int linked = unnamed_ ? ::linkat(AT_FDCWD, ("/proc/self/fd/" + std::to_string(fd_.get())).c_str(), AT_FDCWD,
                                            path_.c_str(), AT_SYMLINK_FOLLOW)
@@ -186,6 +252,7 @@ void FileReplacement::commit_as_new()
     if (!name_.empty())
         ::unlink(name_.c_str());
     name_.clear();
+    settle_mode(placed);
     if (closed != 0)
         fail(closed, path_);
 }
@@ -193,6 +260,11 @@ void FileReplacement::commit_as_new()
 void FileReplacement::commit()
 {
     finish_content();
+    // Holds the lock from before the temporary has a name until after the rename, so that no
+    // other save takes it for a leftover meanwhile.
+    const Descriptor placed(::dup(fd_.get()));
+    if (!placed.valid())
+        abandon(errno);
     Temporary t{fd_.get(), {}};
     if (unnamed_ && !link_temporary(t, path_))
         abandon(errno);
@@ -203,4 +275,5 @@ void FileReplacement::commit()
     if (::rename(name_.c_str(), path_.c_str()) != 0)
         abandon(errno);
     name_.clear();
+    settle_mode(placed);
 }
