@@ -128,17 +128,27 @@ TEST_P(AtomicFileBeside, OnlyWhatNoLivingSaveHoldsGoes)
         ::close(holder);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Entries, AtomicFileBeside,
-    ::testing::Values(
-        Beside{.name = "killed_saves_temporary", .entry = "bank.bin.XXXXXX", .by_a_killed_save = true, .held = false,
-               .kept = false},
-        Beside{.name = "living_saves_temporary", .entry = "bank.bin.XXXXXX", .by_a_killed_save = true, .held = true,
-               .kept = true},
-        Beside{.name = "users_file_of_that_shape", .entry = "bank.bin.backup", .by_a_killed_save = false,
-               .held = false, .kept = true},
-        Beside{.name = "temporary_of_another_file", .entry = "bank.bin.old.XXXXXX", .by_a_killed_save = true,
-               .held = false, .kept = true}),
-    [](const ::testing::TestParamInfo<Beside>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Entries, AtomicFileBeside,
+                         ::testing::Values(Beside{.name = "killed_saves_temporary",
+                                                  .entry = "bank.bin.XXXXXX",
+                                                  .by_a_killed_save = true,
+                                                  .held = false,
+                                                  .kept = false},
+                                           Beside{.name = "living_saves_temporary",
+                                                  .entry = "bank.bin.XXXXXX",
+                                                  .by_a_killed_save = true,
+                                                  .held = true,
+                                                  .kept = true},
+                                           Beside{.name = "users_file_of_that_shape",
+                                                  .entry = "bank.bin.backup",
+                                                  .by_a_killed_save = false,
+                                                  .held = false,
+                                                  .kept = true},
+                                           Beside{.name = "temporary_of_another_file",
+                                                  .entry = "bank.bin.old.XXXXXX",
+                                                  .by_a_killed_save = true,
+                                                  .held = false,
+                                                  .kept = true}),
+                         [](const ::testing::TestParamInfo<Beside>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -104,6 +104,11 @@ std::vector<std::string> doctor_advice(const PortFindings& f)
         advice.push_back("Put the converter in boot mode: turn it off, insert the boot jumper, turn it on again; the "
                          "BOOT led must blink quickly. Check that it is powered, that its RS232 port is wired to this "
                          "port, and that this is the port it is wired to ('brevolt-update list-ports').");
+    else if (f.cause == "late-answer")
+        advice.push_back("The device answers, so it is powered and in boot mode, but its answers come late. Connect "
+                         "it without what holds them back: to a serial port of this computer or a plain USB serial "
+                         "adapter, without a serial server, a radio or network link, or a virtual machine's port "
+                         "between; then run the doctor again.");
     else if (f.cause == "protected")
         advice.push_back("flash, verify and read-config stop at INIT : PROTECTION on this device: its marker does not "
                          "allow writing.");
