@@ -1,22 +1,18 @@
 #include "platform/atomic_file.h"
+#include "tests/support/system_call_death.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <csignal>
-#include <cstddef>
 #include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include <fcntl.h>
-#include <linux/filter.h>
-#include <linux/seccomp.h>
 #include <sys/file.h>
-#include <sys/prctl.h>
-#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -32,32 +28,14 @@ std::vector<std::string> names_in(const std::string& folder)
     return names;
 }
 
-// From here on this process dies at its first rename, as a save killed in the moment between
-// naming its temporary and renaming it over the file.
-void die_at_the_rename()
-{
-    const rlimit no_core{0, 0};
-    ::setrlimit(RLIMIT_CORE, &no_core);
-    sock_filter filter[] = {
-        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_rename, 3, 0),
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_renameat, 2, 0),
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_renameat2, 1, 0),
-        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_KILL_PROCESS),
-    };
-    const sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
-    if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 || ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0)
-        ::_exit(2);
-}
-
 // Saves path in a child that dies at the rename; returns what it left beside path.
 std::string killed_save(const std::string& path, const std::string& content)
 {
     const std::vector<std::string> before = names_in(std::filesystem::path(path).parent_path());
     const pid_t child = ::fork();
     if (child == 0) {
-        die_at_the_rename();
+        if (!die_at_system_call({SYS_rename, SYS_renameat, SYS_renameat2}))
+            ::_exit(2);
         try {
             replace_file_contents(path, content);
         } catch (...) {
