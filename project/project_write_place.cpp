@@ -20,7 +20,7 @@ std::optional<std::string> project_write_problem(const std::string& project_dir)
     case EntryStatus::Kind::Link:
         return std::string("is a link: ") + Written_Inside + "; name the folder it leads to, or make it a folder";
     case EntryStatus::Kind::Unknown: return "cannot be looked at: " + folder.what;
-    case EntryStatus::Kind::Regular:
+    case EntryStatus::Kind::Regular: return "is a file, not a folder";
     case EntryStatus::Kind::Other: return "is " + folder.what + ", not a folder";
     }
     const EntryStatus bin = entry_status(project_file(project_dir, Image_Folder));
@@ -34,8 +34,9 @@ std::optional<std::string> project_write_problem(const std::string& project_dir)
         return std::string("has a ") + Image_Folder + " that cannot be looked at: " + bin.what;
     case EntryStatus::Kind::Regular:
     case EntryStatus::Kind::Other:
-        return std::string("has a ") + Image_Folder + " that is " + bin.what + ", not a folder: move it away so that "
-            + "the image's folder can be made";
+        return std::string("has a ") + Image_Folder + " that is "
+            + (bin.kind == EntryStatus::Kind::Regular ? std::string("a file") : bin.what)
+            + ", not a folder: move it away so that the image's folder can be made";
     }
     return std::nullopt;
 }

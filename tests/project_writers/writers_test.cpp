@@ -121,8 +121,9 @@ Outcome press_ok(QDialog& dialog, const char* ok, const RecordingMessages& messa
 }
 
 const Writer Build{"Build", "bin/bank.bin", [](Scene& s) { return of(brevolt_image({"build", s.project})); }};
-const Writer Unpack{"UnpackForce", "RPDOs.xml",
-                    [](Scene& s) { return of(brevolt_image({"unpack", s.image, s.project, "--force"})); }};
+const Writer Unpack{"UnpackForce", "RPDOs.xml", [](Scene& s) {
+                        return of(brevolt_image({"unpack", s.image, s.project, "--force"}));
+                    }};
 const Writer Read_Config{"ReadConfigForce", "RPDOs.xml", [](Scene& s) {
                              SimProcess sim({"--load", "24000:" + s.image});
                              Program p({"read-config", sim.device(), "--project", s.project, "--force"});
@@ -147,17 +148,17 @@ const Writer Tpdos_Ok{"TpdosOk", "TPDOs.xml", [](Scene& s) {
                           TFTPdoMB dialog(ws, messages);
                           return press_ok(dialog, "bitbtn1", messages);
                       }};
-const Writer Update_Device{"UpdateDevice", "bin/bank.bin", [](Scene& s) {
-                               Workspace ws;
-                               RecordingMessages messages;
-                               TFVozareraFirmWare main(ws, messages, s.root.path());
-                               ws.open_project("P");
-                               main.show();
-                               QTest::mouseClick(control<QPushButton>(main, "Btn_CreateBin"), Qt::LeftButton);
-                               QCoreApplication::processEvents();
-                               return Outcome{messages.texts().empty(),
-                                              messages.texts().empty() ? "" : messages.texts().back()};
-                           }};
+const Writer Update_Device{
+    "UpdateDevice", "bin/bank.bin", [](Scene& s) {
+        Workspace ws;
+        RecordingMessages messages;
+        TFVozareraFirmWare main(ws, messages, s.root.path());
+        ws.open_project("P");
+        main.show();
+        QTest::mouseClick(control<QPushButton>(main, "Btn_CreateBin"), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        return Outcome{messages.texts().empty(), messages.texts().empty() ? "" : messages.texts().back()};
+    }};
 
 // Every entry under folder, links not followed: its path, its kind and its content.
 std::vector<std::string> tree(const std::string& folder)
@@ -200,12 +201,12 @@ TEST_P(ProjectWriters, WriteOnlyInsideTheProjectFolder)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EveryWriter, ProjectWriters,
-    testing::Combine(testing::Values(Build, Unpack, Read_Config, Par_Gen_Ok, Rpdos_Ok, Tpdos_Ok, Update_Device),
-                     testing::Values(Bin_Linked, Files_Linked, Folder_Linked)),
-    [](const testing::TestParamInfo<std::tuple<Writer, Layout>>& info) {
-        return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
-    });
+INSTANTIATE_TEST_SUITE_P(EveryWriter, ProjectWriters,
+                         testing::Combine(testing::Values(Build, Unpack, Read_Config, Par_Gen_Ok, Rpdos_Ok, Tpdos_Ok,
+                                                          Update_Device),
+                                          testing::Values(Bin_Linked, Files_Linked, Folder_Linked)),
+                         [](const testing::TestParamInfo<std::tuple<Writer, Layout>>& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+                         });
 
 } // namespace
