@@ -49,30 +49,30 @@ TEST_P(BuildPlace, IsRefusedWithItsTrueReasonAndNothingLeftBehind)
 
 INSTANTIATE_TEST_SUITE_P(
     Places, BuildPlace,
-    testing::Values(Place{"FifoAtBin",
-                          [](const TempDir& d) {
-                              fs::create_directory(d / "P");
-                              ::mkfifo((d / "P/bin").c_str(), 0600);
-                              return d / "P";
-                          },
-                          "has a bin that is a FIFO, not a folder: move it away so that the image's folder can be made"},
-                    Place{"FileAtBin",
-                          [](const TempDir& d) {
-                              fs::create_directory(d / "P");
-                              write_file(d / "P/bin", "");
-                              return d / "P";
-                          },
-                          "has a bin that is a file, not a folder: move it away so that the image's folder can be made"},
-                    Place{"PathTooLong",
-                          [](const TempDir& d) { return d / std::string(5030 - d.path().size() - 1, 'p'); },
-                          "cannot be looked at: File name too long"},
-                    Place{"FileAsProject",
-                          [](const TempDir& d) {
-                              write_file(d / "P", "");
-                              return d / "P";
-                          },
-                          "is a file, not a folder"},
-                    Place{"Missing", [](const TempDir& d) { return d / "P"; }, "no such project folder"}),
+    testing::Values(
+        Place{"FifoAtBin",
+              [](const TempDir& d) {
+                  fs::create_directory(d / "P");
+                  ::mkfifo((d / "P/bin").c_str(), 0600);
+                  return d / "P";
+              },
+              "has a bin that is a FIFO, not a folder: move it away so that the image's folder can be made"},
+        Place{"FileAtBin",
+              [](const TempDir& d) {
+                  fs::create_directory(d / "P");
+                  write_file(d / "P/bin", "");
+                  return d / "P";
+              },
+              "has a bin that is a file, not a folder: move it away so that the image's folder can be made"},
+        Place{"PathTooLong", [](const TempDir& d) { return d / std::string(5030 - d.path().size() - 1, 'p'); },
+              "cannot be looked at: File name too long"},
+        Place{"FileAsProject",
+              [](const TempDir& d) {
+                  write_file(d / "P", "");
+                  return d / "P";
+              },
+              "is a file, not a folder"},
+        Place{"Missing", [](const TempDir& d) { return d / "P"; }, "no such project folder"}),
     [](const testing::TestParamInfo<Place>& info) { return std::string(info.param.name); });
 
 } // namespace

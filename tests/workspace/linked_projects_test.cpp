@@ -50,6 +50,8 @@ INSTANTIATE_TEST_SUITE_P(Links, LinkedProject,
                          testing::Values(ProjectsEntry{"ToTheSystem", "/etc"},
                                          ProjectsEntry{"ToAFolderBesideTheProjects", "../elsewhere"},
                                          ProjectsEntry{"ToAnotherProject", "Alpha"}),
-                         [](const testing::TestParamInfo<ProjectsEntry>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<ProjectsEntry>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace

@@ -34,8 +34,9 @@ void late_answer(PortFindings& f)
     f.cause = "late-answer";
     f.detail = "the device on " + f.port + " answered the marker read, but later than the "
         + std::to_string(BootLink::answer_bound.count())
-        + " ms the updater waits for an answer: every read and write of an update would fail the same way. A "
-          "converter in boot mode answers within some 25 ms; something on the way holds its answers back";
+        + " ms the updater waits for a data answer: the marker check and every block read back in an update "
+          "would fail the same way. A converter in boot mode answers within some 25 ms; something on the way "
+          "holds its answers back";
 }
 
 void interrupted(PortFindings& f)
