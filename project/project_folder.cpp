@@ -44,20 +44,26 @@ void write_files(const std::string& dir, const UnpackedProject& project, std::sp
     replace_file_contents(image_path(dir), std::string_view(reinterpret_cast<const char*>(image.data()), image.size()));
 }
 
-// The hidden folder a new project is made in, ".NAME.partial-XXXXXX" beside its place (NAME cut
-// to fit the 255 bytes a name may have, however long the project's own name is). It is a private
-// folder: removed with what it holds unless the project has left it, and locked while its run
-// lives, so that the next run for that name removes what a killed one left.
+// The name of the hidden folders a new project is made in: ".NAME.partial" and a random part
+// (NAME cut to fit the 255 bytes a name may have, however long the project's own name is).
+std::string partial_prefix(const Place& place)
+{
+    constexpr std::size_t name_limit = 255,
+                          around = std::string_view(".").size() + std::string_view(".partial-new-XXXXXX").size();
+    std::string prefix = ".";
+    prefix.append(place.name, 0, name_limit - around).append(".partial");
+    return prefix;
+}
+
+// The hidden folder a new project is made in, beside its place. It is a private folder: removed
+// with what it holds unless the project has left it, and locked while its run lives, so that a
+// later run for that name removes what a killed one left.
 class PartialFolder {
 public:
     explicit PartialFolder(const Place& place)
     {
-        constexpr std::size_t name_limit = 255,
-                              around = std::string_view(".").size() + std::string_view(".partial-new-XXXXXX").size();
-        std::string prefix = ".";
-        prefix.append(place.name, 0, name_limit - around).append(".partial");
         try {
-            folder_.emplace(place.parent, prefix);
+            folder_.emplace(place.parent, partial_prefix(place));
         } catch (const std::system_error& e) {
             throw std::system_error(e.code(), place.folder);
         }
@@ -120,6 +126,9 @@ void write_project_folder(const std::string& dir, const UnpackedProject& project
         write_new_folder(dir, project, image, before_placing);
     else if (force) {
         check_project_write_place(dir);
+        // A run killed after it put the project in place leaves its emptied hidden folder.
+        const Place place = place_of(dir);
+        remove_abandoned_folders(place.parent, partial_prefix(place));
         write_files(dir, project, image);
     } else
         throw ProjectFolderExists(dir);

@@ -12,7 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-bool die_at_system_call(std::initializer_list<long> calls)
+bool die_at_system_call(const std::vector<long>& calls)
 {
     // A death by the filter is a SIGSYS, which would leave a core file.
     const rlimit no_core{0, 0};
@@ -29,7 +29,7 @@ bool die_at_system_call(std::initializer_list<long> calls)
 }
 
 KilledRun run_until_system_call(const std::string& program, const std::vector<std::string>& args,
-                                std::initializer_list<long> calls)
+                                const std::vector<long>& calls)
 {
     std::vector<std::string> words{program};
     words.insert(words.end(), args.begin(), args.end());

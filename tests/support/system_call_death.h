@@ -1,6 +1,5 @@
 #pragma once
 
-#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -10,7 +9,7 @@
 
 // From here on this process dies at its first call of any of calls (SYS_rename, SYS_fsync...).
 // Returns false when the system refuses the filter.
-bool die_at_system_call(std::initializer_list<long> calls);
+bool die_at_system_call(const std::vector<long>& calls);
 
 // How a program that was to die at a system call ended.
 struct KilledRun {
@@ -21,4 +20,4 @@ struct KilledRun {
 // Runs program with args (standard output and error to /dev/null) until it dies at its first
 // call of any of calls, or ends.
 KilledRun run_until_system_call(const std::string& program, const std::vector<std::string>& args,
-                                std::initializer_list<long> calls);
+                                const std::vector<long>& calls);
