@@ -19,15 +19,6 @@
 
 namespace {
 
-std::vector<std::string> names_in(const std::string& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(folder))
-        names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 // Saves path in a child that dies at the rename; returns what it left beside path.
 std::string killed_save(const std::string& path, const std::string& content)
 {

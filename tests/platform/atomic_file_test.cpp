@@ -45,14 +45,6 @@ TEST(AtomicFile, FailureKeepsTheOldFile)
     EXPECT_EQ(read_file(dir / "plain"), "keep");
 }
 
-std::vector<std::string> names_in(const std::string& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(folder))
-        names.push_back(e.path().filename().string());
-    return names;
-}
-
 // A save cut short the way a kill or a full disk cuts it: the file size limit is reached half
 // way. With SIGXFSZ at its default action the process dies there, in the middle of the save;
 // with it ignored the write fails.

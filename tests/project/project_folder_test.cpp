@@ -35,15 +35,6 @@ Bytes image_with(std::size_t n)
         + Bytes{0x0A, 0x07, 0x00, 0x00, 0x00, 0x10, 0x27, 0x00, 0x07, 0x00, static_cast<std::uint8_t>(n & 0xFF), 0};
 }
 
-std::vector<std::string> names_in(const std::string& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(folder))
-        names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 class ProjectFolder : public testing::Test {
 protected:
     TempDir dir;

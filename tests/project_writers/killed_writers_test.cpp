@@ -29,15 +29,6 @@ struct NewProjectWriter {
     friend void PrintTo(const NewProjectWriter& w, std::ostream* os) { *os << w.name; }
 };
 
-std::vector<std::string> names_in(const std::string& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(folder))
-        names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 // Where the writer is killed: at its first call of these system calls.
 struct KillPoint {
     const char* name;

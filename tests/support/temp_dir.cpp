@@ -63,3 +63,12 @@ void write_file(const std::string& path, const std::string& bytes)
 }
 
 bool file_exists(const std::string& path) { return std::filesystem::exists(utf8_path(path)); }
+
+std::vector<std::string> names_in(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(utf8_path(folder)))
+        names.push_back(path_utf8(e.path().filename()));
+    std::sort(names.begin(), names.end());
+    return names;
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // A fresh folder under the system's temporary folder, removed with everything in it at the
 // end of the test.
@@ -26,3 +27,5 @@ std::string native_path(std::string path);
 std::string read_file(const std::string& path);
 void write_file(const std::string& path, const std::string& bytes);
 bool file_exists(const std::string& path);
+// The names of the entries in folder, in name order.
+std::vector<std::string> names_in(const std::string& folder);
