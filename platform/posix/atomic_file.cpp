@@ -180,12 +180,12 @@ FileReplacement::FileReplacement(std::string path) : path_(std::move(path))
     fd_.reset(t.fd);
     name_ = std::move(t.name);
 
-    // Locked before it is marked: a marked temporary is always held by its living save.
-    if (::flock(fd_.get(), LOCK_EX) != 0)
-        abandon(errno);
+    // Locked before it is marked: a marked temporary is always held by its living save. A file
+    // system that takes no lock or keeps no such bit gets the plain permissions; its leftovers
+    // stay.
     mode_ = replacement_mode(path_);
-    // A file system that keeps no such bit gets the plain permissions; its leftovers stay.
-    marked_ = ::fchmod(fd_.get(), static_cast<mode_t>(mode_) | Unfinished_Mark) == 0;
+    marked_ = ::flock(fd_.get(), LOCK_EX | LOCK_NB) == 0
+        && ::fchmod(fd_.get(), static_cast<mode_t>(mode_) | Unfinished_Mark) == 0;
     if (!marked_ && ::fchmod(fd_.get(), static_cast<mode_t>(mode_)) != 0)
         abandon(errno);
 }
