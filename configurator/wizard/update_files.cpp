@@ -3,28 +3,19 @@
 #include "configurator/image/bank_image_builder.h"
 #include "platform/regular_file.h"
 #include "project/project_layout.h"
+#include "project/section_file.h"
 
 namespace {
 
-// Why the file cannot be given to the updater, or "" when it can. Opening it, as the updater
-// will, is what tells whether this user may read it; the open never waits on a special file.
-std::string unusable(const std::string& path)
+// Why the updater would not take the file for its section, or "" when it would. Reading it, as
+// the updater will, is what tells whether this user may read it and what size it has; the open
+// never waits on a special file.
+std::string problem(const std::string& what, const std::string& path, int section, const std::string& remedy)
 {
-    try {
-        RegularFileReader file(path);
-        return {};
-    } catch (const FileReadError& e) {
-        return e.why();
-    }
-}
-
-std::string problem(const std::string& what, const std::string& path, const std::string& remedy)
-{
-    const FileCheck check = check_regular_file(path);
-    if (check.missing())
+    if (check_regular_file(path).missing())
         return "Error! " + what + " " + path + " is not there. " + remedy;
-    if (const std::string why = unusable(path); !why.empty())
-        return "Error! " + what + " " + path + " cannot be read (" + why + "). " + remedy;
+    if (const SectionFile file = read_section_file(path, section); !file.bytes)
+        return "Error! " + what + " " + path + " " + file.problem + ". " + remedy;
     return {};
 }
 
@@ -35,13 +26,13 @@ std::string update_file_problem(const UpdateChoices& choices, const std::string&
 {
     if (choices.CB_Firm) {
         const std::string text
-            = problem("The firmware file", firmware_file_path(Master_Dir),
+            = problem("The firmware file", firmware_file_path(Master_Dir), 0,
                       "Put the maker's sim73914.sim there, or untick Firmware to write the project only.");
         if (!text.empty())
             return text;
     }
     if (choices.CB_Proj) {
-        return problem("The project image", image_path(Proj_Dir),
+        return problem("The project image", image_path(Proj_Dir), 1,
                        "Close this window and press Update Device to make it again, or untick Project.");
     }
     return {};

@@ -6,7 +6,8 @@
 
 // What "Execute update firmware" checks before it starts anything: the files the updater will
 // be named must be readable regular files, or the updater would end on "File Firmware not
-// found" (naming no path) and leave the project unwritten. The message for the user when one
+// found" (naming no path) and leave the project unwritten; an empty file, or one larger than
+// its memory section, the updater would refuse. The message for the user when one
 // is not, naming its full path and what to do; "" when every file asked for is there. The
 // firmware file is looked at only when Firmware is ticked, the project's image only when
 // Project is.

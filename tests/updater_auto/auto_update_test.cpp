@@ -55,6 +55,8 @@ struct Scenario {
     bool firmware_in_device = false;
     bool project_in_device = false;
     bool result_ok = false;
+    // What the sequence found wrong with a file it would not take.
+    std::string file_problem{};
     friend void PrintTo(const Scenario& s, std::ostream* os) { *os << s.name; }
 };
 
@@ -94,6 +96,7 @@ TEST_P(Sequence, EndsWithTheLabelsAndTheDeviceAsExpected)
     EXPECT_EQ(sequence.succeeded(), s.result_ok);
     EXPECT_NE(out.str().find(s.result_ok ? "RESULT : OK\n" : "RESULT : FAILED\n"), std::string::npos) << out.str();
     EXPECT_EQ(view.port, port); // the port box shows the port
+    EXPECT_EQ(sequence.failure().file_problem, s.file_problem);
 
     // No read-back file is ever left behind.
     for (const auto& e : fs::recursive_directory_iterator(dir.path()))
@@ -203,11 +206,13 @@ const std::vector<Scenario> runs{
      .firmware_size = 0,
      .final = {"OK", "Error", "Waiting..."},
      .resets = 1,
-     .firmware_in_device = true /* nothing to find */},
+     .firmware_in_device = true /* nothing to find */,
+     .file_problem = "is empty"},
     {.name = "project_larger_than_its_section",
      .writes = {"NO", "NO", "PW", "PR"},
      .image_size = 0x4001,
-     .final = {"OK", "Not Used", "Error"}},
+     .final = {"OK", "Not Used", "Error"},
+     .file_problem = "is 16385 bytes; the configuration section holds 16384"},
 };
 
 std::string scenario_name(const ::testing::TestParamInfo<Scenario>& info) { return info.param.name; }

@@ -66,76 +66,126 @@ TEST_P(UpdateFiles, AreCheckedBeforeTheUpdaterIsStarted)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, UpdateFiles,
-    ::testing::Values(Case{"BothThere", both, {}, [](const Folders&) { return std::string(); }},
-                      Case{"FirmwareMissing",
-                           image_only,
-                           {},
-                           [](const Folders& f) {
-                               return "Error! The firmware file " + f.firmware + " is not there. " + firmware_remedy;
-                           }},
-                      Case{"FirmwareMissingButNotTicked",
-                           image_only,
-                           {false, true, true, true},
-                           [](const Folders&) { return std::string(); }},
-                      Case{"ImageMissing",
-                           firmware_only,
-                           {},
-                           [](const Folders& f) {
-                               return "Error! The project image " + f.image + " is not there. " + image_remedy;
-                           }},
-                      Case{"ImageMissingButNotTicked",
-                           firmware_only,
-                           {true, true, false, true},
-                           [](const Folders&) { return std::string(); }},
-                      // The firmware is looked at first: it is written first.
-                      Case{"BothMissing",
-                           [](const Folders&) {},
-                           {},
-                           [](const Folders& f) {
-                               return "Error! The firmware file " + f.firmware + " is not there. " + firmware_remedy;
-                           }},
-                      Case{"NothingTicked",
-                           [](const Folders&) {},
-                           {false, false, false, false},
-                           [](const Folders&) { return std::string(); }},
-                      Case{"FirmwareIsAFolder",
-                           [](const Folders& f) {
-                               fs::create_directories(f.firmware);
-                               image_only(f);
-                           },
-                           {},
-                           [](const Folders& f) {
-                               return "Error! The firmware file " + f.firmware
-                                   + " cannot be read (not a regular file but a folder). " + firmware_remedy;
-                           }},
-                      Case{"ImageIsAFifo",
-                           [](const Folders& f) {
-                               firmware_only(f);
-                               ASSERT_EQ(mkfifo(f.image.c_str(), 0600), 0);
-                           },
-                           {},
-                           [](const Folders& f) {
-                               return "Error! The project image " + f.image
-                                   + " cannot be read (not a regular file but a FIFO). " + image_remedy;
-                           }},
-                      Case{"FirmwareIsALinkThatLeadsNowhere",
-                           [](const Folders& f) {
-                               fs::create_symlink(f.master + "/gone.sim", f.firmware);
-                               image_only(f);
-                           },
-                           {},
-                           [](const Folders& f) {
-                               return "Error! The firmware file " + f.firmware
-                                   + " cannot be read (a link that leads nowhere). " + firmware_remedy;
-                           }},
-                      Case{"FirmwareIsALinkToAFile",
-                           [](const Folders& f) {
-                               write_file(f.master + "/v2.sim", "firmware");
-                               fs::create_symlink(f.master + "/v2.sim", f.firmware);
-                               image_only(f);
-                           },
-                           {},
-                           [](const Folders&) { return std::string(); }}),
+    ::testing::Values(
+        Case{"BothThere", both, {}, [](const Folders&) { return std::string(); }},
+        Case{"FirmwareMissing",
+             image_only,
+             {},
+             [](const Folders& f) {
+                 return "Error! The firmware file " + f.firmware + " is not there. " + firmware_remedy;
+             }},
+        Case{"FirmwareMissingButNotTicked",
+             image_only,
+             {false, true, true, true},
+             [](const Folders&) { return std::string(); }},
+        Case{"ImageMissing",
+             firmware_only,
+             {},
+             [](const Folders& f) { return "Error! The project image " + f.image + " is not there. " + image_remedy; }},
+        Case{"ImageMissingButNotTicked",
+             firmware_only,
+             {true, true, false, true},
+             [](const Folders&) { return std::string(); }},
+        // The firmware is looked at first: it is written first.
+        Case{"BothMissing",
+             [](const Folders&) {},
+             {},
+             [](const Folders& f) {
+                 return "Error! The firmware file " + f.firmware + " is not there. " + firmware_remedy;
+             }},
+        Case{"NothingTicked",
+             [](const Folders&) {},
+             {false, false, false, false},
+             [](const Folders&) { return std::string(); }},
+        Case{"FirmwareIsAFolder",
+             [](const Folders& f) {
+                 fs::create_directories(f.firmware);
+                 image_only(f);
+             },
+             {},
+             [](const Folders& f) {
+                 return "Error! The firmware file " + f.firmware + " cannot be read (not a regular file but a folder). "
+                     + firmware_remedy;
+             }},
+        Case{"ImageIsAFifo",
+             [](const Folders& f) {
+                 firmware_only(f);
+                 ASSERT_EQ(mkfifo(f.image.c_str(), 0600), 0);
+             },
+             {},
+             [](const Folders& f) {
+                 return "Error! The project image " + f.image + " cannot be read (not a regular file but a FIFO). "
+                     + image_remedy;
+             }},
+        Case{"FirmwareIsALinkThatLeadsNowhere",
+             [](const Folders& f) {
+                 fs::create_symlink(f.master + "/gone.sim", f.firmware);
+                 image_only(f);
+             },
+             {},
+             [](const Folders& f) {
+                 return "Error! The firmware file " + f.firmware + " cannot be read (a link that leads nowhere). "
+                     + firmware_remedy;
+             }},
+        // The updater would refuse these; the wizard says which fault it is, with the sizes.
+        Case{"FirmwareIsEmpty",
+             [](const Folders& f) {
+                 write_file(f.firmware, "");
+                 image_only(f);
+             },
+             {},
+             [](const Folders& f) {
+                 return "Error! The firmware file " + f.firmware + " is empty. " + firmware_remedy;
+             }},
+        Case{"FirmwareLargerThanItsSection",
+             [](const Folders& f) {
+                 write_file(f.firmware, std::string(131073, 'F'));
+                 image_only(f);
+             },
+             {},
+             [](const Folders& f) {
+                 return "Error! The firmware file " + f.firmware
+                     + " is 131073 bytes; the firmware section holds 131072. " + firmware_remedy;
+             }},
+        Case{"FirmwareFillsItsSection",
+             [](const Folders& f) {
+                 write_file(f.firmware, std::string(131072, 'F'));
+                 image_only(f);
+             },
+             {},
+             [](const Folders&) { return std::string(); }},
+        Case{"ImageIsEmpty",
+             [](const Folders& f) {
+                 firmware_only(f);
+                 write_file(f.image, "");
+             },
+             {},
+             [](const Folders& f) { return "Error! The project image " + f.image + " is empty. " + image_remedy; }},
+        Case{"ImageLargerThanItsSection",
+             [](const Folders& f) {
+                 firmware_only(f);
+                 write_file(f.image, std::string(16385, 'P'));
+             },
+             {},
+             [](const Folders& f) {
+                 return "Error! The project image " + f.image
+                     + " is 16385 bytes; the configuration section holds 16384. " + image_remedy;
+             }},
+        Case{"EmptyImageButProjectNotTicked",
+             [](const Folders& f) {
+                 firmware_only(f);
+                 write_file(f.image, "");
+             },
+             {true, true, false, false},
+             [](const Folders&) { return std::string(); }},
+        Case{"FirmwareIsALinkToAFile",
+             [](const Folders& f) {
+                 write_file(f.master + "/v2.sim", "firmware");
+                 fs::create_symlink(f.master + "/v2.sim", f.firmware);
+                 image_only(f);
+             },
+             {},
+             [](const Folders&) { return std::string(); }}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 // What update_file_problem says as a user who owns none of the test's files: as nobody, in a

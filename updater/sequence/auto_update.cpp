@@ -1,6 +1,7 @@
 #include "updater/sequence/auto_update.h"
 
 #include "platform/regular_file.h"
+#include "project/section_file.h"
 #include "updater/sequence/compare_files.h"
 #include "updater/sequence/marker_check.h"
 #include "updater/sequence/sequence_view.h"
@@ -17,21 +18,6 @@ namespace {
 // A regular file, or a link to one, stands at the path. Anything else (a folder, a FIFO, a
 // device) is no file to write: opening a FIFO would block the sequence for good.
 bool file_exists(const std::string& path) { return check_regular_file(path).regular(); }
-
-// The file's bytes, when it is a regular file that its section can hold; nothing when it
-// cannot be read, is empty or is larger than the section (the worker would not take it).
-std::optional<std::vector<std::uint8_t>> section_file(const std::string& path, std::uint8_t section)
-{
-    const std::uint32_t room = section_size(program_sections[section]);
-    try {
-        const std::string text = read_regular_file(path, room);
-        if (text.empty())
-            return std::nullopt;
-        return std::vector<std::uint8_t>(text.begin(), text.end());
-    } catch (const FileReadError&) {
-        return std::nullopt;
-    }
-}
 
 constexpr std::chrono::milliseconds wait_step{10};
 // The worker opens its port within this pause after it starts.
@@ -228,17 +214,19 @@ void AutoUpdate::write_and_verify(std::uint8_t section, const std::string& file,
                                   const std::function<void(StageCode)>& show)
 {
     // The file is read once: what is written is what the read-back is compared with.
-    const std::optional<std::vector<std::uint8_t>> bytes = section_file(file, section);
+    const SectionFile read = read_section_file(file, section);
+    const std::optional<std::vector<std::uint8_t>>& bytes = read.bytes;
+    if (!bytes) { // the worker would not take it: nothing is sent
+        stage_failed(RunFailure::Kind::file_refused, section);
+        failure_.file_problem = read.problem;
+        show(StageCode::error);
+        return;
+    }
     if (compare_only) {
-        // What the write would have sent, if the worker would take the file.
-        if (!bytes) {
-            stage_failed(RunFailure::Kind::file_refused, section);
-            show(StageCode::error);
-            return;
-        }
+        // What the write would have sent.
         Dim = static_cast<std::int32_t>(bytes->size());
     } else {
-        if (!bytes || !session_->start_write(section, *bytes, Dim)) {
+        if (!session_->start_write(section, *bytes, Dim)) {
             stage_failed(RunFailure::Kind::file_refused, section);
             show(StageCode::error);
             return;

@@ -1,6 +1,7 @@
 #include "updater/sequence/failure_cause.h"
 
 #include "platform/port_problem.h"
+#include "project/section_file.h"
 #include "updater/sequence/device_session.h"
 
 #include <cstdio>
@@ -14,8 +15,6 @@ std::string hex(std::uint32_t value, int digits)
     std::snprintf(text, sizeof text, "0x%0*X", digits, static_cast<unsigned>(value));
     return text;
 }
-
-const char* section_name(int section) { return section == 0 ? "firmware" : "configuration"; }
 
 std::string file_of(const RunFailure& f, const CauseNames& n)
 {
@@ -50,8 +49,8 @@ FailureCause marker_cause(const RunFailure& f, const CauseNames& n)
 
 FailureCause transfer_cause(const RunFailure& f, const CauseNames& n)
 {
-    const std::string what = std::string(f.reading ? "reading back" : "writing") + " the " + section_name(f.section)
-        + " section, at " + address_text(f.address);
+    const std::string what = std::string(f.reading ? "reading back" : "writing") + " the "
+        + program_section_name(f.section) + " section, at " + address_text(f.address);
     switch (f.link) {
     case BootLink::Failure::none:
     case BootLink::Failure::silence:
@@ -76,7 +75,7 @@ FailureCause transfer_cause(const RunFailure& f, const CauseNames& n)
 
 FailureCause mismatch_cause(const RunFailure& f, const CauseNames& n)
 {
-    std::string detail = "the " + std::string(section_name(f.section)) + " section read back from " + n.port
+    std::string detail = "the " + std::string(program_section_name(f.section)) + " section read back from " + n.port
         + " differs from " + file_of(f, n) + " at " + address_text(f.address) + " (byte " + std::to_string(f.offset)
         + " of the file): ";
     if (f.device_byte < 0)
@@ -113,10 +112,12 @@ FailureCause describe_failure(const RunFailure& f, const CauseNames& n)
     case RunFailure::Kind::file_missing:
         return {"file-unusable", file_of(f, n) + " was not there when its stage began"};
     case RunFailure::Kind::file_refused:
+        if (!f.file_problem.empty())
+            return {"file-unusable", file_of(f, n) + " could not be taken: it " + f.file_problem};
         return {"file-unusable",
                 file_of(f, n)
                     + " could not be taken: it is not a readable regular file, is empty, or is larger than the "
-                    + section_name(f.section) + " section"};
+                    + program_section_name(f.section) + " section"};
     case RunFailure::Kind::transfer: return transfer_cause(f, n);
     case RunFailure::Kind::mismatch: return mismatch_cause(f, n);
     }

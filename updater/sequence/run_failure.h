@@ -3,6 +3,7 @@
 #include "updater/link/boot_link.h"
 
 #include <cstdint>
+#include <string>
 
 // What made a run end short of success, kept beside the stage texts so that a failure can be
 // told apart from others that show the same text. Kind none after a run that succeeded.
@@ -28,4 +29,5 @@ struct RunFailure {
     std::uint64_t differing = 0; // mismatch: how many of the file's bytes differ
     std::uint64_t length = 0; // mismatch: the file's length
     std::uint32_t marker = 0; // marker: the word read, when the read ended
+    std::string file_problem; // file_refused: what is wrong with the file ("is empty", ...)
 };

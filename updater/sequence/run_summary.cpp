@@ -3,6 +3,7 @@
 #include "platform/message_text.h"
 #include "platform/regular_file.h"
 #include "project/bank_image_format.h"
+#include "project/section_file.h"
 #include "updater/sequence/configuration_mismatch.h"
 #include "updater/sequence/failure_cause.h"
 #include "updater/transfer/memory_map.h"
@@ -11,8 +12,6 @@
 #include <span>
 
 namespace {
-
-const char* section_name(int section) { return section == 0 ? "firmware" : "configuration"; }
 
 // The project image as the run wrote it, decoded; nothing when it cannot be read or decoded again.
 std::optional<BankImageContents> project_image(const std::string& path, std::string& why)
@@ -32,7 +31,7 @@ const char* again = "run the update again";
 
 std::string next_step_after(const AutoUpdate& s, const RunFailure& f)
 {
-    const std::string section = f.section >= 0 ? section_name(f.section) : "";
+    const std::string section = f.section >= 0 ? program_section_name(f.section) : "";
     switch (f.kind) {
     case RunFailure::Kind::none: break;
     case RunFailure::Kind::port:
