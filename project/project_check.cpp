@@ -124,3 +124,11 @@ std::vector<ProjectFinding> check_project_folder(const std::string& dir)
     }
     return findings;
 }
+
+std::string finding_line(const ProjectFinding& f)
+{
+    std::string line = f.file;
+    if (f.row != 0)
+        line.append(":").append(std::to_string(f.row));
+    return line.append(": ").append(f.message);
+}

@@ -33,3 +33,6 @@ struct ProjectFinding {
 // make of it (the defaults, an empty table) and no finding; a table whose file cannot be read
 // is one finding and takes part in no other check.
 std::vector<ProjectFinding> check_project_folder(const std::string& dir);
+
+// A finding as brevolt-image prints it: "FILE:ROW: message", or "FILE: message" without a row.
+std::string finding_line(const ProjectFinding& finding);

@@ -7,8 +7,8 @@ const char* program_section_name(int section) { return section == 0 ? "firmware"
 SectionFile read_section_file(const std::string& path, int section)
 {
     const std::uint32_t room = section_size(program_sections[section]);
-    const std::string holds = std::string("the ") + program_section_name(section) + " section holds "
-        + std::to_string(room);
+    const std::string holds
+        = std::string("the ") + program_section_name(section) + " section holds " + std::to_string(room);
     SectionFile file;
     try {
         const std::string text = read_regular_file(path, room);

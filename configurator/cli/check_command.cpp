@@ -36,14 +36,6 @@ void print_finding(std::ostream& out, const ProjectFinding& f, bool json)
 
 } // namespace
 
-std::string finding_line(const ProjectFinding& f)
-{
-    std::string line = f.file;
-    if (f.row != 0)
-        line.append(":").append(std::to_string(f.row));
-    return line.append(": ").append(f.message);
-}
-
 int check_projects(std::span<const std::string> dirs, bool json, std::ostream& out, std::ostream& err)
 {
     for (const std::string& dir : dirs) {

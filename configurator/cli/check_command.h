@@ -4,11 +4,6 @@
 #include <span>
 #include <string>
 
-struct ProjectFinding;
-
-// A finding as check prints it: "FILE:ROW: message", or "FILE: message" without a row.
-std::string finding_line(const ProjectFinding& finding);
-
 // brevolt-image check: prints every finding of the project folders, one a line ("FILE:ROW:
 // message", or "FILE: message" without a row), or one JSON object a line. Returns the exit
 // status: 0 clean, 1 findings, 2 an operand that is no folder (nothing is checked then).

@@ -5,6 +5,7 @@
 #include "configurator/cli/image_file.h"
 #include "configurator/cli/image_report.h"
 #include "configurator/image/bank_image_builder.h"
+#include "configurator/image/build_warnings.h"
 #include "project/bank_image_format.h"
 #include "project/bank_image_unpack.h"
 #include "project/duplicate_cob_ids.h"
@@ -167,16 +168,6 @@ void warn_duplicate_cob_ids(std::ostream& err, const std::vector<DuplicateCobId>
         err << Program << ": warning: " << duplicate_cob_id_text(duplicate) << '\n';
 }
 
-// What the editors would refuse is no error for build (the image holds what the files hold), but
-// the device gets a value nobody chose: a number cut to its field, or the defaults of a file the
-// tool reads nothing of. Said on standard error; the image and the status stay as they are.
-void warn_of_findings(std::ostream& err, const std::string& project_dir)
-{
-    for (const ProjectFinding& f : check_project_folder(project_dir))
-        if (f.kind == FindingKind::NotRead || f.kind == FindingKind::Range || f.kind == FindingKind::ListIndex)
-            err << Program << ": warning: " << printable_text(finding_line(f)) << '\n';
-}
-
 int build(std::string project_dir, std::ostream& out, std::ostream& err)
 {
     while (project_dir.size() > 1 && is_path_separator(project_dir.back()))
@@ -197,8 +188,9 @@ int build(std::string project_dir, std::ostream& out, std::ostream& err)
                     project_dir + ": the image would take " + std::to_string(builder.length())
                         + " bytes, more than the " + std::to_string(bank_format::Section_Size)
                         + " bytes of the converter's configuration section: no converter can hold it");
-    warn_of_findings(err, project_dir);
-    warn_duplicate_cob_ids(err, find_duplicate_cob_ids(builder.receive_cob_ids(), builder.transmit_cob_ids()));
+    // The image holds what the files hold; what nobody chose in it is said on standard error.
+    for (const std::string& warning : build_warnings(project_dir, builder))
+        err << Program << ": warning: " << warning << '\n';
 
     const std::string bin_dir = project_file(project_dir, Image_Folder);
     std::error_code ec;

@@ -1,6 +1,7 @@
 #include "configurator/ui/TFVozareraFirmWare.h"
 
 #include "configurator/image/bank_image_builder.h"
+#include "configurator/image/build_warnings.h"
 #include "configurator/ui/TFAbout.h"
 #include "configurator/ui/TFNew_Project.h"
 #include "configurator/ui/TFOpenConf.h"
@@ -11,6 +12,7 @@
 #include "platform/messages.h"
 #include "platform/ui/make_widget.h"
 #include "platform/ui/window_style.h"
+#include "project/project_layout.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -218,6 +220,11 @@ void TFVozareraFirmWare::Update_Device()
         messages_.error(e.what());
         return;
     }
+    // The image is the files' own; what nobody chose in it (a value cut to its field, a file
+    // read as empty) the user hears of before anything goes to the device.
+    const auto question = build_warnings_question(build_warnings(ws_.Proj_Dir, image_), image_path(ws_.Proj_Dir));
+    if (question && !messages_.confirm(*question))
+        return;
     if (dialogs_.BootSer)
         dialogs_.BootSer->exec();
 }

@@ -40,18 +40,17 @@ void bytes(const std::string& path, std::size_t n) { write_file(path, std::strin
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SectionFileRead,
-    ::testing::Values(
-        Case{"FirmwareOfOneByte", 0, [](const std::string& p) { bytes(p, 1); }, "", 1},
-        Case{"FirmwareFillingItsSection", 0, [](const std::string& p) { bytes(p, 131072); }, "", 131072},
-        Case{"FirmwareOneByteTooLarge", 0, [](const std::string& p) { bytes(p, 131073); },
-             "is 131073 bytes; the firmware section holds 131072"},
-        Case{"EmptyFirmware", 0, [](const std::string& p) { bytes(p, 0); }, "is empty"},
-        Case{"ImageFillingItsSection", 1, [](const std::string& p) { bytes(p, 16384); }, "", 16384},
-        Case{"ImageTooLarge", 1, [](const std::string& p) { bytes(p, 300000); },
-             "is 300000 bytes; the configuration section holds 16384"},
-        Case{"EmptyImage", 1, [](const std::string& p) { bytes(p, 0); }, "is empty"},
-        Case{"Folder", 0, [](const std::string& p) { fs::create_directory(p); },
-             "cannot be read (not a regular file but a folder)"}),
+    ::testing::Values(Case{"FirmwareOfOneByte", 0, [](const std::string& p) { bytes(p, 1); }, "", 1},
+                      Case{"FirmwareFillingItsSection", 0, [](const std::string& p) { bytes(p, 131072); }, "", 131072},
+                      Case{"FirmwareOneByteTooLarge", 0, [](const std::string& p) { bytes(p, 131073); },
+                           "is 131073 bytes; the firmware section holds 131072"},
+                      Case{"EmptyFirmware", 0, [](const std::string& p) { bytes(p, 0); }, "is empty"},
+                      Case{"ImageFillingItsSection", 1, [](const std::string& p) { bytes(p, 16384); }, "", 16384},
+                      Case{"ImageTooLarge", 1, [](const std::string& p) { bytes(p, 300000); },
+                           "is 300000 bytes; the configuration section holds 16384"},
+                      Case{"EmptyImage", 1, [](const std::string& p) { bytes(p, 0); }, "is empty"},
+                      Case{"Folder", 0, [](const std::string& p) { fs::create_directory(p); },
+                           "cannot be read (not a regular file but a folder)"}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 TEST(SectionNames, AreTheWordsMessagesUse)
