@@ -32,6 +32,7 @@ PdoFileContents read_pdo_file(const std::string& path, std::size_t max_rows)
         doc.load_file(path);
         contents.unread = unread_file_note(path, doc, "its table is taken as empty");
         const auto children = doc.first_top_level().children();
+        contents.entries = children.size();
         for (std::size_t i = 0; i < children.size() && i < max_rows; ++i) {
             // Cells are filled one by one, so a row cut by a missing attribute keeps the
             // cells read before it.
@@ -46,6 +47,17 @@ PdoFileContents read_pdo_file(const std::string& path, std::size_t max_rows)
         contents.error = e.what();
     }
     return contents;
+}
+
+std::optional<std::string> rows_beyond_grid_question(const std::string& path, std::size_t file_entries)
+{
+    if (file_entries <= Pdo_Grid_Rows)
+        return std::nullopt;
+    const std::size_t lost = file_entries - Pdo_Grid_Rows;
+    return path + " holds " + std::to_string(file_entries) + " rows, but this window shows and keeps only the first "
+        + std::to_string(Pdo_Grid_Rows) + ": saving loses "
+        + (lost == 1 ? "the last one, " : "the other " + std::to_string(lost) + ", ")
+        + row_range(Pdo_Grid_Rows + 1, file_entries) + " of the file. Save anyway?";
 }
 
 void write_pdo_file(const std::string& path, PdoDirection direction, std::span<const PdoEntry> table)

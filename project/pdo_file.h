@@ -44,12 +44,20 @@ struct PdoFileContents {
     // When the file starts with something other than its root, so that none of its rows are
     // read: what to tell the user, naming the file.
     std::optional<std::string> unread;
+    // Every entry of the file, also those past max_rows, which the grid neither shows nor keeps.
+    std::size_t entries = 0;
 };
 
 // Reads the first max_rows children of the file's root, each as the texts of its COB-ID,
 // Dimension and Mnemonic attributes. A file that does not exist gives no rows and no error; one
 // that is there and cannot be read gives no rows and an error naming it.
 PdoFileContents read_pdo_file(const std::string& path, std::size_t max_rows);
+
+// What OK asks before a save that drops the entries of the file past the grid's rows, naming
+// how many and which: "PATH holds 12 rows, but this window shows and keeps only the first 10:
+// saving loses the other 2, rows 11 to 12 of the file. Save anyway?"; nothing when the file has
+// no more rows than the grid.
+std::optional<std::string> rows_beyond_grid_question(const std::string& path, std::size_t file_entries);
 
 // Rewrites the file whole: the root, then one row element per entry with the attributes
 // COB-ID, Dimension and Mnemonic in that order. Raises std::system_error naming the file when

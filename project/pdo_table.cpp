@@ -131,6 +131,12 @@ std::string row_list(std::span<const std::size_t> rows)
     return (rows.size() == 1 ? "row " : "rows ") + word_list(numbers);
 }
 
+std::string row_range(std::size_t first, std::size_t last)
+{
+    return first == last ? "row " + std::to_string(first)
+                         : "rows " + std::to_string(first) + " to " + std::to_string(last);
+}
+
 std::string hex_cob_id(std::uint32_t value)
 {
     char text[16];

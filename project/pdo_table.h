@@ -40,6 +40,8 @@ std::optional<std::string> rows_left_out_question(std::span<const PdoEntry> grid
 
 // Rows named in a message: "row 6", "rows 6 and 7", "rows 6, 7 and 9".
 std::string row_list(std::span<const std::size_t> rows);
+// A run of rows named in a message: "row 11", "rows 11 to 14".
+std::string row_range(std::size_t first, std::size_t last);
 
 // A COB-ID where no typed text is at hand (an image's entry): "0x" and at least three
 // hexadecimal digits, as the check's messages write the range.

@@ -77,9 +77,7 @@ std::optional<std::vector<PdoEntry>> check_pdo_file(const std::string& path, Pdo
     }
     if (contents.rows.size() > Pdo_Grid_Rows) {
         const std::size_t first = Pdo_Grid_Rows + 1, last = contents.rows.size();
-        const std::string rows = first == last
-            ? table_name(direction) + " row " + std::to_string(first)
-            : table_name(direction) + " rows " + std::to_string(first) + " to " + std::to_string(last);
+        const std::string rows = table_name(direction) + " " + row_range(first, last);
         findings.push_back({path, first, FindingKind::BeyondGrid,
                             rows + (first == last ? " lies" : " lie") + " beyond the editor's "
                                 + std::to_string(Pdo_Grid_Rows) + " rows: the image built from the file holds "

@@ -156,6 +156,7 @@ void PdoTableDialog::FormShow()
         sgA->item(r, 3)->setText(QString::fromStdString(contents.rows[i].Mnemonic));
     }
     shown_rows_ = grid_rows();
+    file_entries_ = contents.entries;
     // Ready for the keyboard: the grid's current cell is row 1's COB-ID.
     sgA->setCurrentCell(0, 1);
     if (contents.error)
@@ -199,6 +200,9 @@ void PdoTableDialog::ok_click()
     if (!ControlloDati())
         return;
     if (declined(rows_left_out_question(grid_rows())))
+        return;
+    // The grid holds the file's first rows only; a save rewrites the file from the grid.
+    if (declined(rows_beyond_grid_question(file(), file_entries_)))
         return;
     if (declined(duplicate_cob_id_question(direction_, table(), other_table())))
         return;

@@ -69,6 +69,7 @@ private:
     PdoDirection direction_;
     std::optional<FileSnapshot> shown_file_; // the file as the last showing read it
     std::vector<PdoEntry> shown_rows_; // the grid as the last showing filled it
+    std::size_t file_entries_ = 0; // the entries of the file as the last showing read it
     QTableWidget* sgA;
     QFrame* panel_;
     QPushButton* ok_;

@@ -96,8 +96,8 @@ TEST_P(UpdateDeviceQuestion, NoKeepsTheWizardClosedAndTheImageWritten)
     const Case& c = GetParam();
     UpdateDeviceRun run(c);
     run.press_update_device(); // no answer queued: No, the box's default
-    EXPECT_EQ(run.t.messages.shown(), (std::vector<RecordingMessages::Shown>{
-                                          {RecordingMessages::Kind::Confirm, run.question(c)}}));
+    EXPECT_EQ(run.t.messages.shown(),
+              (std::vector<RecordingMessages::Shown>{{RecordingMessages::Kind::Confirm, run.question(c)}}));
     EXPECT_EQ(run.wizard_shown, 0);
     EXPECT_EQ(read_file(run.project_dir() + "/bin/bank.bin").size(), c.image_length);
 }

@@ -183,6 +183,49 @@ TEST_P(PdoSaveQuestions, ComeInTheirOrderAndAnyNoStopsTheSave)
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
 }
 
+// The grid holds a file's first ten rows; OK rewrites the file from the grid, so a longer file
+// loses its other rows: OK names them, and No leaves the window and the file as they were.
+TEST_P(PdoSaveQuestions, RowsOfTheFilePastTheGridAreNamedBeforeTheyAreLost)
+{
+    struct Case {
+        int file_rows;
+        std::string lost; // "" when nothing is asked
+    };
+    const Case cases[] = {
+        {.file_rows = 10, .lost = ""},
+        {.file_rows = 11, .lost = "the last one, row 11"},
+        {.file_rows = 12, .lost = "the other 2, rows 11 to 12"},
+        {.file_rows = 40, .lost = "the other 30, rows 11 to 40"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file_rows);
+        messages.clear();
+        write_file(file(), rows_file(c.file_rows));
+        std::unique_ptr<PdoTableDialog> d = make_dialog();
+        show_active(*d);
+        EXPECT_EQ(control<QTableWidget>(*d, "sgA")->item(9, 3)->text(), "m10"); // the first ten, as ever
+        const std::string question = file() + " holds " + std::to_string(c.file_rows)
+            + " rows, but this window shows and keeps only the first 10: saving loses " + c.lost
+            + " of the file. Save anyway?";
+
+        mouse_ok(*d); // answered No
+        if (c.lost.empty()) {
+            EXPECT_TRUE(messages.shown().empty()) << messages.texts().front();
+            EXPECT_EQ(d->result(), QDialog::Accepted);
+            continue;
+        }
+        EXPECT_EQ(messages.shown(), (Shown{{Kind::Confirm, question}}));
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_EQ(read_file(file()), rows_file(c.file_rows));
+
+        messages.answer_next(true);
+        mouse_ok(*d);
+        EXPECT_EQ(messages.texts(), (std::vector<std::string>{question, question}));
+        EXPECT_EQ(d->result(), QDialog::Accepted);
+        EXPECT_EQ(read_file(file()), rows_file(10));
+    }
+}
+
 TEST_P(PdoSaveQuestions, TheChecksComeFirstAndAskNothing)
 {
     show_active(*dialog);

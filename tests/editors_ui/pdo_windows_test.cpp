@@ -168,6 +168,7 @@ TEST_P(PdoWindow, ShowsTheFirstTenRowsOfALongerFileAndWritesThoseTen)
     dialog->show();
     EXPECT_EQ(cell(1, 1), "1");
     EXPECT_EQ(cell(10, 3), "m10");
+    messages.answer_next(true); // OK asks first: the rows past the grid are lost
     click_ok();
     EXPECT_EQ(read_file(file()), rows_file(10));
 }
