@@ -5,6 +5,7 @@
 #include "configurator/wizard/start_program.h"
 #include "configurator/wizard/update_files.h"
 #include "configurator/wizard/updater_command.h"
+#include "configurator/wizard/updater_end.h"
 #include "configurator/workspace/workspace.h"
 #include "platform/message_text.h"
 #include "platform/messages.h"
@@ -207,11 +208,12 @@ void TFBootSer::LbButton4Click()
     const std::string parameters = updater_parameters(selected_device(), choices, ws_.Master_Dir, ws_.Proj_Dir);
     const std::string program = updater_program(ws_.App_Dir);
     int start_error = 0;
+    ProgramExit exit;
     {
         // Until the updater ends the tool takes no input, but keeps its windows painted.
         UserInputHold hold(this);
         last_wait_ = Start_Program(
-            program, parameters, false, wait_bound_, [&hold] { hold.handle_pending_events(); }, &start_error);
+            program, parameters, false, wait_bound_, [&hold] { hold.handle_pending_events(); }, &start_error, &exit);
         if (*last_wait_ == ProgramWait::GaveUp)
             hold.stay_behind(); // the updater's window, not the wizard, must stay in view
     }
@@ -223,5 +225,8 @@ void TFBootSer::LbButton4Click()
         // The tool cannot raise another program's window everywhere (window managers refuse
         // it), but it can go behind it: then the updater the message speaks of is in view.
         send_windows_back();
+    } else if (const auto unfinished = unfinished_update_message(exit, choices)) {
+        // Killed or crashed: no window of the updater is left to tell the user.
+        messages_.error(*unfinished);
     }
 }

@@ -1,6 +1,7 @@
 #include "platform/process.h"
 
 #include <cerrno>
+#include <cstring>
 #include <thread>
 
 #include <csignal>
@@ -38,9 +39,17 @@ std::vector<std::string> child_environment(bool hidden)
 
 } // namespace
 
+std::string program_exit_text(const ProgramExit& exit)
+{
+    if (!exit.signalled)
+        return "exit code " + std::to_string(exit.code);
+    const char* name = ::strsignal(exit.code);
+    return "signal " + std::to_string(exit.code) + (name ? std::string(" (") + name + ")" : std::string());
+}
+
 ProgramWait start_program_and_wait(const std::string& program, const std::vector<std::string>& args, bool hidden,
                                    std::chrono::milliseconds bound, const std::function<void()>& between_steps,
-                                   int* start_error)
+                                   int* start_error, ProgramExit* exit)
 {
     std::vector<std::string> argv_strings{program};
     argv_strings.insert(argv_strings.end(), args.begin(), args.end());
@@ -72,7 +81,10 @@ ProgramWait start_program_and_wait(const std::string& program, const std::vector
         int status = 0;
         const pid_t r = ::waitpid(pid, &status, WNOHANG);
         if (r == pid || (r < 0 && errno != EINTR)) {
-            // Ended: the exit code is not looked at. One more pause, as the loop always makes.
+            if (exit && r == pid)
+                *exit = WIFSIGNALED(status) ? ProgramExit{true, WTERMSIG(status)}
+                                            : ProgramExit{false, WEXITSTATUS(status)};
+            // Ended. One more pause, as the loop always makes.
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
             return ProgramWait::Ended;
         }

@@ -4,13 +4,27 @@
 #include "platform/win32/wide_text.h"
 #include "platform/win32/win32_error.h"
 
+#include <cstdint>
+#include <cstdio>
 #include <thread>
 
 #include <windows.h>
 
+std::string program_exit_text(const ProgramExit& exit)
+{
+    const auto code = static_cast<std::uint32_t>(exit.code);
+    // An exception that ended the process (0xC0000005, an access violation) reads in hexadecimal.
+    if (code >= 0xC0000000u) {
+        char text[16];
+        std::snprintf(text, sizeof text, "0x%08X", static_cast<unsigned>(code));
+        return std::string("exit code ") + text;
+    }
+    return "exit code " + std::to_string(code);
+}
+
 ProgramWait start_program_and_wait(const std::string& program, const std::vector<std::string>& args, bool hidden,
                                    std::chrono::milliseconds bound, const std::function<void()>& between_steps,
-                                   int* start_error)
+                                   int* start_error, ProgramExit* exit)
 {
     std::vector<std::string> all{program};
     all.insert(all.end(), args.begin(), args.end());
@@ -35,7 +49,10 @@ ProgramWait start_program_and_wait(const std::string& program, const std::vector
     const auto t0 = std::chrono::steady_clock::now();
     for (;;) {
         if (WaitForSingleObject(started.hProcess, 0) != WAIT_TIMEOUT) {
-            // Ended: the exit code is not looked at. One more pause, as the loop always makes.
+            DWORD code = 0;
+            if (exit && GetExitCodeProcess(started.hProcess, &code))
+                *exit = ProgramExit{false, static_cast<int>(code)};
+            // Ended. One more pause, as the loop always makes.
             CloseHandle(started.hProcess);
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
             return ProgramWait::Ended;

@@ -348,6 +348,27 @@ TEST_F(Wizard, AnUpdaterStillRunningAtTheBoundIsLeftToRunAndSaidToHoldThePort)
     EXPECT_TRUE(frame("Panel1")->isVisible());
 }
 
+// An updater killed during its run leaves no window to say so; the tool does, and the device
+// may hold half a firmware.
+TEST_F(Wizard, AnUpdaterKilledBeforeItsResultIsReported)
+{
+    add_port("ttyUSB0");
+    const std::string path = ws.App_Dir + "/Ser_73914_Update";
+    write_file(path, "#!/bin/sh\nkill -KILL $$\n");
+    fs::permissions(path, fs::perms::owner_all);
+    wizard->show();
+    to_options();
+    box("CB_Proj")->setChecked(false);
+    button("LbButton4")->click();
+    EXPECT_EQ(wizard->last_updater_wait(), ProgramWait::Ended);
+    EXPECT_EQ(messages.shown(),
+              (std::vector<RecordingMessages::Shown>{
+                  {RecordingMessages::Kind::Error,
+                   "Error! Ser_73914_Update ended by signal 9 (Killed) without finishing the update. The device may "
+                   "hold a cut firmware: keep it in boot mode and run the update again before using the device."}}));
+    EXPECT_TRUE(frame("Panel1")->isVisible()); // the options stay: execute again
+}
+
 TEST_F(Wizard, AnUpdaterThatCannotStartIsReportedWithItsReason)
 {
     add_port("ttyUSB0");
