@@ -31,6 +31,7 @@ public:
     AutoUpdate* sequence = nullptr;
     void show_status(const StatusLook&, const StatusLook&, const StatusLook&) override {}
     void set_progress(int) override {}
+    void show_retry(const std::string&) override {}
     void set_port_box(const std::string&) override {}
     void start_transfer_timer() override
     {

@@ -43,6 +43,36 @@ TEST(ConsoleReport, PlainOutputGivesAProgressLineAtEveryTenPercentOfAStage)
               (std::vector<std::string>{"10%", "20%", "30%", "40%", "50%", "60%", "70%", "80%", "90%", "100%"}));
 }
 
+// A block tried again: its line replaces the rate beside the still bar on a terminal, and is a
+// line of its own in piped output; once it went through, the rate comes back.
+TEST(ConsoleReport, ABlockTriedAgainIsShownInEveryStyle)
+{
+    const std::string retry = "No answer from the device: block at 0x004180, try 3 of 5, since 12:34:56";
+    {
+        std::ostringstream out;
+        ConsoleReport report(out, ConsoleReport::Style::live, false, {"/dev/ttyUSB0"});
+        report.width = [] { return 200; };
+        report.status(0, writing);
+        report.progress(0, 25, 384, 1000, 1000);
+        report.retry(0, retry);
+        report.redraw();
+        const std::vector<std::string> drawn = lines_of(out.str());
+        ASSERT_FALSE(drawn.empty());
+        EXPECT_TRUE(drawn.back().ends_with("] 25%  " + retry)) << drawn.back();
+        report.retry(0, "");
+        report.redraw();
+        EXPECT_TRUE(lines_of(out.str()).back().ends_with("] 25%  1000 B/s  0:01 left")) << lines_of(out.str()).back();
+    }
+    {
+        std::ostringstream out;
+        ConsoleReport report(out, ConsoleReport::Style::plain, false, {"/dev/ttyUSB0"});
+        report.status(0, writing);
+        report.retry(0, retry);
+        report.retry(0, "");
+        EXPECT_EQ(lines_of(out.str()).back(), "/dev/ttyUSB0: " + retry);
+    }
+}
+
 // A long stable port name in a narrow terminal is cut, never wrapped (a wrapped line would be
 // drawn again below itself at every redraw), and a notice stays in view under the devices.
 TEST(ConsoleReport, LiveLinesFitTheTerminal)

@@ -17,6 +17,7 @@ public:
     AutoUpdate* sequence = nullptr;
     std::vector<Texts> shown;
     std::vector<int> progress;
+    std::vector<std::string> retries; // each line under the bar, "" when it went away
     std::string port = "Com1";
 
     void show_status(const StatusLook& init, const StatusLook& firmware, const StatusLook& project) override
@@ -26,6 +27,7 @@ public:
             shown.push_back(t);
     }
     void set_progress(int percent) override { progress.push_back(percent); }
+    void show_retry(const std::string& note) override { retries.push_back(note); }
     void set_port_box(const std::string& text) override { port = text; }
     void start_transfer_timer() override
     {

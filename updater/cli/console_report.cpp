@@ -220,6 +220,18 @@ void ConsoleReport::note(std::size_t device, const std::string& text)
         write(line.shown + ": " + printable_text(text) + "\n");
 }
 
+void ConsoleReport::retry(std::size_t device, const std::string& text)
+{
+    {
+        std::lock_guard lock(mutex_);
+        lines_.at(device).retry = text;
+        if (style_ == Style::live)
+            return; // shown at the next redraw
+    }
+    if (!text.empty())
+        note(device, text);
+}
+
 void ConsoleReport::notice(const std::string& text, std::ostream& err)
 {
     {
@@ -251,7 +263,9 @@ std::string ConsoleReport::live_text(const Line& line, int columns) const
         const int filled = line.percent * width / 100;
         text += "  [" + std::string(static_cast<std::size_t>(filled), '#')
             + std::string(static_cast<std::size_t>(width - filled), '-') + "] " + std::to_string(line.percent) + "%";
-        if (line.rate > 0) {
+        if (!line.retry.empty()) {
+            text += "  " + line.retry; // the bar stands still meanwhile: the rate says nothing
+        } else if (line.rate > 0) {
             text += "  " + rate_text(line.rate);
             if (line.total >= line.done)
                 text += "  " + time_text(static_cast<double>(line.total - line.done) / line.rate);

@@ -41,6 +41,10 @@ public:
                 const std::optional<std::vector<ConfigDifference>>& differences = std::nullopt);
     // A line of its own about a device that is not a stage (read-config's files).
     void note(std::size_t device, const std::string& text);
+    // The block a transfer is trying again ("No answer from the device: block at 0x004080, try 3
+    // of 5, since 12:34:56"), "" once none is: in the live line beside the bar, a line of its own
+    // in the other styles.
+    void retry(std::size_t device, const std::string& text);
     // A message about the whole run (stopping): shown under the live lines on a terminal, on
     // err otherwise.
     void notice(const std::string& text, std::ostream& err);
@@ -69,6 +73,7 @@ private:
         double rate = 0;
         std::string result;
         std::string why;
+        std::string retry; // the block tried again, while one is
     };
 
     void emit_json(const Line& line, const char* stage, const std::string& state, const std::string& result,

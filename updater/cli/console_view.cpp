@@ -29,6 +29,8 @@ void ConsoleView::set_progress(int percent)
     report_.progress(device_, percent, done, total, rate);
 }
 
+void ConsoleView::show_retry(const std::string& note) { report_.retry(device_, note); }
+
 void ConsoleView::start_transfer_timer()
 {
     // Restarted for each transfer; a start while it runs (the project stage starts it before its

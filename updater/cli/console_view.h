@@ -25,6 +25,7 @@ public:
 
     void show_status(const StatusLook& init, const StatusLook& firmware, const StatusLook& project) override;
     void set_progress(int percent) override;
+    void show_retry(const std::string& note) override;
     void set_port_box(const std::string&) override {} // no box: the report names each port
     void start_transfer_timer() override;
     void stop_transfer_timer() override { running_ = false; }

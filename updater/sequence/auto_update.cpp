@@ -102,9 +102,20 @@ void AutoUpdate::T_AutoTimer()
         percent = p >= 100.0 ? 100 : static_cast<int>(p); // beyond the range shows as a full bar
     }
     view_.set_progress(percent);
+    show_retry(now.running ? retry_note(now.retry) : std::string());
     view_.process_events();
-    if (!session_->progress().running)
+    if (!session_->progress().running) {
         view_.stop_transfer_timer();
+        show_retry({});
+    }
+}
+
+void AutoUpdate::show_retry(const std::string& note)
+{
+    if (note == retry_shown_)
+        return;
+    retry_shown_ = note;
+    view_.show_retry(note);
 }
 
 void AutoUpdate::transfer_wait()
@@ -115,6 +126,7 @@ void AutoUpdate::transfer_wait()
             // more work. What the section holds is left as it stands.
             session_->stop();
             view_.stop_transfer_timer();
+            show_retry({});
             transfer_cut_ = true;
             stopped_early_ = true;
             return;

@@ -91,6 +91,8 @@ private:
     void Button2Click();
     void Button12Click();
     void transfer_wait();
+    // Shows the line under the bar when it changes.
+    void show_retry(const std::string& note);
     void reset_device();
     void firmware_stage();
     void project_stage();
@@ -120,4 +122,5 @@ private:
     RunFailure failure_;
     std::vector<std::uint8_t> differing_readback_;
     std::optional<std::uint32_t> marker_;
+    std::string retry_shown_; // the line under the bar, as last shown
 };

@@ -107,6 +107,11 @@ DeviceSession::Progress DeviceSession::progress() const
     const std::uint32_t start = worker_->indice_memoria_start.load();
     p.done = worker_->indice_memoria.load() - start;
     p.total = worker_->indice_memoria_end.load() - start;
+    if (p.running) {
+        const Tarm_SER::Retry r = worker_->retry();
+        if (r.failed_tries > 0)
+            p.retry = {r.address, r.failed_tries + 1, Tarm_SER::max_block_tries, r.why, r.since};
+    }
     return p;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "updater/sequence/block_retry.h"
 #include "updater/sequence/marker_check.h"
 #include "updater/sequence/run_failure.h"
 
@@ -69,6 +70,7 @@ public:
         std::uint32_t done = 0; // bytes
         std::uint32_t total = 0;
         bool running = false;
+        BlockRetry retry; // while it runs: the block it is trying again, if any
     };
     Progress progress() const;
     // Whether the transfer that ended covered its whole range; if not, failure() says why.

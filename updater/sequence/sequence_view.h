@@ -4,8 +4,8 @@
 
 #include <string>
 
-// What the update sequence needs of its window: the three status labels, the progress bar,
-// the hidden port box, the transfer timer and a way to handle the window's pending events.
+// What the update sequence needs of its window: the three status labels, the progress bar and
+// the line under it, the hidden port box, the transfer timer and a way to handle the window's pending events.
 // The port box shows the port; the device session takes the port from the options.
 class SequenceView {
 public:
@@ -13,6 +13,9 @@ public:
 
     virtual void show_status(const StatusLook& init, const StatusLook& firmware, const StatusLook& project) = 0;
     virtual void set_progress(int percent) = 0;
+    // The line under the bar while a block is tried again ("No answer from the device: block at
+    // 0x004080, try 3 of 5, since 12:34:56"); "" takes it away.
+    virtual void show_retry(const std::string& note) = 0;
 
     virtual void set_port_box(const std::string& text) = 0;
 

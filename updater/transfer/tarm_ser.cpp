@@ -99,7 +99,7 @@ void Tarm_SER::turn_read()
         return;
     }
     in_.insert(in_.end(), link_->buf_rd.begin(), link_->buf_rd.begin() + link_->buf_count);
-    block_tries_ = 0;
+    block_done();
     nciclo.fetch_add(1);
     indice_memoria.store(index + block_size);
 }
@@ -127,7 +127,7 @@ void Tarm_SER::turn_write()
         block_failed();
         return;
     }
-    block_tries_ = 0;
+    block_done();
     nciclo.fetch_add(1);
     indice_memoria.store(index + block_size);
 }
@@ -172,14 +172,45 @@ void Tarm_SER::link_failed()
 
 void Tarm_SER::block_failed()
 {
-    if (++block_tries_ >= max_block_tries)
+    if (++block_tries_ >= max_block_tries) {
         finish_transfer();
+        return;
+    }
+    // A device that stopped answering takes its whole bound on each try, with the bar still:
+    // the window says which block is tried again, and since when.
+    if (block_tries_ == 1) {
+        const auto now = std::chrono::system_clock::now().time_since_epoch();
+        retry_since_ms_.store(std::chrono::duration_cast<std::chrono::milliseconds>(now).count(),
+                              std::memory_order_relaxed);
+    }
+    retry_.store(indice_memoria.load() << 8 | static_cast<std::uint32_t>(block_tries_), std::memory_order_release);
+}
+
+void Tarm_SER::block_done()
+{
+    if (block_tries_ != 0)
+        retry_.store(0, std::memory_order_release);
+    block_tries_ = 0;
 }
 
 void Tarm_SER::finish_transfer()
 {
-    block_tries_ = 0;
+    block_done();
     stato.store(idle);
+}
+
+Tarm_SER::Retry Tarm_SER::retry() const
+{
+    Retry r;
+    const std::uint32_t packed = retry_.load(std::memory_order_acquire);
+    r.failed_tries = static_cast<int>(packed & 0xFF);
+    if (r.failed_tries == 0)
+        return r;
+    r.address = packed >> 8;
+    r.why = last_failure();
+    r.since = std::chrono::system_clock::time_point(
+        std::chrono::milliseconds(retry_since_ms_.load(std::memory_order_relaxed)));
+    return r;
 }
 
 void Tarm_SER::begin(std::int32_t state)

@@ -88,6 +88,18 @@ public:
     // silence (it is asked only when an answer was not taken).
     static Failure failure_of(const BootLink& link);
 
+    // The block a transfer is trying again, while it does: its address, how many of its tries
+    // have failed (1 to max_block_tries - 1), why the last one did, and when the first one did.
+    // failed_tries is 0 while no block is being tried again.
+    struct Retry {
+        std::uint32_t address = 0;
+        int failed_tries = 0;
+        Failure why = Failure::none;
+        std::chrono::system_clock::time_point since{};
+    };
+    // Safe from any thread while the worker runs.
+    Retry retry() const;
+
     // The boot loader's line speed, bits per second.
     static constexpr int bit_rate = BootLink::bit_rate;
     // Gives port the worker's line settings: 115200 bit/s, 8 data bits, no parity, 1 stop bit,
@@ -121,6 +133,8 @@ private:
     void turn_marker();
     // A failed block: flags the operation, and ends it after the last allowed try.
     void block_failed();
+    // The current block went through: the next one starts with all its tries.
+    void block_done();
     // Records why the link's last frame failed.
     void link_failed();
     void record_failure(Failure why, int error);
@@ -137,6 +151,11 @@ private:
     std::atomic<int> failure_{0};
     std::atomic<int> failure_error_{0};
     std::atomic<std::int64_t> round_trip_us_{0};
+    // retry(): the block's address shifted up 8 bits and its failed tries in the low 8, written
+    // after the time of its first failure (milliseconds of the system clock), so that a reader
+    // that sees a failed try sees when the block's failures began.
+    std::atomic<std::uint32_t> retry_{0};
+    std::atomic<std::int64_t> retry_since_ms_{0};
 
     std::unique_ptr<SerialPort> Comm1;
     std::unique_ptr<SerialLinkPort> line_;

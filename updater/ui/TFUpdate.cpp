@@ -160,8 +160,7 @@ void TFUpdate::closeEvent(QCloseEvent* event)
     // sequence has returned.
     if (running_ && !close_at_once_) {
         close_asked_ = true;
-        if (!summary_)
-            show_note(close_note_text);
+        show_running_note();
         event->ignore();
         return;
     }
@@ -197,6 +196,22 @@ void TFUpdate::show_note(const std::string& text)
     Panel_Auto->setGeometry(0, 0, 402, window_height);
     if (isVisible())
         keep_on_screen(this);
+}
+
+void TFUpdate::show_running_note()
+{
+    if (summary_)
+        return; // the run's end has its own note
+    std::string text = retry_note_;
+    if (close_asked_)
+        text += (text.empty() ? "" : "\n") + std::string(close_note_text);
+    if (!text.empty()) {
+        show_note(text);
+        return;
+    }
+    note_area_->hide();
+    setFixedSize(402, 162);
+    Panel_Auto->setGeometry(0, 0, 402, 162);
 }
 
 void TFUpdate::end_of_run()
@@ -246,6 +261,12 @@ void TFUpdate::show_status(const StatusLook& init, const StatusLook& firmware, c
 }
 
 void TFUpdate::set_progress(int percent) { GPB->setValue(percent); }
+
+void TFUpdate::show_retry(const std::string& note)
+{
+    retry_note_ = note;
+    show_running_note();
+}
 
 void TFUpdate::set_port_box(const std::string& text) { CB_ComPort->setEditText(QString::fromStdString(text)); }
 

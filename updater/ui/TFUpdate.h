@@ -49,6 +49,7 @@ public:
     // SequenceView
     void show_status(const StatusLook& init, const StatusLook& firmware, const StatusLook& project) override;
     void set_progress(int percent) override;
+    void show_retry(const std::string& note) override;
     void set_port_box(const std::string& text) override;
     void start_transfer_timer() override;
     void stop_transfer_timer() override;
@@ -74,6 +75,9 @@ private:
     // Shows the note below the progress bar; the window grows to hold it, within its screen
     // (the note scrolls beyond that).
     void show_note(const std::string& text);
+    // While the sequence runs: the block being tried again, and why the window does not close
+    // yet; nothing when neither applies.
+    void show_running_note();
 
     UpdateOptions options_;
     StatusLines* lines_;
@@ -85,6 +89,7 @@ private:
     // The user asked to close the window while the sequence ran.
     bool close_asked_ = false;
     bool close_at_once_ = false;
+    std::string retry_note_; // the block being tried again, while one is
 
     QFrame* Panel_Auto;
     QLabel* Label4;
