@@ -9,7 +9,6 @@
 #include "project/bank_image_format.h"
 #include "project/bank_image_unpack.h"
 #include "project/duplicate_cob_ids.h"
-#include "project/project_check.h"
 #include "project/project_folder.h"
 #include "project/project_layout.h"
 #include "project/project_name.h"

@@ -24,10 +24,11 @@ std::optional<std::string> build_warnings_question(const std::vector<std::string
 {
     if (warnings.empty())
         return std::nullopt;
-    std::string text = printable_text(image_path)
-        + " was built from the project's files as they are, but the device would get values nobody chose:\n";
+    std::string text = printable_text(image_path) + " was built from the project's files as they are, with "
+        + (warnings.size() == 1 ? "this warning:\n" : "these warnings:\n");
     for (const std::string& warning : warnings)
         text += "\n" + warning;
-    text += "\n\nOpen the update wizard anyway? (No lets you correct the project first.)";
+    text += "\n\nOpen the update wizard to write it to the device anyway? (No lets you correct the project "
+            "first.)";
     return text;
 }

@@ -1,6 +1,5 @@
 #include "configurator/wizard/update_files.h"
 
-#include "configurator/image/bank_image_builder.h"
 #include "platform/regular_file.h"
 #include "project/project_layout.h"
 #include "project/section_file.h"

@@ -76,12 +76,13 @@ struct UpdateDeviceRun {
     // The question as the case's warnings make it.
     std::string question(const Case& c) const
     {
-        std::string text = project_dir()
-            + "/bin/bank.bin was built from the project's files as they are, but the device would get values "
-              "nobody chose:\n";
+        std::string text = project_dir() + "/bin/bank.bin was built from the project's files as they are, with "
+            + (c.warnings.size() == 1 ? "this warning:\n" : "these warnings:\n");
         for (const std::string& w : c.warnings)
             text += "\n" + (w.front() == '@' ? w.substr(1) : project_dir() + "/" + w);
-        return text + "\n\nOpen the update wizard anyway? (No lets you correct the project first.)";
+        return text
+            + "\n\nOpen the update wizard to write it to the device anyway? (No lets you correct the "
+              "project first.)";
     }
 
     ToolFixture t;

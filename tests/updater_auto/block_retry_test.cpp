@@ -58,8 +58,7 @@ TEST_P(BlockRetried, IsShownUnderTheBarTryByTry)
     // The time of day the block's first try failed, the same on every try.
     const std::string clock = view.retries[0].substr(prefix.size() + 14);
     for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(view.retries[static_cast<std::size_t>(i)],
-                  prefix + std::to_string(i + 2) + " of 5, since " + clock);
+        EXPECT_EQ(view.retries[static_cast<std::size_t>(i)], prefix + std::to_string(i + 2) + " of 5, since " + clock);
     EXPECT_EQ(clock.size(), 8u) << clock;
     // Between the run's start and end, unless the day turned meanwhile.
     if (local_clock_text(before) <= local_clock_text(after)) {
@@ -68,11 +67,12 @@ TEST_P(BlockRetried, IsShownUnderTheBarTryByTry)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lines, BlockRetried,
-    ::testing::Values(Line{"Instant", {}}, Line{"Line115200", {"--baud", "115200", "--latency", "5"}},
-                      Line{"Line115200BehindUsbAdapter", {"--baud", "115200", "--latency", "5", "--usb-latency", "16"}}),
-    [](const ::testing::TestParamInfo<Line>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Lines, BlockRetried,
+                         ::testing::Values(Line{"Instant", {}},
+                                           Line{"Line115200", {"--baud", "115200", "--latency", "5"}},
+                                           Line{"Line115200BehindUsbAdapter",
+                                                {"--baud", "115200", "--latency", "5", "--usb-latency", "16"}}),
+                         [](const ::testing::TestParamInfo<Line>& info) { return std::string(info.param.name); });
 
 // A block that goes through on a later try takes the line away, and the transfer goes on.
 TEST(BlockRetried, ALaterTryThatGoesThroughTakesTheLineAway)
