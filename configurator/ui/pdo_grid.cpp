@@ -1,6 +1,52 @@
 #include "configurator/ui/pdo_grid.h"
 
 #include <QKeyEvent>
+#include <QStyledItemDelegate>
+
+// The cell editors' keys reach the grid before the editor: the default delegate would take
+// Enter by a queued commit and close that arrives after the grid has already gone down (and
+// then counts as a second Enter), and Tab past the last cell back to the first one.
+class PdoCellKeys : public QStyledItemDelegate {
+public:
+    explicit PdoCellKeys(PdoGrid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
+
+protected:
+    bool eventFilter(QObject* editor, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress && grid_->take_key(*static_cast<QKeyEvent*>(event)))
+            return true;
+        return QStyledItemDelegate::eventFilter(editor, event);
+    }
+
+private:
+    PdoGrid* grid_;
+};
+
+namespace {
+
+bool is_enter(const QKeyEvent& key)
+{
+    // The keypad's Enter carries the keypad modifier; either key, alone, is Enter.
+    return (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter)
+        && (key.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+} // namespace
+
+PdoGrid::PdoGrid(int rows, int columns, QWidget* parent) : QTableWidget(rows, columns, parent)
+{
+    setItemDelegate(new PdoCellKeys(this));
+}
+
+void PdoGrid::commit_editor()
+{
+    if (state() != EditingState)
+        return;
+    if (QWidget* editor = indexWidget(currentIndex())) {
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+}
 
 bool PdoGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
 {
@@ -12,28 +58,60 @@ void PdoGrid::keyboardSearch(const QString& /*search*/) {}
 
 void PdoGrid::keyPressEvent(QKeyEvent* event)
 {
-    // Enter, typed in a cell's editor or on a cell: going down takes what was typed.
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (enter && event->modifiers() == Qt::NoModifier) {
-        go_down();
-        event->accept(); // never on to the dialog's OK
+    if (take_key(*event)) {
+        event->accept(); // Enter never goes on to the dialog's OK
         return;
     }
     QTableWidget::keyPressEvent(event);
 }
 
-void PdoGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+bool PdoGrid::take_key(const QKeyEvent& key)
 {
-    QTableWidget::closeEditor(editor, hint);
-    // An editor that took Enter itself ends this way; one ended by going down does too, once.
-    if (hint == QAbstractItemDelegate::SubmitModelCache && !going_down_)
-        go_down();
+    if (is_enter(key)) {
+        commit_editor();
+        if (currentRow() + 1 < rowCount())
+            setCurrentCell(currentRow() + 1, currentColumn());
+        return true;
+    }
+    const bool tab = key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab;
+    if (!tab || (key.modifiers() & Qt::AltModifier))
+        return false;
+    const bool next = key.key() == Qt::Key_Tab && !(key.modifiers() & Qt::ShiftModifier);
+    if (!(key.modifiers() & Qt::ControlModifier) && !at_edge(next))
+        return false; // on to the next cell, as a view goes
+    leave(next);
+    return true;
 }
 
-void PdoGrid::go_down()
+bool PdoGrid::focusNextPrevChild(bool next)
 {
-    going_down_ = true;
-    if (currentRow() + 1 < rowCount())
-        setCurrentCell(currentRow() + 1, currentColumn());
-    going_down_ = false;
+    // Tab on a cell not being edited comes here rather than as a key.
+    if (at_edge(next)) {
+        leave(next);
+        return true;
+    }
+    return QTableWidget::focusNextPrevChild(next);
+}
+
+bool PdoGrid::at_edge(bool next) const
+{
+    const QModelIndex current = currentIndex();
+    if (!current.isValid())
+        return true;
+    if (next)
+        return current.row() == rowCount() - 1 && current.column() == columnCount() - 1;
+    if (current.row() != 0)
+        return false;
+    for (int c = 0; c < current.column(); ++c) {
+        const QTableWidgetItem* cell = item(0, c);
+        if (cell && (cell->flags() & Qt::ItemIsEnabled))
+            return false;
+    }
+    return true; // the row numbers before it are no stop
+}
+
+void PdoGrid::leave(bool next)
+{
+    commit_editor();
+    QWidget::focusNextPrevChild(next);
 }

@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -62,10 +63,10 @@ PdoTableDialog::PdoTableDialog(const Workspace& ws, Messages& messages, PdoDirec
     panel_->setObjectName(names.panel);
     panel_->setFixedHeight(Panel_Height);
     apply_background(panel_, main_background);
-    ok_ = new QPushButton("OK", panel_);
+    ok_ = new QPushButton("&OK", panel_);
     ok_->setObjectName("bitbtn1");
     ok_->setDefault(true);
-    cancel_ = new QPushButton("Cancel", panel_);
+    cancel_ = new QPushButton("&Cancel", panel_);
     cancel_->setObjectName(names.cancel);
     auto* buttons = new QHBoxLayout(panel_);
     buttons->setContentsMargins(8, 0, 8, 0);
@@ -88,6 +89,12 @@ PdoTableDialog::PdoTableDialog(const Workspace& ws, Messages& messages, PdoDirec
     resize(width, height);
 
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
+    // Enter belongs to the grid; Ctrl+Enter (either key) presses OK from anywhere in the window.
+    for (const QKeyCombination keys : {QKeyCombination(Qt::ControlModifier, Qt::Key_Return),
+                                       QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Enter)}) {
+        auto* save = new QShortcut(QKeySequence(keys), this);
+        connect(save, &QShortcut::activated, ok_, &QPushButton::click);
+    }
 }
 
 void PdoTableDialog::showEvent(QShowEvent* event)
@@ -197,6 +204,8 @@ bool PdoTableDialog::ControlloDati()
 
 void PdoTableDialog::ok_click()
 {
+    // A key that presses OK leaves the cell being typed in open: what it holds counts.
+    sgA->commit_editor();
     if (!ControlloDati())
         return;
     if (declined(rows_left_out_question(grid_rows())))

@@ -14,7 +14,7 @@ class Messages;
 struct Workspace;
 class QFrame;
 class QPushButton;
-class QTableWidget;
+class PdoGrid;
 
 // What the receive and transmit PDO windows share: the grid sgA above a 41-pixel panel with
 // OK and Cancel, filling it from the table's file on every showing and writing it back on OK.
@@ -70,7 +70,7 @@ private:
     std::optional<FileSnapshot> shown_file_; // the file as the last showing read it
     std::vector<PdoEntry> shown_rows_; // the grid as the last showing filled it
     std::size_t file_entries_ = 0; // the entries of the file as the last showing read it
-    QTableWidget* sgA;
+    PdoGrid* sgA;
     QFrame* panel_;
     QPushButton* ok_;
     QPushButton* cancel_;
