@@ -2,6 +2,7 @@
 
 #include "configurator/workspace/workspace.h"
 #include "platform/messages.h"
+#include "platform/ui/list_wheel.h"
 #include "platform/ui/window_style.h"
 #include "platform/xml_document.h"
 #include "project/par_gen_file.h"
@@ -34,6 +35,7 @@ QComboBox* fixed_list(const char* name, const std::array<std::string_view, N>& i
     for (std::string_view item : items)
         list->addItem(QString::fromUtf8(item.data(), static_cast<qsizetype>(item.size())));
     list->setFixedWidth(List_Width);
+    keep_list_under_passing_wheel(list);
     return list;
 }
 

@@ -148,8 +148,10 @@ TEST_P(PdoGridToOk, AKeyboardAloneFillsAndSavesTheTable)
     EXPECT_EQ(messages.texts(), std::vector<std::string>{});
     const std::string root = window.root;
     EXPECT_EQ(read_file(window.direction == PdoDirection::Receive ? ws.RPDOs_File : ws.TPDOs_File),
-              "<" + root + "><row COB-ID=\"0x181\" Dimension=\"8\" Mnemonic=\"speed\"/><row COB-ID=\"0x182\" "
-                  "Dimension=\"2\" Mnemonic=\"\"/></" + root + ">");
+              "<" + root
+                  + "><row COB-ID=\"0x181\" Dimension=\"8\" Mnemonic=\"speed\"/><row COB-ID=\"0x182\" "
+                    "Dimension=\"2\" Mnemonic=\"\"/></"
+                  + root + ">");
 }
 
 std::string way_name(const testing::TestParamInfo<PdoGridToOk::ParamType>& info)
@@ -158,8 +160,7 @@ std::string way_name(const testing::TestParamInfo<PdoGridToOk::ParamType>& info)
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, PdoGridToOk,
-                         testing::Combine(testing::Values(Receive, Transmit), testing::ValuesIn(WayToOks)),
-                         way_name);
+                         testing::Combine(testing::Values(Receive, Transmit), testing::ValuesIn(WayToOks)), way_name);
 
 // Tab goes from cell to cell and, past the last cell or before the first, out of the grid;
 // Ctrl+Tab leaves it from any cell. What the cell's editor held stays in its cell.
@@ -179,7 +180,12 @@ const Leaving Leavings[] = {
      .key = Qt::Key_Backtab,
      .modifiers = Qt::ShiftModifier,
      .lands_on = "cancel"},
-    {.name = "CtrlTab", .row = 5, .column = 2, .key = Qt::Key_Tab, .modifiers = Qt::ControlModifier, .lands_on = "bitbtn1"},
+    {.name = "CtrlTab",
+     .row = 5,
+     .column = 2,
+     .key = Qt::Key_Tab,
+     .modifiers = Qt::ControlModifier,
+     .lands_on = "bitbtn1"},
     {.name = "CtrlShiftTab",
      .row = 5,
      .column = 2,
@@ -188,8 +194,7 @@ const Leaving Leavings[] = {
      .lands_on = "cancel"},
 };
 
-class PdoGridLeave : public ProjectFixture,
-                     public testing::WithParamInterface<std::tuple<Window, Leaving, bool>> {};
+class PdoGridLeave : public ProjectFixture, public testing::WithParamInterface<std::tuple<Window, Leaving, bool>> {};
 
 TEST_P(PdoGridLeave, TheKeyLeavesTheGridWithWhatWasTyped)
 {

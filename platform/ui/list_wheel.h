@@ -1,0 +1,9 @@
+#pragma once
+
+class QComboBox;
+
+// A drop-down list changes only when the user works in it (a click, the keys, the keyboard
+// focus): a mouse wheel turned while the pointer merely passes over it leaves its choice as it
+// is and scrolls the window under it instead, as a technician scrolling a long dialog down to
+// OK expects. Nor does the wheel give the list the focus.
+void keep_list_under_passing_wheel(QComboBox* list);
