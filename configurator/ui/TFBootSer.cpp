@@ -10,6 +10,8 @@
 #include "platform/message_text.h"
 #include "platform/messages.h"
 #include "platform/port_list.h"
+#include "platform/ui/keyboard_focus.h"
+#include "platform/ui/list_wheel.h"
 #include "platform/ui/make_widget.h"
 #include "platform/ui/window_style.h"
 
@@ -39,6 +41,7 @@ TFBootSer::TFBootSer(const Workspace& ws, Messages& messages, QWidget* parent, P
     CB_Com = new QComboBox(this);
     CB_Com->setObjectName("CB_Com");
     CB_Com->setGeometry(44, 96, 101, 22);
+    keep_list_under_passing_wheel(CB_Com);
     LbButton5 = make_button(this, "LbButton5", "", {151, 96, 23, 22});
     LbButton5->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
     LbButton5->setToolTip("Update COM Port List");
@@ -108,10 +111,11 @@ void TFBootSer::FormShow()
     Panel1->hide();
     Com_select = false;
     L_Connected->clear();
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{Label1, Label2, Label3, Label4, Label5, Label6, LbButton5, L_Connected})
+    for (QWidget* w : std::initializer_list<QWidget*>{Label1, Label2, Label3, Label4, CB_Com, LbButton5, LbButton1,
+                                                      L_Connected, Label5, Label6, LbButton3, LbButton2})
         w->show();
     Load_COM_Port_Avaiable();
+    show_focus_on(CB_Com); // the first step the keyboard takes, in view
 }
 
 void TFBootSer::done(int result)
@@ -185,9 +189,12 @@ void TFBootSer::LbButton2Click()
     Panel1->move(0, 0);
     Panel1->show();
     Panel1->raise();
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{Label1, Label2, Label3, Label4, Label5, Label6, LbButton5, L_Connected})
+    // The steps' controls go too, not only out of sight under the panel: a hidden control takes
+    // no focus, so Tab and the arrows never change the port, Connect or Cancel unseen.
+    for (QWidget* w : std::initializer_list<QWidget*>{Label1, Label2, Label3, Label4, CB_Com, LbButton5, LbButton1,
+                                                      L_Connected, Label5, Label6, LbButton3, LbButton2})
         w->hide();
+    show_focus_on(CB_Firm);
     close_quietly(Comm1); // free for the updater
 }
 

@@ -10,6 +10,7 @@
 #include "configurator/workspace/settings_file.h"
 #include "configurator/workspace/workspace.h"
 #include "platform/messages.h"
+#include "platform/ui/keyboard_focus.h"
 #include "platform/ui/make_widget.h"
 #include "platform/ui/window_style.h"
 #include "project/project_layout.h"
@@ -129,6 +130,7 @@ void TFVozareraFirmWare::showEvent(QShowEvent* event)
         shown_once_ = true;
         fit_to_screen(this);
         centre_on_screen(this);
+        show_focus_on(Btn_New); // where the keyboard starts, in view
         // Something at the settings file's place that is not a file (a dangling link, a folder,
         // a FIFO) was read as no settings: say so, rather than forget the last project silently.
         if (const auto problem = settings_file_problem(ws_.settings_file()))

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 QFont tool_font()
 {
@@ -63,9 +64,21 @@ QSize room_for(const QWidget* window, const QScreen* screen)
 
 constexpr const char* scroll_name = "screen_fit";
 
+// The window's controls in the order Tab reaches them.
+std::vector<QWidget*> focus_chain(QWidget* window)
+{
+    std::vector<QWidget*> chain;
+    for (QWidget* w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain())
+        chain.push_back(w);
+    return chain;
+}
+
 // Moves the window's controls, where they stand, into a scroll area that fills the window.
 QScrollArea* wrap_in_scroll_area(QWidget* window, QSize content)
 {
+    // A control given a new parent goes to the end of the focus chain: the order the window
+    // set is taken along, so that Tab goes the same way on every screen.
+    const std::vector<QWidget*> chain = focus_chain(window);
     auto* client = new QWidget;
     client->setObjectName("screen_fit_client");
     client->setFixedSize(content);
@@ -83,7 +96,10 @@ QScrollArea* wrap_in_scroll_area(QWidget* window, QSize content)
     auto* area = new QScrollArea(window);
     area->setObjectName(scroll_name);
     area->setFrameShape(QFrame::NoFrame);
+    area->setFocusPolicy(Qt::NoFocus); // no Tab stop of its own: Tab scrolls it to the control it reaches
     area->setWidget(client);
+    for (std::size_t i = 1; i < chain.size(); ++i)
+        QWidget::setTabOrder(chain[i - 1], chain[i]);
     area->show();
     return area;
 }

@@ -14,8 +14,8 @@ inline void turn_wheel(QWidget* over, int notches)
 {
     QWidget* window = over->window();
     const QPointF at = over->mapTo(window, over->rect().center());
-    QWheelEvent turn(at, over->mapToGlobal(over->rect().center()), QPoint(), QPoint(0, 120 * notches),
-                     Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QWheelEvent turn(at, over->mapToGlobal(over->rect().center()), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
+                     Qt::NoModifier, Qt::NoScrollPhase, false);
     QSpontaneKeyEvent::setSpontaneous(&turn);
     QApplication::instance()->notify(window->windowHandle(), &turn); // sendEvent would make it the program's own
 
