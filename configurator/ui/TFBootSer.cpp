@@ -37,15 +37,18 @@ TFBootSer::TFBootSer(const Workspace& ws, Messages& messages, QWidget* parent, P
     Label1 = make_label(this, "Label1", "Follow these steps to update the KX73914 from RS232:", {8, 8});
     Label2 = make_label(this, "Label2", "1 - Turn OFF the Device", {24, 32});
     Label3 = make_label(this, "Label3", "2 - Insert the Boot Jumper (see the manual)", {24, 56});
-    Label4 = make_label(this, "Label4", "3 - Select the  COM port and press the connect button", {24, 80});
+    Label4 = make_label(this, "Label4", "3 - &Select the  COM port and press the connect button", {24, 80});
     CB_Com = new QComboBox(this);
     CB_Com->setObjectName("CB_Com");
     CB_Com->setGeometry(44, 96, 101, 22);
     keep_list_under_passing_wheel(CB_Com);
+    Label4->setBuddy(CB_Com); // Alt+S goes to the port list
+    Label4->adjustSize();
     LbButton5 = make_button(this, "LbButton5", "", {151, 96, 23, 22});
     LbButton5->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
     LbButton5->setToolTip("Update COM Port List");
-    LbButton1 = make_button(this, "LbButton1", "Connect", {180, 96, 81, 21});
+    LbButton5->setShortcut(QKeySequence(Qt::ALT | Qt::Key_U)); // a picture has no letter to underline
+    LbButton1 = make_button(this, "LbButton1", "C&onnect", {180, 96, 81, 21});
     // What the last "Connect" found, beside it: a test that passed says so here (one that
     // failed says why in its error box).
     L_Connected = make_label(this, "L_Connected", "", {267, 99});
@@ -61,9 +64,9 @@ TFBootSer::TFBootSer(const Workspace& ws, Messages& messages, QWidget* parent, P
     }
     Label5 = make_label(this, "Label5", "4 - Turn ON the Device", {24, 128});
     Label6 = make_label(this, "Label6", "5 - Check the BOOT led. It must blink quickly", {24, 152});
-    LbButton3 = make_button(this, "LbButton3", "Cancel", {24, 176, 100, 23});
+    LbButton3 = make_button(this, "LbButton3", "&Cancel", {24, 176, 100, 23});
     LbButton3->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
-    LbButton2 = make_button(this, "LbButton2", "Next", {128, 176, 100, 23});
+    LbButton2 = make_button(this, "LbButton2", "&Next", {128, 176, 100, 23});
     LbButton2->setIcon(style()->standardIcon(QStyle::SP_ArrowRight));
     LbButton2->setLayoutDirection(Qt::RightToLeft); // the picture on the right of the caption
 
@@ -73,11 +76,11 @@ TFBootSer::TFBootSer(const Workspace& ws, Messages& messages, QWidget* parent, P
     Panel1->setAutoFillBackground(true);
     Panel1->resize(353, 209);
     Label7 = make_label(Panel1, "Label7", "Update Device Options", {8, 8});
-    CB_Firm = make_box(Panel1, "CB_Firm", "Firmware", {16, 32});
-    CB_RFirm = make_box(Panel1, "CB_RFirm", "Read Firmware when finish", {64, 56});
-    CB_Proj = make_box(Panel1, "CB_Proj", "Project", {16, 88});
-    CB_RProj = make_box(Panel1, "CB_RProj", "Read Project when finish", {64, 112});
-    LbButton4 = make_button(Panel1, "LbButton4", "Execute update firmware", {8, 174, 169, 23});
+    CB_Firm = make_box(Panel1, "CB_Firm", "&Firmware", {16, 32});
+    CB_RFirm = make_box(Panel1, "CB_RFirm", "&Read Firmware when finish", {64, 56});
+    CB_Proj = make_box(Panel1, "CB_Proj", "&Project", {16, 88});
+    CB_RProj = make_box(Panel1, "CB_RProj", "Read Pro&ject when finish", {64, 112});
+    LbButton4 = make_button(Panel1, "LbButton4", "&Execute update firmware", {8, 174, 169, 23});
     Panel1->hide();
 
     for (QCheckBox* box : {CB_Firm, CB_RFirm, CB_Proj, CB_RProj})

@@ -22,14 +22,16 @@ TFNew_Project::TFNew_Project(Workspace& ws, Messages& messages, QWidget* parent)
     apply_background(this, main_background);
     setFixedSize(331, 136);
 
-    Label1 = make_label(this, "Label1", "Name of the new Project", {24, 24});
+    Label1 = make_label(this, "Label1", "&Name of the new Project", {24, 24});
 
     E_New_Proj = new QLineEdit(this);
     E_New_Proj->setObjectName("E_New_Proj");
     E_New_Proj->setGeometry(24, 48, 281, 21);
+    Label1->setBuddy(E_New_Proj); // Alt+N goes to the name
+    Label1->adjustSize();
 
-    Btn_OK = make_button(this, "Btn_OK", "OK", {117, 91, 90, 23});
-    Btn_Cancel = make_button(this, "Btn_Cancel", "Cancel", {215, 91, 90, 23});
+    Btn_OK = make_button(this, "Btn_OK", "&OK", {117, 91, 90, 23});
+    Btn_Cancel = make_button(this, "Btn_Cancel", "&Cancel", {215, 91, 90, 23});
 
     // Enter in the name field runs OK itself; no button may take Enter as its default.
     Btn_OK->setAutoDefault(false);

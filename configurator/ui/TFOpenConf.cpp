@@ -36,11 +36,13 @@ TFOpenConf::TFOpenConf(const Workspace& ws, QWidget* parent)
     apply_background(this, main_background);
     fit_border_to_state();
 
-    Label1 = make_label(this, "Label1", "Select the project to open:", {24, 24});
+    Label1 = make_label(this, "Label1", "&Select the project to open:", {24, 24});
 
     ListBox1 = new QListWidget(this);
     ListBox1->setObjectName("ListBox1");
     ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
+    Label1->setBuddy(ListBox1); // Alt+S goes to the list
+    Label1->adjustSize();
     // An empty list says why it is empty and what to do.
     empty_hint_ = new QLabel(ListBox1->viewport());
     empty_hint_->setObjectName("empty_hint");
@@ -49,9 +51,9 @@ TFOpenConf::TFOpenConf(const Workspace& ws, QWidget* parent)
     empty_hint_->setTextFormat(Qt::PlainText);
     empty_hint_->hide();
 
-    Btn_OK = new QPushButton("OK", this);
+    Btn_OK = new QPushButton("&OK", this);
     Btn_OK->setObjectName("Btn_OK");
-    Btn_Cancel = new QPushButton("Cancel", this);
+    Btn_Cancel = new QPushButton("&Cancel", this);
     Btn_Cancel->setObjectName("Btn_Cancel");
 
     connect(ListBox1, &QListWidget::currentRowChanged, this, &TFOpenConf::ListBox1Click);

@@ -49,11 +49,13 @@ QLineEdit* edit(const char* name, QWidget* parent)
 
 QString text(const std::string& s) { return QString::fromStdString(s); }
 
-// Labels of one width in both boxes, so that every field starts in the same column.
-QLabel* row_label(const char* caption, QWidget* parent)
+// Labels of one width in both boxes, so that every field starts in the same column; the
+// underlined letter with Alt goes to the field.
+QLabel* row_label(const char* caption, QWidget* field)
 {
-    auto* label = new QLabel(caption, parent);
+    auto* label = new QLabel(caption, field->parentWidget());
     label->setFixedWidth(label->fontMetrics().horizontalAdvance("SDO Timeout (1/10 ms)") + 6);
+    label->setBuddy(field);
     return label;
 }
 
@@ -79,9 +81,9 @@ void TFParGen::FormCreate()
     GB_CANopen->setObjectName("GB_CANopen");
     E_CANopen_ID = edit("E_CANopen_ID", GB_CANopen);
     CB_CANopen_Baud = fixed_list("CB_CANopen_Baud", CANopen_Baud_Items, GB_CANopen);
-    CB_CANopen_SetOpe = new QCheckBox("Set Operational State at Start-Up", GB_CANopen);
+    CB_CANopen_SetOpe = new QCheckBox("&Set Operational State at Start-Up", GB_CANopen);
     CB_CANopen_SetOpe->setObjectName("CB_CANopen_SetOpe");
-    CB_CANopen_SetOpeNet = new QCheckBox("Network State at Start-Up", GB_CANopen);
+    CB_CANopen_SetOpeNet = new QCheckBox("&Network State at Start-Up", GB_CANopen);
     CB_CANopen_SetOpeNet->setObjectName("CB_CANopen_SetOpeNet");
     E_CANopen_Delay = edit("E_CANopen_Delay", GB_CANopen);
     E_CANopen_SDO_TO = edit("E_CANopen_SDO_TO", GB_CANopen);
@@ -95,12 +97,12 @@ void TFParGen::FormCreate()
     auto* canopen = new QFormLayout(GB_CANopen);
     canopen->setContentsMargins(8, 8, 8, 8);
     canopen->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    canopen->addRow(row_label("ID Device", GB_CANopen), E_CANopen_ID);
-    canopen->addRow(row_label("Baudrate", GB_CANopen), CB_CANopen_Baud);
+    canopen->addRow(row_label("&ID Device", E_CANopen_ID), E_CANopen_ID);
+    canopen->addRow(row_label("&Baudrate", CB_CANopen_Baud), CB_CANopen_Baud);
     canopen->addRow(CB_CANopen_SetOpe);
     canopen->addRow(CB_CANopen_SetOpeNet);
-    canopen->addRow(row_label("Delay", GB_CANopen), delay_row);
-    canopen->addRow(row_label("SDO Timeout (1/10 ms)", GB_CANopen), E_CANopen_SDO_TO);
+    canopen->addRow(row_label("&Delay", E_CANopen_Delay), delay_row);
+    canopen->addRow(row_label("SDO &Timeout (1/10 ms)", E_CANopen_SDO_TO), E_CANopen_SDO_TO);
 
     GB_Serial = new QGroupBox(" Serial ", this);
     GB_Serial->setObjectName("GB_Serial");
@@ -110,9 +112,9 @@ void TFParGen::FormCreate()
     auto* serial = new QFormLayout(GB_Serial);
     serial->setContentsMargins(8, 8, 8, 8);
     serial->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    serial->addRow(row_label("Serial", GB_Serial), CB_Serial_Serial);
-    serial->addRow(row_label("Baudrate", GB_Serial), CB_Serial_Baud);
-    serial->addRow(row_label("Parity", GB_Serial), CB_Serial_Par);
+    serial->addRow(row_label("Se&rial", CB_Serial_Serial), CB_Serial_Serial);
+    serial->addRow(row_label("B&audrate", CB_Serial_Baud), CB_Serial_Baud);
+    serial->addRow(row_label("&Parity", CB_Serial_Par), CB_Serial_Par);
 
     const int box_width = Client_Width - 2 * Margin;
     GB_CANopen->setGeometry(Margin, Margin, box_width, GB_CANopen->sizeHint().height());
@@ -120,10 +122,10 @@ void TFParGen::FormCreate()
                            GB_Serial->sizeHint().height());
     const int serial_bottom = GB_Serial->y() + GB_Serial->height();
 
-    Btn_OK = new QPushButton("OK", this);
+    Btn_OK = new QPushButton("&OK", this);
     Btn_OK->setObjectName("Btn_OK");
     Btn_OK->setDefault(true);
-    Btn_Cancel = new QPushButton("Cancel", this);
+    Btn_Cancel = new QPushButton("&Cancel", this);
     Btn_Cancel->setObjectName("Btn_Cancel");
     const QSize button(75, 25);
     Btn_OK->setGeometry(Client_Width / 2 - button.width() - 4, serial_bottom + Button_Gap, button.width(),

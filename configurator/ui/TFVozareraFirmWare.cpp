@@ -53,18 +53,19 @@ TFVozareraFirmWare::TFVozareraFirmWare(Workspace& ws, Messages& messages, const 
         make_grey_bold(L_Step[i]);
     }
 
-    Btn_New = make_button(this, "Btn_New", "New project", {80, 36, 145, 26});
-    Btn_Open = make_button(this, "Btn_Open", "Open project", {232, 36, 145, 26});
+    Btn_New = make_button(this, "Btn_New", "&New project", {80, 36, 145, 26});
+    Btn_Open = make_button(this, "Btn_Open", "&Open project", {232, 36, 145, 26});
     Btn_Info = make_button(this, "Btn_Info", "", {493, 21, 21, 19});
     Btn_Info->setIcon(style()->standardIcon(QStyle::SP_MessageBoxInformation));
     Btn_Info->setIconSize(QSize(13, 13));
     Btn_Info->setToolTip("About");
     Btn_Info->setAccessibleName("About");
-    Btn_Close = make_button(this, "Btn_Close", "X", {520, 21, 21, 19});
-    Btn_Prm_Gen = make_button(this, "Btn_Prm_Gen", "Set Communication", {80, 80, 145, 26});
-    Btn_RPDO = make_button(this, "Btn_RPDO", "Set Translate PDO", {80, 0, 145, 26});
-    Btn_TPDO = make_button(this, "Btn_TPDO", "Set Transmit PDO", {80, 0, 145, 26});
-    Btn_CreateBin = make_button(this, "Btn_CreateBin", "Update Device", {80, 0, 145, 26});
+    Btn_Info->setShortcut(QKeySequence(Qt::ALT | Qt::Key_A)); // a picture has no letter to underline
+    Btn_Close = make_button(this, "Btn_Close", "&X", {520, 21, 21, 19});
+    Btn_Prm_Gen = make_button(this, "Btn_Prm_Gen", "Set &Communication", {80, 80, 145, 26});
+    Btn_RPDO = make_button(this, "Btn_RPDO", "Set &Translate PDO", {80, 0, 145, 26});
+    Btn_TPDO = make_button(this, "Btn_TPDO", "Set Trans&mit PDO", {80, 0, 145, 26});
+    Btn_CreateBin = make_button(this, "Btn_CreateBin", "&Update Device", {80, 0, 145, 26});
 
     // Beside the steps that work on it: the current project.
     L_Project = make_label(this, "L_Project", "", {240, 92});

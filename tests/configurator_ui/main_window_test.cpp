@@ -5,6 +5,7 @@
 #include "tests/configurator_ui/tool_fixture.h"
 #include "tests/support/find_control.h"
 #include "tests/support/screenshots.h"
+#include "tests/support/shown_text.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -50,7 +51,7 @@ TEST(MainWindow, LaysOutTheFiveStepsAsTheUserKnowsThem)
     };
     for (const auto& e : buttons) {
         const QPushButton* button = control<QPushButton>(w, e.name);
-        EXPECT_EQ(button->text(), e.caption);
+        EXPECT_EQ(shown_text(button->text()), e.caption);
         EXPECT_EQ(button->geometry(), e.geometry) << e.caption.toStdString();
         EXPECT_TRUE(button->isVisible());
     }

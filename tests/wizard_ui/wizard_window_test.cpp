@@ -4,6 +4,7 @@
 #include "tests/support/pty_pair.h"
 #include "tests/support/recording_messages.h"
 #include "tests/support/screenshots.h"
+#include "tests/support/shown_text.h"
 #include "tests/support/temp_dir.h"
 
 #include <QAbstractItemView>
@@ -106,9 +107,10 @@ protected:
 
     std::vector<std::string> steps_view() const
     {
-        return {label("Label1")->text().toStdString(), label("Label2")->text().toStdString(),
-                label("Label3")->text().toStdString(), label("Label4")->text().toStdString(),
-                label("Label5")->text().toStdString(), label("Label6")->text().toStdString()};
+        std::vector<std::string> texts;
+        for (const char* name : {"Label1", "Label2", "Label3", "Label4", "Label5", "Label6"})
+            texts.push_back(shown_text(label(name)->text()).toStdString());
+        return texts;
     }
 
     TempDir dir;
@@ -133,9 +135,9 @@ TEST_F(Wizard, StepsViewGuidesTheUserIntoBootMode)
     EXPECT_EQ(combo("CB_Com")->geometry(), QRect(44, 96, 101, 22));
     EXPECT_EQ(button("LbButton5")->geometry(), QRect(151, 96, 23, 22));
     EXPECT_EQ(button("LbButton5")->toolTip(), "Update COM Port List");
-    EXPECT_EQ(button("LbButton1")->text(), "Connect");
-    EXPECT_EQ(button("LbButton3")->text(), "Cancel");
-    EXPECT_EQ(button("LbButton2")->text(), "Next");
+    EXPECT_EQ(shown_text(button("LbButton1")->text()), "Connect");
+    EXPECT_EQ(shown_text(button("LbButton3")->text()), "Cancel");
+    EXPECT_EQ(shown_text(button("LbButton2")->text()), "Next");
     EXPECT_FALSE(frame("Panel1")->isVisible());
     EXPECT_EQ(listed(), std::vector<std::string>{"ttyUSB0"});
 }
@@ -272,11 +274,11 @@ TEST_F(Wizard, NextAfterConnectShowsTheOptionsAndReleasesThePort)
     for (const Box& b :
          {Box{box("CB_Firm"), "Firmware", {16, 32}}, Box{box("CB_RFirm"), "Read Firmware when finish", {64, 56}},
           Box{box("CB_Proj"), "Project", {16, 88}}, Box{box("CB_RProj"), "Read Project when finish", {64, 112}}}) {
-        EXPECT_EQ(b.box->text(), b.caption);
+        EXPECT_EQ(shown_text(b.box->text()), b.caption);
         EXPECT_EQ(b.box->pos(), b.at);
         EXPECT_TRUE(b.box->isChecked());
     }
-    EXPECT_EQ(button("LbButton4")->text(), "Execute update firmware");
+    EXPECT_EQ(shown_text(button("LbButton4")->text()), "Execute update firmware");
     EXPECT_EQ(button("LbButton4")->geometry(), QRect(8, 174, 169, 23));
 }
 
