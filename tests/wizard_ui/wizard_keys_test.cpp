@@ -99,12 +99,14 @@ INSTANTIATE_TEST_SUITE_P(Keys, WizardOptionsFocus,
                          testing::PrintToStringParamName());
 
 // The port list changes only when the user works in it: a wheel turned over it, on the way to
-// Connect, leaves the port chosen.
+// Connect, leaves the port chosen, also while the list has the focus the wizard opens with.
 TEST_F(WizardKeys, AWheelTurnedOverThePortListLeavesThePort)
 {
-    QTest::mouseClick(control<QPushButton>(*wizard, "LbButton1"), Qt::LeftButton); // the focus on Connect
+    ASSERT_EQ(QApplication::focusWidget(), ports());
     ASSERT_EQ(ports()->currentText(), "ttyUSB0");
     turn_wheel(ports(), -1);
+    EXPECT_EQ(ports()->currentText(), "ttyUSB0");
+    QTest::mouseClick(control<QPushButton>(*wizard, "LbButton1"), Qt::LeftButton); // the focus on Connect
     turn_wheel(ports(), -1);
     EXPECT_EQ(ports()->currentText(), "ttyUSB0");
 }
