@@ -3,9 +3,9 @@
 #include <QKeyEvent>
 #include <QStyledItemDelegate>
 
-// The cell editors' keys reach the grid before the editor: the default delegate would take
-// Enter by a queued commit and close that arrives after the grid has already gone down (and
-// then counts as a second Enter), and Tab past the last cell back to the first one.
+// The cell editors' Enter and Tab reach the grid before the editor: the default delegate takes
+// Enter by a commit and close it queues, which arrives after the grid has gone down already
+// (once counted as a second Enter), and keeps Tab in the last cell's editor inside the grid.
 class PdoCellKeys : public QStyledItemDelegate {
 public:
     explicit PdoCellKeys(PdoGrid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
