@@ -43,8 +43,10 @@ INSTANTIATE_TEST_SUITE_P(Lists, ParGenListWheel,
                                          List{"CB_Serial_Baud", "115200"}, List{"CB_Serial_Par", "NONE"}),
                          testing::PrintToStringParamName());
 
+using ParGenWheel = ProjectFixture;
+
 // A list the user has gone into with the keyboard is the one being worked in: the wheel picks.
-TEST_F(ProjectFixture, AListWithTheFocusTakesTheWheel)
+TEST_F(ParGenWheel, AListTheUserWentIntoTakesTheWheel)
 {
     TFParGen dialog{ws, messages};
     dialog.show();
