@@ -1,9 +1,10 @@
 #include "platform/atomic_file.h"
 
+#include "platform/random_name.h"
+
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
-#include <random>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -65,16 +66,7 @@ Temporary named_temporary(const std::string& path)
 }
 
 // A name beside the target that nothing holds yet, most likely: six random letters or digits.
-std::string candidate_name(const std::string& path)
-{
-    static constexpr char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    static std::mt19937 pick{std::random_device{}()};
-    std::uniform_int_distribution<std::size_t> letter(0, sizeof letters - 2);
-    std::string name = temporary_stem(path) + ".";
-    for (int i = 0; i < 6; ++i)
-        name += letters[letter(pick)];
-    return name;
-}
+std::string candidate_name(const std::string& path) { return temporary_stem(path) + "." + random_letters(6); }
 
 // Gives the unnamed file a name beside the target, the last moment before the rename; a
 // link never replaces what is already there.
