@@ -39,6 +39,12 @@ void BootLink::port_failed(const std::exception& e)
 
 void BootLink::send_frame(std::size_t size)
 {
+    if (answer_owed_) {
+        // The device answers in turn: a late answer to the frame given up would otherwise be
+        // taken for this one's, and the bytes of one block for another's.
+        let_line_fall_quiet();
+        answer_owed_ = false;
+    }
     failure_ = Failure::none;
     error_ = 0;
     try {
@@ -142,6 +148,7 @@ bool BootLink::read_answer()
             }
             if (now - start >= answer_bound) {
                 failed(arrived > 0 ? Failure::garbled : Failure::silence);
+                answer_owed_ = true;
                 break;
             }
             woke = port_.wait_for_input(std::chrono::ceil<std::chrono::microseconds>(start + answer_bound - now));
@@ -152,6 +159,24 @@ bool BootLink::read_answer()
         return false;
     }
     return verdict;
+}
+
+void BootLink::let_line_fall_quiet()
+{
+    try {
+        const auto start = port_.now();
+        for (;;) {
+            discard_waiting();
+            const auto waited = port_.now() - start;
+            if (waited >= late_answer_bound)
+                return;
+            const auto left = std::min<LinkPort::Clock::duration>(late_answer_quiet, late_answer_bound - waited);
+            if (!port_.wait_for_input(std::chrono::ceil<std::chrono::microseconds>(left)))
+                return;
+        }
+    } catch (const std::exception&) {
+        // The frame's own purge and write meet the line's failure and record it.
+    }
 }
 
 void BootLink::discard_waiting()

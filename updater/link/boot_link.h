@@ -9,8 +9,9 @@
 
 class LinkPort;
 
-// The updater's side of the boot loader's protocol: one frame out, one answer back. It keeps
-// no state between frames and never repeats one; the worker decides what a failure means.
+// The updater's side of the boot loader's protocol: one frame out, one answer back. It never
+// repeats a frame, and keeps nothing between frames but whether a data answer was given up at
+// its bound (the next frame lets it pass first); the worker decides what a failure means.
 // Port errors never escape: a sender that fails leaves its answer missing, a reader that
 // fails returns false.
 //
@@ -31,6 +32,11 @@ public:
     static constexpr std::chrono::milliseconds ack_settle{500};
     // A data answer must be complete within this bound from its frame.
     static constexpr std::chrono::milliseconds answer_bound{500};
+    // After a data answer given up at its bound, the next frame leaves only once the line has
+    // been quiet this long (what arrives meanwhile is the late answer, and is dropped), or
+    // once late_answer_bound has passed, however much the line talks.
+    static constexpr std::chrono::milliseconds late_answer_quiet = answer_bound;
+    static constexpr std::chrono::milliseconds late_answer_bound{2000};
     static constexpr int answer_min_size = 258; // 128 bytes as digit pairs + checksum
     static constexpr int ack_read_size = 259; // the acknowledgement's local buffer
     static constexpr int answer_read_size = 320; // the data answer's local buffer
@@ -69,7 +75,9 @@ public:
     bool wait_ok();
     // Waits for a data answer, taken the moment answer_min_size bytes have arrived, decodes it
     // into buf_rd and buf_count, then throws away whatever else is waiting. True when it came
-    // complete, within answer_bound of the call, with a matching checksum.
+    // complete, within answer_bound of the call, with a matching checksum. An answer given up
+    // at the bound may still come: the next frame waits for the line to fall quiet first
+    // (late_answer_quiet), so that it is never taken for that frame's answer.
     bool read_answer();
 
     std::array<std::uint8_t, max_frame_size> Buff_Ser{};
@@ -85,6 +93,8 @@ private:
     // it had input, so a read is tried even when nothing is counted.
     std::size_t take_waiting(std::uint8_t* buffer, std::size_t room, std::size_t& held, bool woke);
     void discard_waiting();
+    // Drops what arrives until nothing has for late_answer_quiet, at most late_answer_bound.
+    void let_line_fall_quiet();
 
     // Records a failure unless the line's own failure is already known for this frame.
     void failed(Failure why);
@@ -94,4 +104,6 @@ private:
     std::chrono::milliseconds ack_silence_ = ack_silence;
     Failure failure_ = Failure::none;
     int error_ = 0;
+    // The last data answer was given up at its bound: it may still be on its way.
+    bool answer_owed_ = false;
 };
