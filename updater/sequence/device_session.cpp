@@ -1,5 +1,6 @@
 #include "updater/sequence/device_session.h"
 
+#include "updater/link/boot_link.h"
 #include "updater/transfer/tarm_ser.h"
 
 #include <utility>
@@ -7,10 +8,11 @@
 namespace {
 
 constexpr std::chrono::milliseconds step{10};
-// The marker reader gives up half a second after its frame; this leaves it room to do so. In
-// time, not in steps: a test that shortens the steps must not shorten the device's time, nor
-// may a busy machine's late steps.
-constexpr std::chrono::milliseconds marker_wait{1000};
+// The marker reader gives up half a second after its frame; this leaves it room to do so, and
+// for the frame itself to wait first for a late answer to an earlier read to pass (at most
+// late_answer_bound). In time, not in steps: a test that shortens the steps must not shorten
+// the device's time, nor may a busy machine's late steps.
+constexpr std::chrono::milliseconds marker_wait = std::chrono::milliseconds(1000) + BootLink::late_answer_bound;
 
 } // namespace
 
@@ -46,10 +48,26 @@ bool DeviceSession::open(const Pause& pause, std::chrono::milliseconds connect_p
 
 MarkerCheck DeviceSession::check_marker(const std::function<void()>& wait_step)
 {
-    worker_->read_protection();
+    if (!worker_ || stopped_) {
+        failure_ = {};
+        failure_.kind = RunFailure::Kind::marker;
+        failure_.link = BootLink::Failure::silence;
+        return {};
+    }
+    const auto deadline = std::chrono::steady_clock::now() + marker_wait;
+    // An earlier read that outlived its wait is still on the line: its result is not this
+    // read's, so this one is asked only once the worker is free.
+    while (worker_->read_protection() != 1) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            failure_ = {};
+            failure_.kind = RunFailure::Kind::marker;
+            failure_.link = BootLink::Failure::silence;
+            return {};
+        }
+        wait_step();
+    }
     // On a real line the answer alone takes 22 ms, and the device and a USB adapter add their
     // own time: wait for the read to end.
-    const auto deadline = std::chrono::steady_clock::now() + marker_wait;
     while (worker_->stato.load(std::memory_order_acquire) != Tarm_SER::idle
            && std::chrono::steady_clock::now() < deadline)
         wait_step();
@@ -85,6 +103,8 @@ int DeviceSession::bytes_waiting() const { return worker_ ? worker_->line_bytes_
 
 bool DeviceSession::start_write(std::uint8_t section, std::span<const std::uint8_t> bytes, std::int32_t& Dim)
 {
+    if (!worker_ || stopped_)
+        return false;
     section_ = section;
     reading_ = false;
     return worker_->write_mem_prg(section, bytes, Dim) == 1;
@@ -92,6 +112,8 @@ bool DeviceSession::start_write(std::uint8_t section, std::span<const std::uint8
 
 bool DeviceSession::start_read(std::uint8_t section, std::int32_t Dim)
 {
+    if (!worker_ || stopped_)
+        return false;
     section_ = section;
     reading_ = true;
     return worker_->read_mem_prg(section, Dim) == 1;
@@ -102,8 +124,9 @@ DeviceSession::Progress DeviceSession::progress() const
     Progress p;
     if (!worker_)
         return p;
-    // The state first: a worker back at rest has published its indices.
-    p.running = worker_->stato.load(std::memory_order_acquire) != Tarm_SER::idle;
+    // The state first: a worker back at rest has published its indices. A stopped worker runs
+    // nothing, whatever its state says.
+    p.running = !stopped_ && worker_->stato.load(std::memory_order_acquire) != Tarm_SER::idle;
     const std::uint32_t start = worker_->indice_memoria_start.load();
     p.done = worker_->indice_memoria.load() - start;
     p.total = worker_->indice_memoria_end.load() - start;
@@ -117,6 +140,8 @@ DeviceSession::Progress DeviceSession::progress() const
 
 bool DeviceSession::transfer_complete()
 {
+    if (!worker_)
+        return false;
     if (worker_->indice_memoria.load() >= worker_->indice_memoria_end.load())
         return true;
     failure_ = {};
@@ -129,7 +154,11 @@ bool DeviceSession::transfer_complete()
     return false;
 }
 
-const std::vector<std::uint8_t>& DeviceSession::read_back() const { return worker_->read_back(); }
+const std::vector<std::uint8_t>& DeviceSession::read_back() const
+{
+    static const std::vector<std::uint8_t> nothing;
+    return worker_ ? worker_->read_back() : nothing;
+}
 
 bool DeviceSession::read_section(std::uint8_t section, std::uint32_t length, std::vector<std::uint8_t>& bytes,
                                  const Pause& pause, const std::function<bool()>& stop_asked)
@@ -154,6 +183,17 @@ bool DeviceSession::read_section(std::uint8_t section, std::uint32_t length, std
     return true;
 }
 
-void DeviceSession::stop() { worker_->stop(); }
+void DeviceSession::stop()
+{
+    if (!worker_)
+        return;
+    worker_->stop();
+    stopped_ = true;
+}
 
-void DeviceSession::reset() { worker_->reset_scheda(); }
+void DeviceSession::reset()
+{
+    // A stopped worker takes nothing more; the state would stay at reset for good.
+    if (worker_ && !stopped_)
+        worker_->reset_scheda();
+}

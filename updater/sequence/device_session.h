@@ -85,7 +85,8 @@ public:
                       const std::function<bool()>& stop_asked);
     bool interrupted() const { return interrupted_; }
 
-    // Ends a running transfer after the block on the line; the worker takes nothing more.
+    // Ends a running transfer after the block on the line; the worker takes nothing more, and
+    // every later start is refused. Operations of a session never opened are refused too.
     void stop();
     // Tells the device to leave boot mode.
     void reset();
@@ -102,4 +103,5 @@ private:
     std::uint8_t section_ = 0;
     bool reading_ = false;
     bool interrupted_ = false;
+    bool stopped_ = false; // stop() ended the worker: nothing runs and nothing more is taken
 };
