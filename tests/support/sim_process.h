@@ -46,3 +46,10 @@ private:
 
 // The simulator's executable.
 std::string kx73914_sim_path();
+
+// Whether a sanitizer reported something in a simulator's log: in a sanitizer build the
+// simulator is instrumented too, and a report there must fail the test that ran it.
+inline bool sanitizer_reported(const std::string& log)
+{
+    return log.find("runtime error") != std::string::npos || log.find("Sanitizer") != std::string::npos;
+}

@@ -44,9 +44,7 @@ protected:
         if (!sim)
             return;
         EXPECT_EQ(sim->stop(), 0);
-        const std::string log = sim->log();
-        EXPECT_EQ(log.find("runtime error"), std::string::npos) << log;
-        EXPECT_EQ(log.find("Sanitizer"), std::string::npos) << log;
+        EXPECT_FALSE(sanitizer_reported(sim->log())) << sim->log();
     }
 
     void start(const std::vector<std::string>& sim_options = {})
@@ -114,20 +112,25 @@ TEST_P(LateAnswers, SectionReadNeverGivesOneBlockTheBytesOfAnother)
         EXPECT_EQ(session->failure().kind, RunFailure::Kind::transfer);
 }
 
+// When a transfer is cut: at once, or after some blocks went through.
+struct Moment {
+    const char* name;
+    std::uint32_t blocks;
+};
+
+const auto moments = ::testing::Values(Moment{"AtOnce", 0}, Moment{"AfterFourBlocks", 4});
+
+std::string moment_name(const ::testing::TestParamInfo<Moment>& info) { return info.param.name; }
+
 // A stop asked while a section is read, at the real line speed so that the read takes seconds:
 // the block on the line is taken, no further one is asked, nothing is written, and the session
 // says it was interrupted and that nothing runs any more.
-struct StopCase {
-    const char* name;
-    std::uint32_t blocks_before_stop;
-};
-
-class StopDuringRead : public SessionTest, public ::testing::WithParamInterface<StopCase> {};
+class StopDuringRead : public SessionTest, public ::testing::WithParamInterface<Moment> {};
 
 TEST_P(StopDuringRead, EndsAfterTheBlockOnTheLine)
 {
     start({"--baud", "115200"});
-    const std::uint32_t after = GetParam().blocks_before_stop * block;
+    const std::uint32_t after = GetParam().blocks * block;
     std::vector<std::uint8_t> bytes{1, 2, 3};
     EXPECT_FALSE(session->read_section(1, 0, bytes, sleep_pause, [&] { return session->progress().done >= after; }));
     EXPECT_TRUE(session->interrupted());
@@ -151,19 +154,12 @@ TEST_P(StopDuringRead, EndsAfterTheBlockOnTheLine)
     EXPECT_EQ(frames("write"), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Moments, StopDuringRead,
-                         ::testing::Values(StopCase{"AtOnce", 0}, StopCase{"AfterFourBlocks", 4}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Moments, StopDuringRead, moments, moment_name);
 
 // The session destroyed while its worker writes (a program ending mid-update): the destructor
 // waits for the block on the line, the device holds a whole prefix of the bytes in whole blocks,
 // and nothing more is sent.
-struct DestroyCase {
-    const char* name;
-    std::uint32_t blocks_before_end;
-};
-
-class DestroyedDuringWrite : public SessionTest, public ::testing::WithParamInterface<DestroyCase> {};
+class DestroyedDuringWrite : public SessionTest, public ::testing::WithParamInterface<Moment> {};
 
 TEST_P(DestroyedDuringWrite, LeavesWholeBlocksAndSendsNoMore)
 {
@@ -171,7 +167,7 @@ TEST_P(DestroyedDuringWrite, LeavesWholeBlocksAndSendsNoMore)
     const std::string content = pattern(0x4000, 5);
     std::int32_t Dim = 0;
     ASSERT_TRUE(session->start_write(0, as_bytes(content), Dim));
-    while (session->progress().done < GetParam().blocks_before_end * block && session->progress().running)
+    while (session->progress().done < GetParam().blocks * block && session->progress().running)
         std::this_thread::sleep_for(1ms);
     const std::uint32_t reached = session->progress().done;
     session.reset();
@@ -186,9 +182,7 @@ TEST_P(DestroyedDuringWrite, LeavesWholeBlocksAndSendsNoMore)
     EXPECT_EQ(sim->log().find("short frame"), std::string::npos) << sim->log();
 }
 
-INSTANTIATE_TEST_SUITE_P(Moments, DestroyedDuringWrite,
-                         ::testing::Values(DestroyCase{"AtOnce", 0}, DestroyCase{"AfterFourBlocks", 4}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Moments, DestroyedDuringWrite, moments, moment_name);
 
 // A session whose port was never opened has no worker: every operation is refused, none crashes.
 TEST(UnopenedSession, RefusesEveryOperation)

@@ -11,9 +11,7 @@ void WorkerTest::TearDown()
     if (!sim)
         return;
     EXPECT_EQ(sim->stop(), 0);
-    const std::string log = sim->log();
-    EXPECT_EQ(log.find("runtime error"), std::string::npos) << log;
-    EXPECT_EQ(log.find("Sanitizer"), std::string::npos) << log;
+    EXPECT_FALSE(sanitizer_reported(sim->log())) << sim->log();
 }
 
 void WorkerTest::start(const std::vector<std::string>& sim_options)
