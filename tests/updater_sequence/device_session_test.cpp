@@ -112,6 +112,33 @@ TEST_P(LateAnswers, SectionReadNeverGivesOneBlockTheBytesOfAnother)
         EXPECT_EQ(session->failure().kind, RunFailure::Kind::transfer);
 }
 
+// Acknowledgements that come after a shortened wait for them, and a device that refuses one
+// block: a write ends short, or the device holds every byte the session counted as written. A
+// late acknowledgement of one block taken for the next block's would count a refused block as
+// written.
+TEST(LateAcknowledgements, NeverCountARefusedBlockAsWritten)
+{
+    SimProcess sim({"--latency", "600", "--no-ack", "3"});
+    const std::string content = pattern(4 * block, 11);
+    bool complete = false;
+    {
+        DeviceSession session(sim.device(), 400ms);
+        ASSERT_TRUE(session.open(sleep_pause, {}));
+        std::int32_t Dim = 0;
+        ASSERT_TRUE(session.start_write(0, as_bytes(content), Dim));
+        while (session.progress().running)
+            std::this_thread::sleep_for(1ms);
+        complete = session.transfer_complete();
+    }
+    if (complete) {
+        const std::string stored = sim.memory().substr(firmware_first, content.size());
+        for (std::size_t at = 0; at < content.size(); at += block)
+            EXPECT_EQ(stored.substr(at, block), content.substr(at, block))
+                << "the block at offset " << at << " counted as written is not on the device";
+    }
+    EXPECT_FALSE(sanitizer_reported(sim.log())) << sim.log();
+}
+
 // When a transfer is cut: at once, or after some blocks went through.
 struct Moment {
     const char* name;

@@ -104,6 +104,7 @@ bool BootLink::wait_ok()
             }
             if (!arrived && now - start >= ack_silence_) {
                 failed(Failure::silence);
+                answer_owed_ = true;
                 return false;
             }
             if (arrived && now - last >= ack_quiet) {
@@ -114,6 +115,7 @@ bool BootLink::wait_ok()
             }
             if (arrived && now - first >= ack_settle) {
                 failed(Failure::garbled); // it never settled
+                answer_owed_ = true;
                 return false;
             }
             // Until the next byte, or until the moment that decides without one.

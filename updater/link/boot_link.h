@@ -10,7 +10,7 @@
 class LinkPort;
 
 // The updater's side of the boot loader's protocol: one frame out, one answer back. It never
-// repeats a frame, and keeps nothing between frames but whether a data answer was given up at
+// repeats a frame, and keeps nothing between frames but whether an answer was given up at
 // its bound (the next frame lets it pass first); the worker decides what a failure means.
 // Port errors never escape: a sender that fails leaves its answer missing, a reader that
 // fails returns false.
@@ -32,7 +32,7 @@ public:
     static constexpr std::chrono::milliseconds ack_settle{500};
     // A data answer must be complete within this bound from its frame.
     static constexpr std::chrono::milliseconds answer_bound{500};
-    // After a data answer given up at its bound, the next frame leaves only once the line has
+    // After an answer given up at its bound, the next frame leaves only once the line has
     // been quiet this long (what arrives meanwhile is the late answer, and is dropped), or
     // once late_answer_bound has passed, however much the line talks.
     static constexpr std::chrono::milliseconds late_answer_quiet = answer_bound;
@@ -71,7 +71,8 @@ public:
     // True when an acknowledgement arrived: nothing more came for ack_quiet after its last
     // byte, and the bytes carry "O.K." at positions 3 to 6. Gives up when nothing arrives
     // within ack_silence (or the bound set), or what arrives does not settle within
-    // ack_settle of its first byte.
+    // ack_settle of its first byte; a wait given up so lets the line fall quiet before the next
+    // frame, as read_answer does.
     bool wait_ok();
     // Waits for a data answer, taken the moment answer_min_size bytes have arrived, decodes it
     // into buf_rd and buf_count, then throws away whatever else is waiting. True when it came
@@ -104,6 +105,6 @@ private:
     std::chrono::milliseconds ack_silence_ = ack_silence;
     Failure failure_ = Failure::none;
     int error_ = 0;
-    // The last data answer was given up at its bound: it may still be on its way.
+    // The last answer was given up at its bound: it may still be on its way.
     bool answer_owed_ = false;
 };
