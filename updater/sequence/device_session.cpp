@@ -48,22 +48,21 @@ bool DeviceSession::open(const Pause& pause, std::chrono::milliseconds connect_p
 
 MarkerCheck DeviceSession::check_marker(const std::function<void()>& wait_step)
 {
-    if (!worker_ || stopped_) {
+    // A read that was never asked heard nothing.
+    const auto not_asked = [this] {
         failure_ = {};
         failure_.kind = RunFailure::Kind::marker;
         failure_.link = BootLink::Failure::silence;
-        return {};
-    }
+        return MarkerCheck{};
+    };
+    if (!worker_ || stopped_)
+        return not_asked();
     const auto deadline = std::chrono::steady_clock::now() + marker_wait;
     // An earlier read that outlived its wait is still on the line: its result is not this
     // read's, so this one is asked only once the worker is free.
     while (worker_->read_protection() != 1) {
-        if (std::chrono::steady_clock::now() >= deadline) {
-            failure_ = {};
-            failure_.kind = RunFailure::Kind::marker;
-            failure_.link = BootLink::Failure::silence;
-            return {};
-        }
+        if (std::chrono::steady_clock::now() >= deadline)
+            return not_asked();
         wait_step();
     }
     // On a real line the answer alone takes 22 ms, and the device and a USB adapter add their
