@@ -20,12 +20,12 @@ const std::string bad_checksum_answer = std::string(256, '0') + "FF";
 const std::string acknowledgement = "00 O.K.\r";
 
 struct LateCase {
-    const char* name;
-    bool acknowledgement; // the first frame waits for an acknowledgement, else for a data answer
-    ms ack_bound; // zero: the link's own
-    std::vector<std::pair<ms, std::string>> arrivals;
-    ms chatter_until; // a byte every 100 ms from 600 ms up to here; zero: none
-    ms next_frame_at;
+    const char* name = "";
+    bool acknowledgement = false; // the first frame waits for an acknowledgement, else for a data answer
+    ms ack_bound{0}; // zero: the link's own
+    std::vector<std::pair<ms, std::string>> arrivals = {};
+    ms chatter_until{0}; // a byte every 100 ms from 600 ms up to here; zero: none
+    ms next_frame_at{0};
 };
 
 class LateAnswer : public ::testing::TestWithParam<LateCase> {};
@@ -55,56 +55,30 @@ TEST_P(LateAnswer, PassesBeforeTheNextFrame)
     EXPECT_FALSE(link.read_answer()) << "an answer to the frame before was taken for this frame's";
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, LateAnswer,
-                         ::testing::Values(LateCase{.name = "LateDataAnswerIsDropped",
-                                                    .acknowledgement = false,
-                                                    .ack_bound = {},
-                                                    .arrivals = {{ms(700), answer_digits}},
-                                                    .chatter_until = {},
-                                                    .next_frame_at = ms(1200)},
-                                           LateCase{.name = "SilentDeviceCostsOneQuietPeriod",
-                                                    .acknowledgement = false,
-                                                    .ack_bound = {},
-                                                    .arrivals = {},
-                                                    .chatter_until = {},
-                                                    .next_frame_at = ms(1000)},
-                                           LateCase{.name = "ShortAnswerCompletedLateIsDropped",
-                                                    .acknowledgement = false,
-                                                    .ack_bound = {},
-                                                    .arrivals = {{ms(400), answer_digits.substr(0, 100)},
-                                                                 {ms(800), answer_digits.substr(100)}},
-                                                    .chatter_until = {},
-                                                    .next_frame_at = ms(1300)},
-                                           LateCase{.name = "ALineThatNeverStopsTalkingHoldsTheFrameTwoSecondsAtMost",
-                                                    .acknowledgement = false,
-                                                    .ack_bound = {},
-                                                    .arrivals = {},
-                                                    .chatter_until = ms(5000),
-                                                    .next_frame_at = ms(2500)},
-                                           LateCase{.name = "AnAnswerWithABadChecksumCameWholeAndOwesNothing",
-                                                    .acknowledgement = false,
-                                                    .ack_bound = {},
-                                                    .arrivals = {{ms(10), bad_checksum_answer}},
-                                                    .chatter_until = {},
-                                                    .next_frame_at = ms(10)},
-                                           LateCase{.name = "LateAcknowledgementAfterAShortenedWaitIsDropped",
-                                                    .acknowledgement = true,
-                                                    .ack_bound = ms(300),
-                                                    .arrivals = {{ms(450), acknowledgement}, {ms(460), answer_digits}},
-                                                    .chatter_until = {},
-                                                    .next_frame_at = ms(960)},
-                                           LateCase{.name = "AcknowledgementSilentForElevenSeconds",
-                                                    .acknowledgement = true,
-                                                    .ack_bound = {},
-                                                    .arrivals = {},
-                                                    .chatter_until = {},
-                                                    .next_frame_at = ms(11500)},
-                                           LateCase{.name = "AnAcknowledgementInTimeOwesNothing",
-                                                    .acknowledgement = true,
-                                                    .ack_bound = {},
-                                                    .arrivals = {{ms(20), acknowledgement}},
-                                                    .chatter_until = {},
-                                                    .next_frame_at = ms(30)}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LateAnswer,
+    ::testing::Values(
+        LateCase{.name = "LateDataAnswerIsDropped", .arrivals = {{ms(700), answer_digits}}, .next_frame_at = ms(1200)},
+        LateCase{.name = "SilentDeviceCostsOneQuietPeriod", .next_frame_at = ms(1000)},
+        LateCase{.name = "ShortAnswerCompletedLateIsDropped",
+                 .arrivals = {{ms(400), answer_digits.substr(0, 100)}, {ms(800), answer_digits.substr(100)}},
+                 .next_frame_at = ms(1300)},
+        LateCase{.name = "ALineThatNeverStopsTalkingHoldsTheFrameTwoSecondsAtMost",
+                 .chatter_until = ms(5000),
+                 .next_frame_at = ms(2500)},
+        LateCase{.name = "AnAnswerWithABadChecksumCameWholeAndOwesNothing",
+                 .arrivals = {{ms(10), bad_checksum_answer}},
+                 .next_frame_at = ms(10)},
+        LateCase{.name = "LateAcknowledgementAfterAShortenedWaitIsDropped",
+                 .acknowledgement = true,
+                 .ack_bound = ms(300),
+                 .arrivals = {{ms(450), acknowledgement}, {ms(460), answer_digits}},
+                 .next_frame_at = ms(960)},
+        LateCase{.name = "AcknowledgementSilentForElevenSeconds", .acknowledgement = true, .next_frame_at = ms(11500)},
+        LateCase{.name = "AnAcknowledgementInTimeOwesNothing",
+                 .acknowledgement = true,
+                 .arrivals = {{ms(20), acknowledgement}},
+                 .next_frame_at = ms(30)}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
