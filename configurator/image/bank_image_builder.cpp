@@ -169,8 +169,8 @@ void BankImageBuilder::Write_Bank_File(const std::string& path) const
     const auto bytes = image();
     try {
         replace_file_contents(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-    } catch (const std::system_error&) {
-        throw BankWriteError(path);
+    } catch (const std::system_error& e) {
+        throw BankWriteError(path, e.code());
     }
 }
 

@@ -4,6 +4,7 @@
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <vector>
 
 struct Workspace;
@@ -15,10 +16,19 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// bank.bin could not be written; what() is the text the user is shown.
+// bank.bin could not be written; what() names the file, code() is the system's reason.
 class BankWriteError : public std::runtime_error {
 public:
-    explicit BankWriteError(const std::string& path) : std::runtime_error("Error! Cannot write file " + path) {}
+    BankWriteError(const std::string& path, std::error_code code)
+        : std::runtime_error("Error! Cannot write file " + path), path_(path), code_(code)
+    {
+    }
+    const std::string& path() const { return path_; }
+    std::error_code code() const { return code_; }
+
+private:
+    std::string path_;
+    std::error_code code_;
 };
 
 // Compiles a project's three files into the device configuration image and writes it.

@@ -1,6 +1,7 @@
 #include "configurator/ui/TFParGen.h"
 
 #include "configurator/workspace/workspace.h"
+#include "configurator/workspace/write_failure.h"
 #include "platform/messages.h"
 #include "platform/ui/list_wheel.h"
 #include "platform/ui/window_style.h"
@@ -17,6 +18,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShowEvent>
+
+#include <system_error>
 
 namespace {
 
@@ -208,6 +211,9 @@ void TFParGen::Btn_OKClick()
         return;
     try {
         write_par_gen_file(ws_.ParGen_File, form_values());
+    } catch (const std::system_error& e) {
+        messages_.error(project_file_failure(ws_, ws_.ParGen_File, e.code()));
+        return;
     } catch (const std::exception& e) {
         messages_.error(e.what());
         return;

@@ -9,6 +9,7 @@
 #include "configurator/ui/maker_page.h"
 #include "configurator/workspace/settings_file.h"
 #include "configurator/workspace/workspace.h"
+#include "configurator/workspace/write_failure.h"
 #include "platform/messages.h"
 #include "platform/ui/keyboard_focus.h"
 #include "platform/ui/make_widget.h"
@@ -119,7 +120,10 @@ void TFVozareraFirmWare::show_title()
     // The title bar cuts a long title where the window manager likes: the window names the
     // project itself, whole or cut at its end, with the whole name as its tool tip.
     const QString name = QString::fromStdString(ws_.has_project() ? ws_.Proj_Name : std::string());
-    const QString text = ws_.has_project() ? "Project: " + name : QString("No project open");
+    const QString text = ws_.has_project() ? "Project: " + name
+        : vanished_message_.empty()
+        ? QString("No project open")
+        : "No project open: the folder of " + QString::fromStdString(ws_.Proj_Name) + " is gone";
     L_Project->setText(L_Project->fontMetrics().elidedText(text, Qt::ElideRight, L_Project->width()));
     L_Project->setToolTip(ws_.has_project() ? name : QString());
 }
@@ -139,6 +143,24 @@ void TFVozareraFirmWare::showEvent(QShowEvent* event)
     }
 }
 
+void TFVozareraFirmWare::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // Back from another program, which may have deleted or moved the project's folder.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        drop_vanished_project();
+}
+
+bool TFVozareraFirmWare::drop_vanished_project()
+{
+    if (!project_folder_gone(ws_))
+        return false;
+    vanished_message_ = vanished_project_message(ws_);
+    ws_.Proj_Dir.clear(); // the name stays remembered, as for a folder gone at start
+    show_title();
+    return true;
+}
+
 void TFVozareraFirmWare::closeEvent(QCloseEvent* event)
 {
     FormClose();
@@ -152,9 +174,9 @@ void TFVozareraFirmWare::Save_Setting()
     const std::string path = ws_.settings_file();
     try {
         write_settings(path, {ws_.Proj_Name, ws_.Last_IP});
-    } catch (const std::system_error&) {
+    } catch (const std::system_error& e) {
         // Reported, and the program closes all the same.
-        messages_.error("Error! Cannot write file " + path);
+        messages_.error(settings_failure(ws_, e.code()));
     }
 }
 
@@ -177,8 +199,8 @@ void TFVozareraFirmWare::Btn_Click(QPushButton* button)
             dialogs_.About->exec();
         return;
     }
-    if (!ws_.has_project()) {
-        messages_.error(no_project_message);
+    if (drop_vanished_project() || !ws_.has_project()) {
+        messages_.error(vanished_message_.empty() ? std::string(no_project_message) : vanished_message_);
         return;
     }
     if (button == Btn_Prm_Gen && dialogs_.ParGen)
@@ -189,6 +211,8 @@ void TFVozareraFirmWare::Btn_Click(QPushButton* button)
         dialogs_.TPdoMB->exec();
     else if (button == Btn_CreateBin)
         Update_Device();
+    // An editor that could not save because the folder went away has said so.
+    drop_vanished_project();
 }
 
 void TFVozareraFirmWare::Create_New_Project()
@@ -198,6 +222,8 @@ void TFVozareraFirmWare::Create_New_Project()
     if (dialogs_.New_Project->exec() != QDialog::Accepted) {
         // The name stays remembered; the project is no longer current.
         ws_.Proj_Dir.clear();
+    } else {
+        vanished_message_.clear();
     }
     show_title();
 }
@@ -209,6 +235,7 @@ void TFVozareraFirmWare::Open_Project()
     if (dialogs_.OpenConf->exec() != QDialog::Accepted || dialogs_.OpenConf->Name_Conf.empty())
         return;
     ws_.open_project(dialogs_.OpenConf->Name_Conf);
+    vanished_message_.clear();
     show_title();
 }
 
@@ -217,9 +244,12 @@ void TFVozareraFirmWare::Update_Device()
     try {
         image_.Build_Bank_Image(ws_);
         image_.Write_Bank_File(ws_);
+    } catch (const BankWriteError& e) {
+        // No stale image may reach the device, so the wizard is not shown.
+        messages_.error(project_file_failure(ws_, e.path(), e.code()));
+        return;
     } catch (const std::exception& e) {
-        // An unreadable project file, or an image that cannot be written: no stale image may
-        // reach the device, so the wizard is not shown.
+        // An unreadable project file: the wizard is not shown either.
         messages_.error(e.what());
         return;
     }

@@ -40,6 +40,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void FormCreate(const std::string& app_dir);
@@ -49,12 +50,16 @@ private:
     void Open_Project();
     void Update_Device();
     void show_title();
+    // A current project whose folder is gone is current no longer: the remembered-project state,
+    // with the reason kept for the steps to tell. True when that happened now.
+    bool drop_vanished_project();
 
     Workspace& ws_;
     Messages& messages_;
     Dialogs dialogs_;
     BankImageBuilder image_;
     bool shown_once_ = false;
+    std::string vanished_message_; // why the project that was current is not, until another one is
 
     QLabel* L_Step[5];
     QPushButton* Btn_New;

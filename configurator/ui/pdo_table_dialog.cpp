@@ -2,6 +2,7 @@
 
 #include "configurator/ui/pdo_grid.h"
 #include "configurator/workspace/workspace.h"
+#include "configurator/workspace/write_failure.h"
 #include "platform/messages.h"
 #include "platform/ui/window_style.h"
 #include "project/duplicate_cob_ids.h"
@@ -16,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include <array>
+#include <system_error>
 
 namespace {
 
@@ -220,6 +222,9 @@ void PdoTableDialog::ok_click()
         return;
     try {
         write_pdo_file(file(), direction_, table());
+    } catch (const std::system_error& e) {
+        messages_.error(project_file_failure(ws_, file(), e.code()));
+        return;
     } catch (const std::exception& e) {
         messages_.error(e.what());
         return;

@@ -1,7 +1,9 @@
 #include "configurator/workspace/project_store.h"
 
+#include "configurator/workspace/write_failure.h"
 #include "platform/app_dir.h"
 #include "platform/entry_status.h"
+#include "platform/message_text.h"
 #include "platform/text_case.h"
 #include "platform/utf8_path.h"
 #include "project/project_layout.h"
@@ -29,20 +31,31 @@ bool less_ignoring_ascii_case(const std::string& a, const std::string& b)
     });
 }
 
-// Any folder whose name matches, letters compared without case (also letters beyond ASCII, such
-// as "ärger" and "ÄRGER"): projects were made on file systems that ignore case, and two names
-// that differ only in case look alike in the list. Other entries do not
-// count: a file of that name just makes the folder impossible to create.
-bool folder_exists_ignoring_case(const std::string& folder, const std::string& name)
+// What already stands in the projects folder under a name, letters compared without case (also
+// letters beyond ASCII, such as "ärger" and "ÄRGER"): projects are shared with file systems that ignore
+// case, where the two are one name, and two names that differ only in case look alike in the
+// list. One rule for folders and for anything else: a folder is a project already, anything
+// else keeps the folder from being made there.
+struct TakenName {
+    enum class By { nothing, folder, other } by = By::nothing;
+    std::string name; // as it stands in the folder
+};
+
+TakenName taken_name(const std::string& projects_dir, const std::string& name)
 {
-    const std::string folded = case_folded(name);
     std::error_code ec;
-    for (fs::directory_iterator it(utf8_path(folder), ec), end; !ec && it != end; it.increment(ec)) {
+    // The name itself, also when the folder cannot be listed.
+    if (const fs::path exact = utf8_path(join_path(projects_dir, name)); fs::exists(fs::symlink_status(exact, ec)))
+        return {fs::is_directory(exact, ec) ? TakenName::By::folder : TakenName::By::other, name};
+    const std::string folded = case_folded(name);
+    for (fs::directory_iterator it(utf8_path(projects_dir), ec), end; !ec && it != end; it.increment(ec)) {
+        std::string entry = path_utf8(it->path().filename());
+        if (case_folded(entry) != folded)
+            continue;
         std::error_code type_ec;
-        if (case_folded(path_utf8(it->path().filename())) == folded && it->is_directory(type_ec))
-            return true;
+        return {it->is_directory(type_ec) ? TakenName::By::folder : TakenName::By::other, std::move(entry)};
     }
-    return false;
+    return {};
 }
 
 } // namespace
@@ -53,14 +66,20 @@ std::string create_project(Workspace& ws, const std::string& name)
         return problem;
 
     const std::string folder = join_path(ws.Projects_Dir, name);
-    std::error_code ec;
-    if (fs::is_directory(utf8_path(folder), ec) || folder_exists_ignoring_case(ws.Projects_Dir, name))
+    const TakenName taken = taken_name(ws.Projects_Dir, name);
+    if (taken.by == TakenName::By::folder)
         return existing_project_message;
-    if (fs::exists(fs::symlink_status(utf8_path(folder), ec)))
-        return std::string(invalid_project_name_message) + ": a file of that name lies in the projects folder";
+    if (taken.by == TakenName::By::other)
+        return std::string(invalid_project_name_message) + ": a file of that name"
+            + (taken.name == name ? std::string() : " (" + quoted_value(taken.name) + ")")
+            + " lies in the projects folder";
+    std::error_code ec;
     const bool created = fs::create_directory(utf8_path(folder), ec);
-    if (ec)
+    if (ec) {
+        if (auto failure = project_folder_failure(ws, ec))
+            return *failure;
         return std::string(invalid_project_name_message) + ": the folder cannot be created (" + ec.message() + ")";
+    }
     if (!created) // made by another program in the meantime
         return existing_project_message;
     fs::create_directories(utf8_path(project_file(folder, Image_Folder)),

@@ -183,7 +183,9 @@ TEST(MainWindow, UnwritableSettingsFileIsReportedAndTheWindowClosesAnyway)
     const std::string file = t.dir / "Brevolt.xml";
     EXPECT_EQ(t.messages.texts(),
               (std::vector<std::string>{file + ": the file cannot be read: not a regular file but a folder",
-                                        "Error! Cannot write file " + file}));
+                                        "Error! Cannot write file " + file
+                                            + ": Is a directory. The tool closes without saving its settings: the "
+                                              "next start may open a project of an earlier run."}));
 }
 
 // A settings file that cannot be looked at is not taken for a missing one without a word.
@@ -384,7 +386,9 @@ TEST(MainWindowSteps, UpdateDeviceStopsAtAnUnreadableFileOrAnUnwritableImage)
     fs::remove_all(t.dir / "PROJECTS/P/bin");
     control<QPushButton>(*t.main, "Btn_CreateBin")->click();
     EXPECT_EQ(t.messages.texts(),
-              std::vector<std::string>{"Error! Cannot write file " + (t.dir / "PROJECTS/P/bin/bank.bin")});
+              std::vector<std::string>{"Error! Cannot write file " + (t.dir / "PROJECTS/P/bin/bank.bin")
+                                       + ": No such file or directory. The folder " + (t.dir / "PROJECTS/P/bin")
+                                       + " is missing: make it again, then try once more."});
 }
 
 } // namespace

@@ -9,8 +9,10 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <pwd.h>
 #include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 extern char** environ;
@@ -84,6 +86,35 @@ CommandLine as_unprivileged_user(const std::string& program, const std::vector<s
     std::vector<std::string> line{"--reuid=nobody", "--regid=nogroup", "--clear-groups", "--", program};
     line.insert(line.end(), args.begin(), args.end());
     return {"/usr/bin/setpriv", line};
+}
+
+std::string text_as_unprivileged_user(const std::function<std::string()>& f)
+{
+    if (geteuid() != 0)
+        return f();
+    const passwd* nobody = getpwnam("nobody");
+    if (!nobody)
+        return "no user nobody";
+    int out[2];
+    if (pipe(out) != 0)
+        return "no pipe";
+    const pid_t child = fork();
+    if (child == 0) {
+        close(out[0]);
+        std::string text = "cannot become nobody";
+        if (setgroups(0, nullptr) == 0 && setgid(nobody->pw_gid) == 0 && setuid(nobody->pw_uid) == 0)
+            text = f();
+        const ssize_t written = write(out[1], text.data(), text.size());
+        _exit(written == static_cast<ssize_t>(text.size()) ? 0 : 1);
+    }
+    close(out[1]);
+    std::string text;
+    char buffer[256];
+    for (ssize_t got; (got = read(out[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<std::size_t>(got));
+    close(out[0]);
+    waitpid(child, nullptr, 0);
+    return text;
 }
 
 void allow_unprivileged_user(const std::string& path, bool writable)

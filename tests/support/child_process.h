@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,11 @@ struct CommandLine {
 // nobody through setpriv when the tests run as root (whom no permission refuses), else as the
 // test's own user. The test must let that user reach what it needs (allow_unprivileged_user).
 CommandLine as_unprivileged_user(const std::string& program, const std::vector<std::string>& args);
+
+// Runs f in a child process as the user as_unprivileged_user names (nobody when the tests run as
+// root, else in this process as the test's own user) and returns the text it returned. For code
+// without threads of its own: the child is forked from the test.
+std::string text_as_unprivileged_user(const std::function<std::string()>& f);
 
 // Lets the unprivileged user read path (and look into it, for a folder), and write it when
 // writable is set, without giving it any other folder.

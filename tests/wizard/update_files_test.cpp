@@ -8,12 +8,6 @@
 #include <functional>
 #include <ostream>
 
-#include <grp.h>
-#include <pwd.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 namespace fs = std::filesystem;
 
 namespace {
@@ -192,31 +186,7 @@ INSTANTIATE_TEST_SUITE_P(
 // child process, when the test runs as root (whom no permission refuses).
 std::string problem_as_unprivileged_user(const UpdateChoices& choices, const Folders& f)
 {
-    if (geteuid() != 0)
-        return update_file_problem(choices, f.master, f.project);
-    const passwd* nobody = getpwnam("nobody");
-    if (!nobody)
-        return "no user nobody";
-    int out[2];
-    if (pipe(out) != 0)
-        return "no pipe";
-    const pid_t child = fork();
-    if (child == 0) {
-        close(out[0]);
-        std::string text = "cannot become nobody";
-        if (setgroups(0, nullptr) == 0 && setgid(nobody->pw_gid) == 0 && setuid(nobody->pw_uid) == 0)
-            text = update_file_problem(choices, f.master, f.project);
-        const ssize_t written = write(out[1], text.data(), text.size());
-        _exit(written == static_cast<ssize_t>(text.size()) ? 0 : 1);
-    }
-    close(out[1]);
-    std::string text;
-    char buffer[256];
-    for (ssize_t got; (got = read(out[0], buffer, sizeof buffer)) > 0;)
-        text.append(buffer, static_cast<std::size_t>(got));
-    close(out[0]);
-    waitpid(child, nullptr, 0);
-    return text;
+    return text_as_unprivileged_user([&] { return update_file_problem(choices, f.master, f.project); });
 }
 
 TEST(UpdateFiles, AFileThisUserMayNotReadIsRefused)

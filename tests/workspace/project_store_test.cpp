@@ -60,8 +60,11 @@ INSTANTIATE_TEST_SUITE_P(
         // Letters beyond ASCII are compared without case too: the two would look alike.
         RefusedName{"\xc3\xa4rger", Exists}, RefusedName{"\xc3\x84RGER", Exists},
         // A file of that name is no project: the folder cannot be made.
-        RefusedName{"plainfile", Invalid + "a file of that name lies in the projects folder"}, RefusedName{".", Dot},
-        RefusedName{"..", Dot}, RefusedName{"Existing/inner", Separator}, RefusedName{"../escape", Separator},
+        RefusedName{"plainfile", Invalid + "a file of that name lies in the projects folder"},
+        // One rule for files and folders: a name taken in another case is taken.
+        RefusedName{"PLAINFILE", Invalid + "a file of that name (\"plainfile\") lies in the projects folder"},
+        RefusedName{".", Dot}, RefusedName{"..", Dot}, RefusedName{"Existing/inner", Separator},
+        RefusedName{"../escape", Separator},
         // The updater's command line would end the quoted path at this quote.
         RefusedName{"a\"b", Quote}, RefusedName{"\"", Quote},
         // Hidden folders are never listed by the open dialog.
@@ -102,8 +105,10 @@ TEST_F(ProjectStore, NewProjectIsCurrentAtOnceWithItsBinFolder)
 
 TEST_F(ProjectStore, FolderThatCannotBeCreatedIsRefusedWithTheSystemsReason)
 {
-    fs::remove_all(utf8_path(dir / "PROJECTS")); // the parent is gone
-    EXPECT_EQ(create_project(ws, "P"), Invalid + "the folder cannot be created (No such file or directory)");
+    fs::remove_all(utf8_path(dir / "PROJECTS")); // the parent is gone, which is not the name's fault
+    EXPECT_EQ(create_project(ws, "P"),
+              "Error! The project cannot be created (No such file or directory). The folder " + ws.Projects_Dir
+                  + ", which holds the projects, is missing: close the tool and start it again, which makes it.");
     EXPECT_FALSE(ws.has_project());
 }
 
