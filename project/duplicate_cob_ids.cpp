@@ -92,11 +92,26 @@ std::vector<DuplicateCobId> find_duplicate_cob_ids(std::span<const BankEntry> re
         [&](std::size_t i) { return hex_cob_id(cob_id(i)); });
 }
 
+namespace {
+
+// " (written 385 and 0x181)" when the uses write the identifier differently, else ""; more_rows
+// adds ", ..." for uses not named.
+std::string written_forms(const std::vector<CobIdUse>& uses, bool more_rows = false)
+{
+    std::vector<std::string> written;
+    bool differ = false;
+    for (const CobIdUse& u : uses) {
+        differ = differ || u.written != uses.front().written;
+        written.push_back(u.written);
+    }
+    return differ ? " (written " + word_list(written) + (more_rows ? ", ..." : "") + ")" : std::string();
+}
+
+} // namespace
+
 std::string duplicate_cob_id_text(const DuplicateCobId& duplicate)
 {
     std::vector<std::string> groups;
-    std::vector<std::string> written;
-    bool forms_differ = false;
     for (auto it = duplicate.uses.begin(); it != duplicate.uses.end();) {
         const auto end = std::find_if(it, duplicate.uses.end(),
                                       [table = it->table](const CobIdUse& u) { return u.table != table; });
@@ -106,18 +121,12 @@ std::string duplicate_cob_id_text(const DuplicateCobId& duplicate)
         groups.push_back(table_name(it->table) + " " + row_list(rows));
         it = end;
     }
-    for (const CobIdUse& u : duplicate.uses) {
-        forms_differ = forms_differ || u.written != duplicate.uses.front().written;
-        written.push_back(u.written);
-    }
     const std::size_t unnamed = duplicate.count > duplicate.uses.size() ? duplicate.count - duplicate.uses.size() : 0;
     std::string text = "COB-ID " + value_text(duplicate.value) + " is used "
         + times(std::max(duplicate.count, duplicate.uses.size())) + ": " + word_list(groups);
     if (unnamed > 0)
         text.append(", and ").append(std::to_string(unnamed)).append(" more rows");
-    if (forms_differ)
-        text += " (written " + word_list(written) + (unnamed > 0 ? ", ..." : "") + ")";
-    return text;
+    return text + written_forms(duplicate.uses, unnamed > 0);
 }
 
 std::vector<std::string> cob_id_texts(std::span<const PdoEntry> table)
@@ -129,25 +138,78 @@ std::vector<std::string> cob_id_texts(std::span<const PdoEntry> table)
     return texts;
 }
 
-std::optional<std::string> duplicate_cob_id_question(PdoDirection own, std::span<const PdoEntry> own_table,
-                                                     std::span<const PdoEntry> other_table)
+namespace {
+
+// The finding as one table's editor tells it: how often its own rows use the identifier, and
+// which rows of the other table use it too. The other table's repeats among themselves are
+// not counted: its own editor tells them.
+std::string finding_for_table(PdoDirection own, const DuplicateCobId& duplicate)
+{
+    std::vector<std::size_t> own_rows;
+    std::vector<std::size_t> other_rows;
+    std::vector<CobIdUse> uses; // this table's rows first, each table in row order
+    for (const CobIdUse& u : duplicate.uses)
+        if (u.table == own) {
+            own_rows.push_back(u.row);
+            uses.push_back(u);
+        }
+    for (const CobIdUse& u : duplicate.uses)
+        if (u.table != own) {
+            other_rows.push_back(u.row);
+            uses.push_back(u);
+        }
+    const std::string id = "COB-ID " + value_text(duplicate.value);
+    const std::string other = other_rows.empty()
+        ? std::string()
+        : "the " + table_name(own == PdoDirection::Receive ? PdoDirection::Transmit : PdoDirection::Receive)
+            + " table too, in " + row_list(other_rows);
+    std::string text;
+    if (other_rows.empty())
+        text = id + " is used " + times(own_rows.size()) + ": " + table_name(own) + " " + row_list(own_rows);
+    else if (own_rows.size() == 1)
+        text = id + " of " + table_name(own) + " " + row_list(own_rows) + " is used in " + other;
+    else
+        text = id + " is used " + times(own_rows.size()) + " in the " + table_name(own) + " table, in "
+            + row_list(own_rows) + ", and in " + other;
+    return text + written_forms(uses);
+}
+
+} // namespace
+
+std::vector<std::string> duplicate_cob_id_findings(PdoDirection own, std::span<const PdoEntry> own_table,
+                                                   std::span<const PdoEntry> other_table)
 {
     const std::vector<std::string> own_ids = cob_id_texts(own_table);
     const std::vector<std::string> other_ids = cob_id_texts(other_table);
     const bool receive = own == PdoDirection::Receive;
-    std::string question;
+    std::vector<std::string> findings;
     for (const DuplicateCobId& duplicate :
          find_duplicate_cob_ids(receive ? own_ids : other_ids, receive ? other_ids : own_ids)) {
         // The other table's own repeats are for its editor to tell.
         if (std::none_of(duplicate.uses.begin(), duplicate.uses.end(),
                          [own](const CobIdUse& u) { return u.table == own; }))
             continue;
+        findings.push_back(finding_for_table(own, duplicate));
+    }
+    return findings;
+}
+
+std::optional<std::string> duplicate_cob_id_question(std::span<const std::string> findings)
+{
+    if (findings.empty())
+        return std::nullopt;
+    std::string question;
+    for (const std::string& finding : findings) {
         if (!question.empty())
             question += '\n';
-        question += duplicate_cob_id_text(duplicate);
+        question += finding;
         question += '.';
     }
-    if (question.empty())
-        return std::nullopt;
     return question + " Save anyway?";
+}
+
+std::optional<std::string> duplicate_cob_id_question(PdoDirection own, std::span<const PdoEntry> own_table,
+                                                     std::span<const PdoEntry> other_table)
+{
+    return duplicate_cob_id_question(duplicate_cob_id_findings(own, own_table, other_table));
 }

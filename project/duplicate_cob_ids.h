@@ -49,7 +49,18 @@ std::string duplicate_cob_id_text(const DuplicateCobId& duplicate);
 // The COB-ID texts of a table's entries, in row order.
 std::vector<std::string> cob_id_texts(std::span<const PdoEntry> table);
 
-// What an editor's OK asks before saving its table beside the other table as saved: every
-// identifier that one of its own rows shares, then "Save anyway?"; nothing when there is none.
+// What an editor tells of its table beside the other table as saved: every identifier that one
+// of its own rows shares, in words without a full stop. A repeat within its own table is counted
+// ("COB-ID 0x181 is used twice: receive rows 1 and 3"); the other table's rows are named, not
+// counted, since their repeats among themselves are for the other editor ("COB-ID 0x181 of
+// transmit row 1 is used in the receive table too, in rows 1 and 2").
+std::vector<std::string> duplicate_cob_id_findings(PdoDirection own, std::span<const PdoEntry> own_table,
+                                                   std::span<const PdoEntry> other_table);
+
+// The question for those findings, each on its line, then "Save anyway?"; nothing for none.
+std::optional<std::string> duplicate_cob_id_question(std::span<const std::string> findings);
+
+// What an editor's OK asks before saving its table beside the other table as saved: the
+// question for all its findings.
 std::optional<std::string> duplicate_cob_id_question(PdoDirection own, std::span<const PdoEntry> own_table,
                                                      std::span<const PdoEntry> other_table);

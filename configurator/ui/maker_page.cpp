@@ -23,7 +23,8 @@ void open_maker_page(Messages& messages)
     if (opener()(QUrl(QString::fromLatin1(maker_page_url))))
         return;
     // Built in place: GCC 12 takes string + char* on a temporary for an overflow (-Warray-bounds).
-    std::string text = "No web browser could be opened. The maker's page is at ";
+    // The address on a line of its own: within a sentence the box would break it after "http://".
+    std::string text = "No web browser could be opened. The maker's page is at:\n";
     text += maker_page_url;
     messages.plain(text);
 }

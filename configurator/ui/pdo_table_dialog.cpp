@@ -16,6 +16,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <array>
 #include <system_error>
 
@@ -215,7 +216,9 @@ void PdoTableDialog::ok_click()
     // The grid holds the file's first rows only; a save rewrites the file from the grid.
     if (declined(rows_beyond_grid_question(file(), file_entries_)))
         return;
-    if (declined(duplicate_cob_id_question(direction_, table(), other_table())))
+    const std::vector<PdoEntry> other = other_table();
+    const std::vector<std::string> duplicates = duplicate_cob_id_findings(direction_, table(), other);
+    if (declined(duplicate_cob_id_question(not_yet_accepted(duplicates, other))))
         return;
     // Another tool or a script may have saved the file since it was shown here.
     if (shown_file_ && shown_file_->changed() && declined(changed_on_disk_question(file())))
@@ -229,7 +232,22 @@ void PdoTableDialog::ok_click()
         messages_.error(e.what());
         return;
     }
+    accepted_duplicates_ = AcceptedDuplicates{FileSnapshot(file()), other, duplicates};
     accept();
+}
+
+std::vector<std::string> PdoTableDialog::not_yet_accepted(const std::vector<std::string>& duplicates,
+                                                          const std::vector<PdoEntry>& other) const
+{
+    // Accepted for the file as this dialog saved it, beside the other table as it was then.
+    const AcceptedDuplicates* accepted = accepted_duplicates_ ? &*accepted_duplicates_ : nullptr;
+    if (!accepted || accepted->saved.path() != file() || accepted->saved.changed() || accepted->other_table != other)
+        return duplicates;
+    std::vector<std::string> fresh;
+    for (const std::string& d : duplicates)
+        if (std::find(accepted->findings.begin(), accepted->findings.end(), d) == accepted->findings.end())
+            fresh.push_back(d);
+    return fresh;
 }
 
 bool PdoTableDialog::declined(const std::optional<std::string>& question)

@@ -65,8 +65,22 @@ private:
     // Asks the question, if there is one; true when the user answered No.
     bool declined(const std::optional<std::string>& question);
 
+    // Of the identifiers shared by two PDOs, those the user has not yet accepted: all of them,
+    // unless the last save here accepted some for this very file, beside the same other table.
+    std::vector<std::string> not_yet_accepted(const std::vector<std::string>& duplicates,
+                                              const std::vector<PdoEntry>& other) const;
+
+    // What the last save answered Yes to, or saved without a question: the file as written, the
+    // other table beside it and every shared identifier it held.
+    struct AcceptedDuplicates {
+        FileSnapshot saved;
+        std::vector<PdoEntry> other_table;
+        std::vector<std::string> findings;
+    };
+
     const Workspace& ws_;
     PdoDirection direction_;
+    std::optional<AcceptedDuplicates> accepted_duplicates_;
     std::optional<FileSnapshot> shown_file_; // the file as the last showing read it
     std::vector<PdoEntry> shown_rows_; // the grid as the last showing filled it
     std::size_t file_entries_ = 0; // the entries of the file as the last showing read it

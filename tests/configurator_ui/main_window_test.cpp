@@ -2,6 +2,7 @@
 #include "configurator/ui/maker_page.h"
 #include "configurator/workspace/project_store.h"
 #include "configurator/workspace/settings_file.h"
+#include "platform/ui/qt_messages.h"
 #include "tests/configurator_ui/tool_fixture.h"
 #include "tests/support/find_control.h"
 #include "tests/support/screenshots.h"
@@ -11,8 +12,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -236,9 +239,41 @@ TEST(MainWindow, WithoutAWebBrowserTheLinksShowTheAddress)
     set_url_opener_for_tests([](const QUrl&) { return true; });
 
     const RecordingMessages::Shown address{RecordingMessages::Kind::Plain,
-                                           "No web browser could be opened. The maker's page is at "
+                                           "No web browser could be opened. The maker's page is at:\n"
                                            "http://www.brevolt.example/HOME/default.asp?frompg=UP73914"};
     EXPECT_EQ(t.messages.shown(), (std::vector<RecordingMessages::Shown>{address, address}));
+}
+
+// The box the user gets keeps the address whole on one line, to be read or copied as it is.
+TEST(MainWindow, WithoutAWebBrowserTheBoxKeepsTheAddressOnOneLine)
+{
+    const QString page = "http://www.brevolt.example/HOME/default.asp?frompg=UP73914";
+    set_url_opener_for_tests([](const QUrl&) { return false; });
+    QWidget parent;
+    parent.show();
+    QtMessages boxes(&parent);
+    int lines = 0;
+    QString shown;
+    QTimer::singleShot(0, &parent, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        const QLabel* label = box->findChild<QLabel*>("qt_msgbox_label");
+        if (label) {
+            shown = label->text();
+            for (const QString& paragraph : shown.split('\n'))
+                if (paragraph.contains("http://")) {
+                    const QRect wrapped = label->fontMetrics().boundingRect(
+                        QRect(0, 0, label->contentsRect().width(), 10000), Qt::TextWordWrap, paragraph);
+                    lines = wrapped.height() / label->fontMetrics().lineSpacing();
+                }
+        }
+        box->accept();
+    });
+    open_maker_page(boxes);
+    set_url_opener_for_tests([](const QUrl&) { return true; });
+    EXPECT_TRUE(shown.contains(page)) << shown.toStdString();
+    EXPECT_EQ(lines, 1) << shown.toStdString();
 }
 
 // The main window as the keyboard sees it: Tab goes through the steps in order, then the

@@ -72,7 +72,8 @@ TEST_P(VanishedProjectSteps, RefuseWithTheReasonAndTheProjectIsNoLongerCurrent)
     fs::remove_all(folder);
     QPushButton* step = control<QPushButton>(*t.main, GetParam().button);
     press(step);
-    EXPECT_EQ(t.messages.shown(), (std::vector<RecordingMessages::Shown>{{RecordingMessages::Kind::Error, gone_message()}}));
+    EXPECT_EQ(t.messages.shown(),
+              (std::vector<RecordingMessages::Shown>{{RecordingMessages::Kind::Error, gone_message()}}));
     expect_remembered();
     EXPECT_FALSE(fs::exists(folder)); // nothing made it again
 
@@ -129,12 +130,11 @@ TEST_P(VanishedProjectEditors, SayTheFolderIsGoneAndTheMainWindowFollows)
 
 INSTANTIATE_TEST_SUITE_P(
     Editors, VanishedProjectEditors,
-    ::testing::Values(Editor{"ParGen", "Btn_Prm_Gen", [](ToolFixture& t) -> QDialog* { return t.par_gen.get(); },
-                             "Btn_OK", "ParGen.xml"},
-                      Editor{"RPdoMB", "Btn_RPDO", [](ToolFixture& t) -> QDialog* { return t.rpdo.get(); }, "bitbtn1",
-                             "RPDOs.xml"},
-                      Editor{"TPdoMB", "Btn_TPDO", [](ToolFixture& t) -> QDialog* { return t.tpdo.get(); }, "bitbtn1",
-                             "TPDOs.xml"}),
+    ::testing::Values(
+        Editor{"ParGen", "Btn_Prm_Gen", [](ToolFixture& t) -> QDialog* { return t.par_gen.get(); }, "Btn_OK",
+               "ParGen.xml"},
+        Editor{"RPdoMB", "Btn_RPDO", [](ToolFixture& t) -> QDialog* { return t.rpdo.get(); }, "bitbtn1", "RPDOs.xml"},
+        Editor{"TPdoMB", "Btn_TPDO", [](ToolFixture& t) -> QDialog* { return t.tpdo.get(); }, "bitbtn1", "TPDOs.xml"}),
     [](const ::testing::TestParamInfo<Editor>& info) { return std::string(info.param.name); });
 
 // Coming back to the tool after deleting the folder elsewhere: the window stops naming the

@@ -97,11 +97,13 @@ TEST_P(PdoSaveQuestions, ACobIdOfTheOtherTableAsSavedIsNamedBeforeSaving)
     show_active(*dialog);
     key_in_row(1, "385", "8");
 
-    const std::string rows = GetParam().direction == PdoDirection::Receive
-        ? "receive row 1 and transmit row 2 (written 385 and 0x181)"
-        : "receive row 2 and transmit row 1 (written 0x181 and 385)";
+    const std::string other_table = GetParam().direction == PdoDirection::Receive ? "transmit" : "receive";
     mouse_ok(); // answered No
-    EXPECT_EQ(messages.shown(), (Shown{{Kind::Confirm, "COB-ID 0x181 is used twice: " + rows + ". Save anyway?"}}));
+    EXPECT_EQ(messages.shown(),
+              (Shown{{Kind::Confirm,
+                      "COB-ID 0x181 of " + table() + " row 1 is used in the " + other_table
+                          + " table too, in row 2 (written 385 and 0x181). Save "
+                            "anyway?"}}));
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_FALSE(file_exists(file()));
 
@@ -109,6 +111,54 @@ TEST_P(PdoSaveQuestions, ACobIdOfTheOtherTableAsSavedIsNamedBeforeSaving)
     mouse_ok();
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
     EXPECT_EQ(read_file(file()), saved("<row COB-ID=\"385\" Dimension=\"8\" Mnemonic=\"\"/>"));
+}
+
+// A shared identifier the user accepted is not asked about again at every save of the same
+// file beside the same other table; a new one, or a changed other table, is.
+TEST_P(PdoSaveQuestions, AnAcceptedCobIdIsAskedOnceForTheSameTables)
+{
+    const std::string other_table = GetParam().direction == PdoDirection::Receive ? "transmit" : "receive";
+    const std::string shared
+        = "COB-ID 0x181 of " + table() + " row 1 is used in the " + other_table + " table too, in rows 1 and 2";
+    write_file(other_file(),
+               other_saved("<row COB-ID=\"0x181\" Dimension=\"8\" Mnemonic=\"\"/>"
+                           "<row COB-ID=\"0x181\" Dimension=\"8\" Mnemonic=\"\"/>"));
+    show_active(*dialog);
+    key_in_row(1, "0x181", "8", "speed");
+    messages.answer_next(true);
+    mouse_ok();
+    ASSERT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(messages.texts(), std::vector<std::string>{shared + ". Save anyway?"});
+
+    // The next save of the same table: nothing new to accept.
+    messages.clear();
+    show_active(*dialog);
+    key_in_row(2, "0x300", "8", "torque");
+    mouse_ok();
+    EXPECT_TRUE(messages.shown().empty()) << messages.texts().front();
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+
+    // A new finding is asked, alone.
+    messages.clear();
+    show_active(*dialog);
+    key_in_row(3, "768", "8");
+    mouse_ok(); // answered No
+    EXPECT_EQ(messages.texts(),
+              std::vector<std::string>{"COB-ID 0x300 is used twice: " + table()
+                                       + " rows 2 and 3 (written 0x300 and 768). Save anyway?"});
+    EXPECT_TRUE(dialog->isVisible());
+    messages.answer_next(true); // leave without saving
+    QTest::mouseClick(control<QPushButton>(*dialog, GetParam().cancel), Qt::LeftButton);
+    ASSERT_FALSE(dialog->isVisible());
+
+    // The other table changed since: what was accepted beside it is asked again.
+    write_file(other_file(),
+               other_saved("<row COB-ID=\"0x181\" Dimension=\"8\" Mnemonic=\"\"/>"
+                           "<row COB-ID=\"0x181\" Dimension=\"2\" Mnemonic=\"\"/>"));
+    messages.clear();
+    show_active(*dialog);
+    mouse_ok(); // answered No
+    EXPECT_EQ(messages.texts(), std::vector<std::string>{shared + ". Save anyway?"});
 }
 
 // Two tools on one program folder: the second save would wipe out the first.

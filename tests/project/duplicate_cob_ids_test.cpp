@@ -133,13 +133,26 @@ INSTANTIATE_TEST_SUITE_P(
                      Tx,
                      {{"0x181", "8", ""}},
                      {{"1", "8", ""}, {"0x181", "8", ""}},
-                     "COB-ID 0x181 is used twice: receive row 2 and transmit row 1. Save anyway?"},
+                     "COB-ID 0x181 of transmit row 1 is used in the receive table too, in row 2. Save anyway?"},
+        // The other table's repeat among its own rows is named, not counted.
+        QuestionCase{"TheOtherTablesRepeatIsNotCounted",
+                     Tx,
+                     {{"0x181", "8", ""}},
+                     {{"0x181", "8", ""}, {"385", "8", ""}},
+                     "COB-ID 0x181 of transmit row 1 is used in the receive table too, in rows 1 and 2 (written "
+                     "0x181, 0x181 and 385). Save anyway?"},
+        QuestionCase{"ARepeatOfItsOwnAndTheOtherTable",
+                     Rx,
+                     {{"1", "8", ""}, {"2", "8", ""}, {"1", "8", ""}},
+                     {{"1", "8", ""}, {"1", "8", ""}},
+                     "COB-ID 0x001 is used twice in the receive table, in rows 1 and 3, and in the transmit table "
+                     "too, in rows 1 and 2. Save anyway?"},
         QuestionCase{"EveryIdentifierOnItsOwnLine",
                      Rx,
                      {{"1", "8", ""}, {"1", "8", ""}, {"2", "8", ""}},
                      {{"2", "8", ""}},
                      "COB-ID 0x001 is used twice: receive rows 1 and 2.\n"
-                     "COB-ID 0x002 is used twice: receive row 3 and transmit row 1. Save anyway?"},
+                     "COB-ID 0x002 of receive row 3 is used in the transmit table too, in row 1. Save anyway?"},
         // The other table's own repeats are for its editor; this one did not make them.
         QuestionCase{
             "NotTheOtherTablesOwnRepeats", Tx, {{"5", "8", ""}}, {{"1", "8", ""}, {"1", "8", ""}}, std::nullopt}),

@@ -78,8 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
                          + ", is gone: it was deleted, moved or renamed. Put the folder back and try again, or open "
                            "or create another project.";
                  }},
-        FileCase{"image_folder_gone", [](const Workspace& ws) { fs::remove_all(ws.Proj_Dir + "/bin"); },
-                 "bin/bank.bin",
+        FileCase{"image_folder_gone", [](const Workspace& ws) { fs::remove_all(ws.Proj_Dir + "/bin"); }, "bin/bank.bin",
                  [](const Workspace& ws) {
                      return "Error! Cannot write file " + ws.Proj_Dir
                          + "/bin/bank.bin: No such file or directory. The folder " + ws.Proj_Dir
