@@ -34,7 +34,7 @@ TFOpenConf::TFOpenConf(const Workspace& ws, QWidget* parent)
     setWindowTitle("Open Project");
     apply_tool_font(this);
     apply_background(this, main_background);
-    fit_border_to_state();
+    set_size_limits();
 
     Label1 = make_label(this, "Label1", "&Select the project to open:", {24, 24});
 
@@ -66,30 +66,24 @@ TFOpenConf::TFOpenConf(const Workspace& ws, QWidget* parent)
     place_controls(client_width, client_height);
 }
 
-// A single border: the window keeps its size in its normal state, so its border does not
-// resize it; only maximising makes it larger.
-void TFOpenConf::fit_border_to_state()
+// The window opens at its own size, or what a small screen leaves of it, which is also the least
+// it takes; nothing bounds it above, since a window manager offers no maximising to a window
+// whose largest size is its smallest. Maximised, the list grows and the buttons follow.
+void TFOpenConf::set_size_limits()
 {
-    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) {
-        setMinimumSize(0, 0);
-        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    } else {
-        setFixedSize(client_width, client_height);
-        fit_to_screen(this, Fit::shrink); // the list gives up what a small screen lacks
-    }
-}
-
-void TFOpenConf::changeEvent(QEvent* event)
-{
-    QDialog::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange)
-        fit_border_to_state();
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    resize(client_width, client_height);
+    fit_to_screen(this, Fit::shrink); // the list gives up what a small screen lacks
+    setMinimumSize(size());
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
 }
 
 void TFOpenConf::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
-    place_controls(event->size().width(), event->size().height());
+    // The window's own size: a maximised window's event may still carry the size it had.
+    place_controls(width(), height());
 }
 
 // The list grows with the window; the buttons keep their distance to the lower right corner.
@@ -114,7 +108,7 @@ void TFOpenConf::Load_Existing_Configuration() { SL = list_project_folders(ws_.P
 void TFOpenConf::FormShow()
 {
     if (!isMaximized()) {
-        fit_to_screen(this, Fit::shrink);
+        set_size_limits();
         centre_on_screen(this);
     }
     Load_Existing_Configuration();

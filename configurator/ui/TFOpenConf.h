@@ -24,14 +24,13 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void changeEvent(QEvent* event) override;
 
 private:
     void FormShow();
     void Load_Existing_Configuration();
     void ListBox1Click();
     void place_controls(int width, int height);
-    void fit_border_to_state();
+    void set_size_limits();
 
     const Workspace& ws_;
     QLabel* Label1;

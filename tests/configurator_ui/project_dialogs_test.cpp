@@ -215,15 +215,27 @@ TEST(OpenDialog, SelectionChangesTheNameHandedOverAndTheLayoutFollowsTheWindow)
     QTest::keyClick(control<QListWidget>(d, "ListBox1"), Qt::Key_Down);
     EXPECT_EQ(d.Name_Conf, "beta");
 
-    // A single border: the border does not resize the window; maximising does.
+    // Its own size is the least it takes; the maximise box works, so nothing bounds it above.
     EXPECT_EQ(d.minimumSize(), QSize(377, 351));
-    EXPECT_EQ(d.maximumSize(), QSize(377, 351));
-    d.setWindowState(Qt::WindowMaximized);
-    d.resize(577, 451); // the size a window manager gives the maximised window
-    EXPECT_EQ(d.size(), QSize(577, 451));
-    EXPECT_EQ(control<QListWidget>(d, "ListBox1")->geometry(), QRect(24, 43, 529, 349));
-    EXPECT_EQ(control<QPushButton>(d, "Btn_OK")->geometry(), QRect(365, 407, 90, 23));
-    EXPECT_EQ(control<QPushButton>(d, "Btn_Cancel")->geometry(), QRect(463, 407, 90, 23));
+    EXPECT_EQ(d.maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+    d.showMaximized(); // as the maximise box asks
+    ASSERT_TRUE(QTest::qWaitFor([&] { return d.size().width() > 377; }));
+    const QSize full = d.size();
+    ASSERT_GT(full.width(), 377);
+    ASSERT_GT(full.height(), 351);
+    // The list grows with the window; the buttons keep their distance to the lower right corner.
+    EXPECT_EQ(control<QListWidget>(d, "ListBox1")->geometry(),
+              QRect(24, 43, full.width() - 48, full.height() - 43 - 59));
+    EXPECT_EQ(control<QPushButton>(d, "Btn_OK")->geometry(), QRect(full.width() - 212, full.height() - 44, 90, 23));
+    EXPECT_EQ(control<QPushButton>(d, "Btn_Cancel")->geometry(), QRect(full.width() - 114, full.height() - 44, 90, 23));
+
+    // Restored, it has its own size again, as the next showing has.
+    d.showNormal();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return d.size() == QSize(377, 351); }));
+    d.hide();
+    d.show();
+    EXPECT_EQ(d.size(), QSize(377, 351));
+    EXPECT_EQ(control<QListWidget>(d, "ListBox1")->geometry(), QRect(24, 43, 329, 249));
 }
 
 } // namespace
