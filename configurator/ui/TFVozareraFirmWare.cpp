@@ -16,6 +16,7 @@
 #include "platform/ui/window_style.h"
 #include "project/project_layout.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -146,8 +147,9 @@ void TFVozareraFirmWare::showEvent(QShowEvent* event)
 void TFVozareraFirmWare::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
-    // Back from another program, which may have deleted or moved the project's folder.
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+    // Back from another program, which may have deleted or moved the project's folder; an open
+    // dialog that works on the project has its say first.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !QApplication::activeModalWidget())
         drop_vanished_project();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "configurator/image/bank_image_builder.h"
+#include "configurator/ui/modal_return.h"
 
 #include <QWidget>
 
@@ -58,6 +59,7 @@ private:
     Messages& messages_;
     Dialogs dialogs_;
     BankImageBuilder image_;
+    ModalReturn modal_return_; // the dialog the main window waits for comes back when it is asked forward
     bool shown_once_ = false;
     std::string vanished_message_; // why the project that was current is not, until another one is
 

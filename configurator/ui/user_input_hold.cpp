@@ -38,7 +38,9 @@ bool is_user_input(QEvent::Type type)
     }
 }
 
-bool brings_forward(QObject* watched, QEvent::Type type)
+} // namespace
+
+bool brings_window_forward(QObject* watched, QEvent::Type type)
 {
     switch (type) {
     case QEvent::MouseButtonPress:
@@ -51,8 +53,6 @@ bool brings_forward(QObject* watched, QEvent::Type type)
     }
 }
 
-} // namespace
-
 void send_windows_back()
 {
     for (QWidget* w : QApplication::topLevelWidgets()) {
@@ -61,10 +61,15 @@ void send_windows_back()
     }
 }
 
-UserInputHold::UserInputHold(QWidget* front) : front_(front) { qApp->installEventFilter(this); }
+UserInputHold::UserInputHold(QWidget* front) : front_(front)
+{
+    qApp->installEventFilter(this);
+    ++holds_;
+}
 
 UserInputHold::~UserInputHold()
 {
+    --holds_;
     qApp->removeEventFilter(this);
     // The wait is over: the window the user was working in comes back to the front.
     if (!stay_behind_ && times_sent_back_ > 0 && front_ && front_->isVisible()) {
@@ -80,7 +85,7 @@ bool UserInputHold::eventFilter(QObject* watched, QEvent* event)
     // Only what comes from the window system is the user's; the program's own events pass.
     if (!event->spontaneous())
         return QObject::eventFilter(watched, event);
-    if (brings_forward(watched, event->type()))
+    if (brings_window_forward(watched, event->type()))
         send_back();
     if (is_user_input(event->type()))
         return true;

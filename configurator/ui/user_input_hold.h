@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QEvent>
 #include <QObject>
 
 class QWidget;
@@ -30,6 +31,9 @@ public:
     // How often the windows were sent back because the user brought them forward.
     int times_sent_back() const { return times_sent_back_; }
 
+    // Whether a hold is on: the tool's windows stay behind, whatever asks them forward.
+    static bool holding() { return holds_ > 0; }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -40,7 +44,12 @@ private:
     int times_sent_back_ = 0;
     bool sending_back_ = false;
     bool stay_behind_ = false;
+    static inline int holds_ = 0;
 };
+
+// Whether the user, by this event from the window system, asks to have a window forward: a click
+// on it or its frame (even one that it does not take), its activation, or a request to close it.
+bool brings_window_forward(QObject* watched, QEvent::Type type);
 
 // Sends every visible window of the program behind the windows of the other programs. A
 // program cannot raise another program's window on every system, but it can always step back
