@@ -103,6 +103,8 @@ std::vector<std::string> list_project_folders(const std::string& projects_dir)
         if (entry_status(join_path(projects_dir, name)).kind == EntryStatus::Kind::Folder)
             names.push_back(name);
     }
+    // Windows, where the tool began, lists a folder in name order, capitals and small letters
+    // alike; Linux lists it in an order of its own that changes as folders come and go.
     std::sort(names.begin(), names.end(), less_ignoring_ascii_case);
     return names;
 }
