@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QScreen>
@@ -12,41 +13,53 @@ namespace {
 
 QString title() { return QApplication::applicationName(); }
 
-// Qt keeps a box narrow by breaking a long word (a path, a web address) after its slashes, so a
-// path or an address would reach the user in pieces. The box is made wide enough for its longest
-// word, as far as the screen allows, so that each stays whole to be read or copied.
-int exec_with_words_whole(QMessageBox& box)
-{
-    if (auto* label = box.findChild<QLabel*>("qt_msgbox_label")) {
+// A box that is wider than Qt makes it when one word of its text (a web address on a line of its
+// own) is longer than Qt's width for the text: Qt would cut the word after a slash, and the user
+// could neither read nor copy it whole. As wide as the screen allows, no wider.
+class WholeWordBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QMessageBox::showEvent(event); // Qt fixes the box's size here
+        auto* label = findChild<QLabel*>("qt_msgbox_label");
+        const QScreen* shown_on = screen();
+        if (!label || !shown_on)
+            return;
+        layout()->activate(); // the label at the width Qt chose
         static const QRegularExpression blanks("\\s+");
         int widest = 0;
         for (const QString& word : label->text().split(blanks, Qt::SkipEmptyParts))
-            widest = std::max(widest, label->fontMetrics().horizontalAdvance(word));
-        const QScreen* screen = box.screen();
-        const int room = screen ? screen->availableGeometry().width() * 3 / 4 : widest;
-        label->setMinimumWidth(std::min(widest, room));
+            widest = std::max(widest, label->fontMetrics().horizontalAdvance(word) + 1);
+        const int room = shown_on->availableGeometry().width() - frameGeometry().width() + width();
+        const int wanted = std::min(width() + widest - label->contentsRect().width(), room);
+        if (wanted <= width())
+            return;
+        const int height_needed = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(wanted) : height();
+        setFixedSize(wanted, std::max(height(), height_needed));
     }
-    return box.exec();
-}
+};
 
 } // namespace
 
 void QtMessages::error(const std::string& text)
 {
-    QMessageBox box(QMessageBox::Critical, "Error", QString::fromStdString(text), QMessageBox::Ok, parent_);
-    exec_with_words_whole(box);
+    WholeWordBox box(QMessageBox::Critical, "Error", QString::fromStdString(text), QMessageBox::Ok, parent_);
+    box.exec();
 }
 
 bool QtMessages::confirm(const std::string& text)
 {
-    QMessageBox box(QMessageBox::Question, "Confirm", QString::fromStdString(text), QMessageBox::Yes | QMessageBox::No,
-                    parent_);
+    WholeWordBox box(QMessageBox::Question, "Confirm", QString::fromStdString(text), QMessageBox::Yes | QMessageBox::No,
+                     parent_);
     box.setDefaultButton(QMessageBox::No);
-    return exec_with_words_whole(box) == QMessageBox::Yes;
+    return box.exec() == QMessageBox::Yes;
 }
 
 void QtMessages::plain(const std::string& text)
 {
-    QMessageBox box(QMessageBox::NoIcon, title(), QString::fromStdString(text), QMessageBox::Ok, parent_);
-    exec_with_words_whole(box);
+    WholeWordBox box(QMessageBox::NoIcon, title(), QString::fromStdString(text), QMessageBox::Ok, parent_);
+    box.exec();
 }
