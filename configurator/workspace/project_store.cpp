@@ -44,9 +44,6 @@ struct TakenName {
 TakenName taken_name(const std::string& projects_dir, const std::string& name)
 {
     std::error_code ec;
-    // The name itself, also when the folder cannot be listed.
-    if (const fs::path exact = utf8_path(join_path(projects_dir, name)); fs::exists(fs::symlink_status(exact, ec)))
-        return {fs::is_directory(exact, ec) ? TakenName::By::folder : TakenName::By::other, name};
     const std::string folded = case_folded(name);
     for (fs::directory_iterator it(utf8_path(projects_dir), ec), end; !ec && it != end; it.increment(ec)) {
         std::string entry = path_utf8(it->path().filename());
@@ -55,6 +52,9 @@ TakenName taken_name(const std::string& projects_dir, const std::string& name)
         std::error_code type_ec;
         return {it->is_directory(type_ec) ? TakenName::By::folder : TakenName::By::other, std::move(entry)};
     }
+    // The name itself, also when the folder cannot be listed.
+    if (const fs::path exact = utf8_path(join_path(projects_dir, name)); fs::exists(fs::symlink_status(exact, ec)))
+        return {fs::is_directory(exact, ec) ? TakenName::By::folder : TakenName::By::other, name};
     return {};
 }
 
