@@ -1,8 +1,15 @@
 #include "project/project_name.h"
 
+#include "platform/app_dir.h"
 #include "platform/file_name_rules.h"
+#include "platform/text_case.h"
+#include "platform/utf8_path.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -54,4 +61,22 @@ std::string project_name_problem(const std::string& name)
         return {};
     return (is_blank_name(name) ? std::string(empty_project_name_message) : std::string(invalid_project_name_message))
         + ": " + *rule;
+}
+
+TakenProjectName project_name_taken(const std::string& projects_dir, const std::string& name)
+{
+    std::error_code ec;
+    const std::string folded = case_folded(name);
+    for (fs::directory_iterator it(utf8_path(projects_dir), ec), end; !ec && it != end; it.increment(ec)) {
+        std::string entry = path_utf8(it->path().filename());
+        if (case_folded(entry) != folded)
+            continue;
+        std::error_code type_ec;
+        return {it->is_directory(type_ec) ? TakenProjectName::By::folder : TakenProjectName::By::other,
+                std::move(entry)};
+    }
+    // The name itself, also when the folder cannot be listed.
+    if (const fs::path exact = utf8_path(join_path(projects_dir, name)); fs::exists(fs::symlink_status(exact, ec)))
+        return {fs::is_directory(exact, ec) ? TakenProjectName::By::folder : TakenProjectName::By::other, name};
+    return {};
 }

@@ -21,3 +21,14 @@ std::optional<std::string> project_name_rule_broken(const std::string& name);
 // and, after ": ", the rule the name breaks; "" when the name itself is acceptable. Empty or
 // blank names get the empty-name message.
 std::string project_name_problem(const std::string& name);
+
+// What already stands in a folder of projects under a name, letters compared without regard to
+// case (also letters beyond ASCII, such as "ärger" and "ÄRGER"): projects are shared with file
+// systems that ignore case, where the two are one name, and two names that differ only in case
+// look alike in the list of projects. One rule for folders and for anything else: a folder is a
+// project already, anything else keeps the project's folder from being made there.
+struct TakenProjectName {
+    enum class By { nothing, folder, other } by = By::nothing;
+    std::string name; // as it stands in the folder
+};
+TakenProjectName project_name_taken(const std::string& projects_dir, const std::string& name);

@@ -4,7 +4,6 @@
 #include "platform/app_dir.h"
 #include "platform/entry_status.h"
 #include "platform/message_text.h"
-#include "platform/text_case.h"
 #include "platform/utf8_path.h"
 #include "project/project_layout.h"
 
@@ -31,33 +30,6 @@ bool less_ignoring_ascii_case(const std::string& a, const std::string& b)
     });
 }
 
-// What already stands in the projects folder under a name, letters compared without case (also
-// letters beyond ASCII, such as "ärger" and "ÄRGER"): projects are shared with file systems that ignore
-// case, where the two are one name, and two names that differ only in case look alike in the
-// list. One rule for folders and for anything else: a folder is a project already, anything
-// else keeps the folder from being made there.
-struct TakenName {
-    enum class By { nothing, folder, other } by = By::nothing;
-    std::string name; // as it stands in the folder
-};
-
-TakenName taken_name(const std::string& projects_dir, const std::string& name)
-{
-    std::error_code ec;
-    const std::string folded = case_folded(name);
-    for (fs::directory_iterator it(utf8_path(projects_dir), ec), end; !ec && it != end; it.increment(ec)) {
-        std::string entry = path_utf8(it->path().filename());
-        if (case_folded(entry) != folded)
-            continue;
-        std::error_code type_ec;
-        return {it->is_directory(type_ec) ? TakenName::By::folder : TakenName::By::other, std::move(entry)};
-    }
-    // The name itself, also when the folder cannot be listed.
-    if (const fs::path exact = utf8_path(join_path(projects_dir, name)); fs::exists(fs::symlink_status(exact, ec)))
-        return {fs::is_directory(exact, ec) ? TakenName::By::folder : TakenName::By::other, name};
-    return {};
-}
-
 } // namespace
 
 std::string create_project(Workspace& ws, const std::string& name)
@@ -66,10 +38,10 @@ std::string create_project(Workspace& ws, const std::string& name)
         return problem;
 
     const std::string folder = join_path(ws.Projects_Dir, name);
-    const TakenName taken = taken_name(ws.Projects_Dir, name);
-    if (taken.by == TakenName::By::folder)
+    const TakenProjectName taken = project_name_taken(ws.Projects_Dir, name);
+    if (taken.by == TakenProjectName::By::folder)
         return existing_project_message;
-    if (taken.by == TakenName::By::other)
+    if (taken.by == TakenProjectName::By::other)
         return std::string(invalid_project_name_message) + ": a file of that name"
             + (taken.name == name ? std::string() : " (" + quoted_value(taken.name) + ")")
             + " lies in the projects folder";
