@@ -16,12 +16,6 @@ bool is_folder(const std::string& path)
     return std::filesystem::is_directory(utf8_path(path), ec);
 }
 
-std::string folder_of(const std::string& file)
-{
-    const std::size_t slash = last_path_separator(file);
-    return slash == std::string::npos ? std::string(".") : file.substr(0, slash == 0 ? 1 : slash);
-}
-
 bool refused_access(const std::error_code& reason)
 {
     return reason == std::errc::permission_denied || reason == std::errc::operation_not_permitted;
@@ -81,7 +75,7 @@ std::string project_file_failure(const Workspace& ws, const std::string& file, c
         return "Error! Cannot write file " + printable_text(file) + ": " + gone_words(ws)
             + ". Put the folder back and try again, or open or create another project.";
     std::string text = "Error! Cannot write file " + printable_text(file) + ": " + reason.message() + ".";
-    if (std::string advice = write_advice(reason, folder_of(file)); !advice.empty())
+    if (std::string advice = write_advice(reason, directory_part(file)); !advice.empty())
         text += " " + advice;
     return text;
 }
