@@ -1,3 +1,4 @@
+#include "configurator/ui/user_input_hold.h"
 #include "configurator/workspace/project_store.h"
 #include "tests/configurator_ui/tool_fixture.h"
 #include "tests/support/find_control.h"
@@ -82,5 +83,27 @@ INSTANTIATE_TEST_SUITE_P(Dialogs, ModalDialogReturns,
                                            ModalCase{"ReceivePdos_restored", "Btn_RPDO", rpdo, Ask::restore},
                                            ModalCase{"TransmitPdos_activated", "Btn_TPDO", tpdo, Ask::activate}),
                          [](const ::testing::TestParamInfo<ModalCase>& info) { return std::string(info.param.name); });
+
+// While the tool waits for the updater its windows stay behind the updater's: nothing here
+// moves them.
+TEST(ModalReturn, StandsAsideWhileTheToolWaitsForTheUpdater)
+{
+    ToolFixture t;
+    t.main->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(t.main.get()));
+    bool minimised = false;
+    bool main_minimised = true;
+    ToolFixture::while_modal(t.about.get(), [&] {
+        UserInputHold hold(t.about.get());
+        t.about->showMinimized();
+        minimised = QTest::qWaitFor([&] { return t.about->isMinimized(); });
+        hold.handle_pending_events();
+        main_minimised = t.main->isMinimized();
+        t.about->showNormal();
+    });
+    QTest::mouseClick(control<QPushButton>(*t.main, "Btn_Info"), Qt::LeftButton);
+    EXPECT_TRUE(minimised);
+    EXPECT_FALSE(main_minimised);
+}
 
 } // namespace
