@@ -55,12 +55,20 @@ int main(int argc, char** argv)
         return 2;
     }
 
+    QtMessages messages;
+
     // SIGTERM, SIGINT and SIGHUP (kill, the end of the desktop session) close the tool as its
-    // close box does, so the settings file still remembers the last project.
+    // close box does, so the settings file still remembers the last project, whatever box is open.
+    bool stop_requested = false;
     std::unique_ptr<StopSignals> stop_signals;
     try {
-        stop_signals = std::make_unique<StopSignals>([](int) {
+        stop_signals = std::make_unique<StopSignals>([&](int) {
+            stop_requested = true;
             EditorDialog::set_tool_ending(true); // an open editor must not hold the tool with a question
+            messages.set_unattended(); // nor a box the closing shows
+            // Ends every loop now running, an open box's own included. The start-up box runs
+            // before the application's loop, which would not hear of a request made meanwhile.
+            QCoreApplication::exit(0);
             QApplication::closeAllWindows();
         });
     } catch (const std::exception& e) {
@@ -70,7 +78,6 @@ int main(int argc, char** argv)
     }
 
     Workspace ws;
-    QtMessages messages;
 
     // The main window first: its creation runs the start-up. Then every dialog, once.
     TFVozareraFirmWare FVozareraFirmWare(
@@ -89,6 +96,8 @@ int main(int argc, char** argv)
     TFBootSer FBootSer(ws, messages, &FVozareraFirmWare, ports);
 
     FVozareraFirmWare.set_dialogs({&FNew_Project, &FOpenConf, &FAbout, &FParGen, &FRPdoMB, &FTPdoMB, &FBootSer});
-    FVozareraFirmWare.show();
+    FVozareraFirmWare.show(); // runs the start-up box, if there is one
+    if (stop_requested)
+        return 0; // already closed
     return QApplication::exec();
 }

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 
+#include <iostream>
+
 namespace {
 
 QString title() { return QApplication::applicationName(); }
@@ -42,16 +44,22 @@ protected:
     }
 };
 
+void tell_standard_error(const std::string& text) { std::cerr << title().toStdString() << ": " << text << std::endl; }
+
 } // namespace
 
 void QtMessages::error(const std::string& text)
 {
+    if (unattended_)
+        return tell_standard_error(text);
     WholeWordBox box(QMessageBox::Critical, "Error", QString::fromStdString(text), QMessageBox::Ok, parent_);
     box.exec();
 }
 
 bool QtMessages::confirm(const std::string& text)
 {
+    if (unattended_)
+        return false;
     WholeWordBox box(QMessageBox::Question, "Confirm", QString::fromStdString(text), QMessageBox::Yes | QMessageBox::No,
                      parent_);
     box.setDefaultButton(QMessageBox::No);
@@ -60,6 +68,8 @@ bool QtMessages::confirm(const std::string& text)
 
 void QtMessages::plain(const std::string& text)
 {
+    if (unattended_)
+        return tell_standard_error(text);
     WholeWordBox box(QMessageBox::NoIcon, title(), QString::fromStdString(text), QMessageBox::Ok, parent_);
     box.exec();
 }
