@@ -10,6 +10,7 @@
 #include "configurator/workspace/tool_arguments.h"
 #include "configurator/workspace/workspace.h"
 #include "platform/app_dir.h"
+#include "platform/program_start.h"
 #include "platform/ui/qt_messages.h"
 #include "platform/ui/stop_signals.h"
 #include "platform/version.h"
@@ -39,6 +40,7 @@ bool answered_without_window(const ToolArguments& arguments)
 
 int main(int argc, char** argv)
 {
+    ignore_file_size_signal(); // Brevolt.xml and bank.bin are written at the user's word
     if (answered_without_window(read_tool_arguments(std::vector<std::string>(argv + 1, argv + argc))))
         return 0;
 

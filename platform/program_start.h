@@ -1,6 +1,6 @@
 #pragma once
 
-// What a command-line program sets up before anything else, the same on every system.
+// What a program sets up before anything else, the same on every system.
 
 #include <string>
 #include <vector>
@@ -13,3 +13,8 @@ std::vector<std::string> program_arguments(int argc, char** argv);
 // Windows console; on Linux a reader that goes away (a closed pipe) is an error to report, not
 // a signal that ends the program half-way.
 void prepare_standard_streams();
+
+// A write that a file-size limit (ulimit -f) refuses fails with EFBIG, reported where the write
+// is, rather than ending the program (SIGXFSZ), which would lose what it was saving. First thing
+// in main, in every program; programs it starts inherit it. Nothing to do on Windows.
+void ignore_file_size_signal();

@@ -1,4 +1,5 @@
 #include "platform/message_text.h"
+#include "platform/program_start.h"
 #include "platform/ui/qt_messages.h"
 #include "platform/ui/stop_signals.h"
 #include "platform/version.h"
@@ -26,6 +27,8 @@ int main(int argc, char** argv)
     // A reader of the status lines that goes away must not end an update half-way: a failed
     // write is noticed by the status lines instead.
     std::signal(SIGPIPE, SIG_IGN);
+    // Status lines into a file of limited size end as a closed reader's do.
+    ignore_file_size_signal();
 
     switch (info_request(std::vector<std::string>(argv + 1, argv + argc))) {
     case InfoRequest::help: std::cout << updater_usage(); return 0;

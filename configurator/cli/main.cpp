@@ -9,6 +9,7 @@
 int main(int argc, char** argv)
 {
     prepare_standard_streams();
+    ignore_file_size_signal();
     const std::vector<std::string> arguments = program_arguments(argc, argv);
     const std::vector<std::string_view> args(arguments.begin(), arguments.end());
     try {

@@ -8,3 +8,5 @@ std::vector<std::string> program_arguments(int argc, char** argv)
 }
 
 void prepare_standard_streams() { std::signal(SIGPIPE, SIG_IGN); }
+
+void ignore_file_size_signal() { std::signal(SIGXFSZ, SIG_IGN); }

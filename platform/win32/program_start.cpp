@@ -25,3 +25,5 @@ void prepare_standard_streams()
     // it stands.
     SetConsoleOutputCP(CP_UTF8);
 }
+
+void ignore_file_size_signal() {} // Windows has no file-size limit of its own

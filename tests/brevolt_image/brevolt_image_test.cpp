@@ -467,7 +467,8 @@ TEST_F(BrevoltImage, UnpackTakesTheLongestNameAndSaysWhenOneIsTooLong)
 }
 
 // An unpack cut short by a full disk (here the file size limit, which the program inherits, with
-// SIGXFSZ ignored so that the write fails) leaves no project folder, not even a hidden one.
+// SIGXFSZ at its default action, as a shell's `ulimit -f` leaves it) leaves no project folder,
+// not even a hidden one.
 TEST_F(BrevoltImage, UnpackThatCannotWriteLeavesNothing)
 {
     std::string image = bytes_of({12, 0, 0, 0, 0x34, 0x23, 0, 0, 0x34, 0x23, 0, 0}); // 3000 receive entries
@@ -479,7 +480,7 @@ TEST_F(BrevoltImage, UnpackThatCannotWriteLeavesNothing)
     ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
     const rlimit small{16384, old.rlim_max};
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+    const auto old_handler = std::signal(SIGXFSZ, SIG_DFL);
     const ProgramRun run = brevolt_image({"unpack", dir / "big.bin", dir / "New"});
     std::signal(SIGXFSZ, old_handler);
     ::setrlimit(RLIMIT_FSIZE, &old);

@@ -5,6 +5,7 @@
 #include "tools/kx73914-sim/sim_options.h"
 
 #include "platform/atomic_file.h"
+#include "platform/program_start.h"
 #include "platform/stop_signals.h"
 #include "platform/version.h"
 
@@ -90,6 +91,7 @@ void remove_link(const std::string& link, const std::string& target)
 
 int main(int argc, char** argv)
 {
+    ignore_file_size_signal(); // a --dump the limit refuses is reported
     SimOptions options;
     try {
         options = parse_sim_options(std::vector<std::string>(argv + 1, argv + argc));

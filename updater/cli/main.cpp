@@ -17,6 +17,7 @@ int main(int argc, char** argv)
     StopSignalReader::block();
     // A reader of the output that goes away must not end an update half-way.
     prepare_standard_streams();
+    ignore_file_size_signal(); // a report the limit refuses is reported, and told before any device
 
     std::unique_ptr<StopSignalReader> stops;
     try {
