@@ -116,8 +116,9 @@ std::optional<std::string> project_place_problem(const std::string& dir, bool fo
     return project_write_problem(dir);
 }
 
-void write_project_folder(const std::string& dir, const UnpackedProject& project, std::span<const std::uint8_t> image,
-                          std::ostream& out, bool force, const std::function<void()>& before_placing)
+std::vector<std::string> write_project_folder(const std::string& dir, const UnpackedProject& project,
+                                              std::span<const std::uint8_t> image, bool force,
+                                              const std::function<void()>& before_placing)
 {
     // Refused before anything is written: a project the tool could not read back is no project.
     if (const auto why = unpacked_project_unreadable(project))
@@ -133,13 +134,15 @@ void write_project_folder(const std::string& dir, const UnpackedProject& project
     } else
         throw ProjectFolderExists(dir);
 
-    out << project_file(dir, RPDOs_Xml) << ": " << project.receive.size() << " receive PDOs\n";
-    out << project_file(dir, TPDOs_Xml) << ": " << project.transmit.size() << " transmit PDOs\n";
+    std::vector<std::string> written;
+    written.push_back(project_file(dir, RPDOs_Xml) + ": " + std::to_string(project.receive.size()) + " receive PDOs");
+    written.push_back(project_file(dir, TPDOs_Xml) + ": " + std::to_string(project.transmit.size()) + " transmit PDOs");
     if (project.params)
-        out << project_file(dir, ParGen_Xml) << ": communication parameters\n";
+        written.push_back(project_file(dir, ParGen_Xml) + ": communication parameters");
     else
-        out << "no " << ParGen_Xml << ": the image has no parameter block\n";
-    out << image_path(dir) << ": " << image.size() << " bytes\n";
+        written.push_back(std::string("no ") + ParGen_Xml + ": the image has no parameter block");
+    written.push_back(image_path(dir) + ": " + std::to_string(image.size()) + " bytes");
+    return written;
 }
 
 std::vector<std::string> unpacked_project_notes(const UnpackedProject& project)
@@ -151,10 +154,11 @@ std::vector<std::string> unpacked_project_notes(const UnpackedProject& project)
     return notes;
 }
 
-void write_project_folder(const std::string& dir, const UnpackedProject& project, const std::string& image,
-                          std::ostream& out, bool force, const std::function<void()>& before_placing)
+std::vector<std::string> write_project_folder(const std::string& dir, const UnpackedProject& project,
+                                              const std::string& image, bool force,
+                                              const std::function<void()>& before_placing)
 {
-    write_project_folder(
+    return write_project_folder(
         dir, project, std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(image.data()), image.size()),
-        out, force, before_placing);
+        force, before_placing);
 }

@@ -42,16 +42,20 @@ std::optional<std::string> project_place_problem(const std::string& dir, bool fo
 // link raises ProjectWriteRefused before anything is written.
 // A project whose tables the tool could not read back (unpacked_project_unreadable) raises
 // std::runtime_error naming dir before anything is written.
-// Tells out each file written, one line each, once all is written. Raises
-// std::system_error (or std::filesystem::filesystem_error) naming what could not be written.
+// Returns what was written, a line for each file, once all is written; each names its file
+// with the path as given, which may hold any character a name can (a line break too): escape
+// it for a terminal. Raises std::system_error (or std::filesystem::filesystem_error) naming what
+// could not be written.
 // before_placing, when given, runs once the new folder is complete, just before it is put in
 // place: tests make the folder appear there.
-void write_project_folder(const std::string& dir, const UnpackedProject& project, std::span<const std::uint8_t> image,
-                          std::ostream& out, bool force, const std::function<void()>& before_placing = {});
+std::vector<std::string> write_project_folder(const std::string& dir, const UnpackedProject& project,
+                                              std::span<const std::uint8_t> image, bool force,
+                                              const std::function<void()>& before_placing = {});
 // What the project shows differently from the image it was made from, one line each: its empty
 // mnemonics, and the project's own notes. The programs say them on standard error.
 std::vector<std::string> unpacked_project_notes(const UnpackedProject& project);
 
 // The same for an image held as the bytes of a string.
-void write_project_folder(const std::string& dir, const UnpackedProject& project, const std::string& image,
-                          std::ostream& out, bool force, const std::function<void()>& before_placing = {});
+std::vector<std::string> write_project_folder(const std::string& dir, const UnpackedProject& project,
+                                              const std::string& image, bool force,
+                                              const std::function<void()>& before_placing = {});

@@ -41,7 +41,7 @@ int check_projects(std::span<const std::string> dirs, bool json, std::ostream& o
     for (const std::string& dir : dirs) {
         std::error_code ec;
         if (!std::filesystem::is_directory(utf8_path(dir), ec)) {
-            err << "brevolt-image: " << dir << ": no such project folder\n";
+            err << "brevolt-image: " << printable_text(dir) << ": no such project folder\n";
             return Exit_Usage;
         }
     }

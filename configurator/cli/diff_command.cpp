@@ -4,6 +4,7 @@
 #include "configurator/cli/image_file.h"
 #include "configurator/image/bank_image_builder.h"
 #include "platform/app_dir.h"
+#include "platform/message_text.h"
 #include "platform/utf8_path.h"
 #include "project/config_diff.h"
 #include "project/pdo_file.h"
@@ -51,7 +52,7 @@ std::optional<ConfigSide> load_side(std::string path, std::ostream& err)
         side.transmit_mnemonics = mnemonics(tpdos, side.image.transmit.size());
         return side;
     } catch (const std::exception& e) {
-        err << "brevolt-image: " << e.what() << '\n';
+        err << "brevolt-image: " << printable_text(e.what()) << '\n';
         return std::nullopt;
     }
 }

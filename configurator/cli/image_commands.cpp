@@ -241,11 +241,10 @@ int unpack(const std::string& path, const std::string& project_dir, bool force, 
         return Exit_Error;
     try {
         const UnpackedProject project = unpack_bank_image(std::move(*image));
-        std::ostringstream written;
-        write_project_folder(project_dir, project, content, written, force);
-        out << printable_lines(written.str());
+        for (const std::string& line : write_project_folder(project_dir, project, content, force))
+            out << printable_text(line) << '\n';
         for (const std::string& note : unpacked_project_notes(project))
-            err << Program << ": note: " << note << '\n';
+            err << Program << ": note: " << printable_text(note) << '\n';
     } catch (const ProjectFolderExists&) {
         // It appeared while the project was made; nothing was written into it.
         return usage_error(err, project_dir + ": already exists (--force writes into it)");

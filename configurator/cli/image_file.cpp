@@ -1,5 +1,6 @@
 #include "configurator/cli/image_file.h"
 
+#include "platform/message_text.h"
 #include "platform/regular_file.h"
 #include "platform/utf8_path.h"
 
@@ -9,7 +10,8 @@
 
 namespace {
 
-void say(std::ostream& err, const std::string& why) { err << "brevolt-image: " << why << '\n'; }
+// The sentences name the file as given: shown, never obeyed.
+void say(std::ostream& err, const std::string& why) { err << "brevolt-image: " << printable_text(why) << '\n'; }
 
 } // namespace
 

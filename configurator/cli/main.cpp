@@ -1,4 +1,5 @@
 #include "configurator/cli/image_commands.h"
+#include "platform/message_text.h"
 #include "platform/program_start.h"
 
 #include <exception>
@@ -17,7 +18,7 @@ int main(int argc, char** argv)
     } catch (const std::exception& e) {
         // Whatever the commands did not foresee (memory running out, say) is still a failure
         // reported in words, never an abort.
-        std::cerr << "brevolt-image: " << e.what() << '\n';
+        std::cerr << "brevolt-image: " << printable_text(e.what()) << '\n';
         return Exit_Error;
     }
 }

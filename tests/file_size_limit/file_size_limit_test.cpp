@@ -209,14 +209,14 @@ INSTANTIATE_TEST_SUITE_P(
                   .prepare =
                       [](const TempDir& dir) {
                           write_file(dir / "fw.sim", std::string(1024, 'F'));
-                          return LimitedProgram{.program = UPDATER_PROGRAM,
-                                                .args = {dir / "no-such-port", "FW", "FR", "NO", "NO", dir / "fw.sim",
-                                                         dir.path() + "/"},
-                                                .out_path = dir / "lines",
-                                                .stop_when = [](const std::string& err) {
-                                                    // The cause of the failed run, told as it ends.
-                                                    return err.find("Ser_73914_Update: ") != std::string::npos;
-                                                }};
+                          return LimitedProgram{
+                              .program = UPDATER_PROGRAM,
+                              .args = {dir / "no-such-port", "FW", "FR", "NO", "NO", dir / "fw.sim", dir.path() + "/"},
+                              .out_path = dir / "lines",
+                              .stop_when = [](const std::string& err) {
+                                  // The cause of the failed run, told as it ends.
+                                  return err.find("Ser_73914_Update: ") != std::string::npos;
+                              }};
                       },
                   .status = 0,
                   .err_has = "no-such-port",
@@ -237,10 +237,8 @@ INSTANTIATE_TEST_SUITE_P(
                       },
                   .status = 2,
                   .err_has = "File too large",
-                  .check =
-                      [](const TempDir& dir) {
-                          EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"fw.sim"}));
-                      }},
+                  .check
+                  = [](const TempDir& dir) { EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"fw.sim"})); }},
         LimitCase{.name = "brevolt_image_build",
                   .limit = 4096,
                   .prepare =
@@ -271,10 +269,7 @@ INSTANTIATE_TEST_SUITE_P(
                       },
                   .status = 1,
                   .err_has = "File too large",
-                  .check =
-                      [](const TempDir& dir) {
-                          EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{});
-                      }}),
+                  .check = [](const TempDir& dir) { EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{}); }}),
     [](const ::testing::TestParamInfo<LimitCase>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -43,7 +43,9 @@ protected:
 
     void write(const std::string& to, bool force, const std::function<void()>& before_placing = {})
     {
-        write_project_folder(to, unpack_bank_image(decode_bank_image(image)), image, out, force, before_placing);
+        for (const std::string& line :
+             write_project_folder(to, unpack_bank_image(decode_bank_image(image)), image, force, before_placing))
+            out << line << '\n';
     }
     std::ostringstream out;
 };

@@ -8,7 +8,9 @@
 #include "updater/cli/port_listing.h"
 #include "updater/sequence/failure_cause.h"
 
+#include <algorithm>
 #include <ostream>
+#include <string_view>
 
 namespace {
 
@@ -25,13 +27,14 @@ std::string json_strings(const std::vector<std::string>& texts)
 std::string doctor_text(const PortFindings& f)
 {
     const SerialPortInfo& p = f.info;
-    std::string text = f.port + "\n";
+    // Names as given or as the system tells them: shown, never obeyed, and a line each.
+    std::string text = printable_text(f.port) + "\n";
     if (p.device != f.port)
-        text += "  device: " + p.device + "\n";
+        text += "  device: " + printable_text(p.device) + "\n";
     if (!p.stable_name.empty())
-        text += "  stable name: " + p.stable_name + "\n";
+        text += "  stable name: " + printable_text(p.stable_name) + "\n";
     if (!p.driver.empty())
-        text += "  driver: " + p.driver + "\n";
+        text += "  driver: " + printable_text(p.driver) + "\n";
     if (p.usb)
         text += "  USB: " + usb_text(p) + "\n";
     if (p.latency_timer_ms >= 0)
@@ -50,11 +53,15 @@ std::string doctor_text(const PortFindings& f)
             + ms_text(marker_read_wire_ms()) + " (median " + ratio_text(r->median_ms / marker_read_wire_ms())
             + " times)\n";
     if (!f.cause.empty())
-        text += "  cause: " + f.cause + ": " + f.detail + "\n";
+        text += "  cause: " + f.cause + ": " + printable_text(f.detail) + "\n";
     for (const std::string& a : doctor_advice(f)) {
+        // An advice's own lines are kept; what they quote is escaped.
         std::string indented;
-        for (char c : a)
-            indented += c == '\n' ? std::string("\n    ") : std::string(1, c);
+        for (std::size_t start = 0; start <= a.size();) {
+            const std::size_t end = std::min(a.find('\n', start), a.size());
+            indented += (start > 0 ? "\n    " : "") + printable_text(std::string_view(a).substr(start, end - start));
+            start = end + 1;
+        }
         text += "  advice: " + indented + "\n";
     }
     return text;

@@ -1,3 +1,4 @@
+#include "platform/message_text.h"
 #include "platform/program_start.h"
 #include "platform/stop_signals.h"
 #include "platform/terminal.h"
@@ -36,7 +37,7 @@ int main(int argc, char** argv)
     try {
         return run_brevolt_update(program_arguments(argc, argv), std::cout, std::cerr, settings);
     } catch (const std::exception& e) {
-        std::cerr << "brevolt-update: " << e.what() << std::endl;
+        std::cerr << "brevolt-update: " << printable_text(e.what()) << std::endl;
         return Exit_Device_Failed;
     }
 }

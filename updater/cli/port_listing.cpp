@@ -13,7 +13,8 @@
 
 namespace {
 
-std::string or_dash(const std::string& text) { return text.empty() ? "-" : text; }
+// Names the system tells (a device, a driver, an adapter's numbers): shown, never obeyed.
+std::string or_dash(const std::string& text) { return text.empty() ? "-" : printable_text(text); }
 
 std::optional<std::string> text_or_null(const std::string& text)
 {
@@ -41,15 +42,16 @@ void print(std::ostream& out, bool json, const SerialPortInfo& p, const std::str
         out << object.str() << '\n';
         return;
     }
-    out << p.device;
+    out << printable_text(p.device);
     if (!name.empty())
-        out << "  (" << name << ")";
+        out << "  (" << printable_text(name) << ")";
     out << "\n  stable name: " << or_dash(p.stable_name) << "\n  driver: " << or_dash(p.driver) << '\n';
     if (p.usb)
         out << "  USB: " << usb_text(p) << '\n';
     if (p.latency_timer_ms >= 0)
         out << "  latency timer: " << p.latency_timer_ms << " ms\n";
-    out << "  " << (p.can_open ? std::string("can be opened") : "cannot be opened: " + p.why_not) << '\n';
+    out << "  " << (p.can_open ? std::string("can be opened") : "cannot be opened: " + printable_text(p.why_not))
+        << '\n';
 }
 
 } // namespace

@@ -97,10 +97,10 @@ bool read_config(const ReadConfigOptions& o, ConsoleReport& report, std::ostream
     if (!image)
         return fail(InitCode::ok, StageCode::error, device.interrupted() ? "stopped while reading" : "PROJECT : Error");
 
-    std::ostringstream written;
     const UnpackedProject project = unpack_bank_image(image->contents);
+    std::vector<std::string> written;
     try {
-        write_project_folder(o.project_dir, project, image->bytes, written, o.force);
+        written = write_project_folder(o.project_dir, project, image->bytes, o.force);
     } catch (const ProjectFolderExists&) {
         report.status(0, texts(InitCode::ok, StageCode::error));
         report.result(0, "FAILED", o.project_dir + " already exists", "file-unusable",
@@ -114,13 +114,12 @@ bool read_config(const ReadConfigOptions& o, ConsoleReport& report, std::ostream
         return false;
     }
     report.status(0, texts(InitCode::ok, StageCode::ok));
-    std::istringstream lines(written.str());
-    for (std::string line; std::getline(lines, line);)
-        report.note(0, line);
+    for (const std::string& line : written)
+        report.note(0, line); // escaped there, or carried by JSON
     for (const std::string& note : unpacked_project_notes(project))
-        err << "brevolt-update: " << printable_text(o.port) << ": note: " << note << '\n';
+        err << "brevolt-update: " << printable_text(o.port) << ": note: " << printable_text(note) << '\n';
     for (const std::string& note : image->notes)
-        err << "brevolt-update: " << printable_text(o.port) << ": note: " << note << '\n';
+        err << "brevolt-update: " << printable_text(o.port) << ": note: " << printable_text(note) << '\n';
     report.result(0, "OK", {});
     return true;
 }
