@@ -6,7 +6,9 @@
 #include "project/pdo_table.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -142,4 +144,61 @@ std::string differences_json(const std::vector<ConfigDifference>& differences)
     for (const ConfigDifference& d : differences)
         values.push_back(d.json());
     return json_array(values);
+}
+
+namespace {
+
+// The JSON of every difference between a and b, each followed by the comma of the array.
+std::size_t json_size(const BankImageContents& a, const BankImageContents& b, const ConfigSideNames& names)
+{
+    std::size_t size = 0;
+    for_each_configuration_difference({a, std::nullopt, std::nullopt}, {b, std::nullopt, std::nullopt}, names,
+                                      [&size](const ConfigDifference& d) { size += d.json().size() + 1; });
+    return size;
+}
+
+} // namespace
+
+std::size_t differences_json_bound(const BankImageContents& a, std::size_t b_entries, const ConfigSideNames& names)
+{
+    // A table has as many rows as its longer side, and a row gives one difference at most. B's
+    // entries all in one table give the most rows: A's other table and all of B's.
+    const std::size_t rows = std::max(a.receive.size(), a.transmit.size()) + b_entries;
+    // Each measured as the comparison writes it, with the values that take the most digits, at
+    // the highest row number, in the table of the longer name; every row is at most the
+    // longest of a changed row, a row only in A and a row only in B.
+    std::size_t row = 0;
+    if (rows > 0) {
+        const BankEntry widest{0xFFFF, 255}, other{0xFFFE, 254};
+        BankImageContents full, changed, short_by_one;
+        full.transmit.assign(rows, widest);
+        changed.transmit = full.transmit;
+        changed.transmit.back() = other;
+        short_by_one.transmit.assign(rows - 1, widest);
+        row = std::max({json_size(full, changed, names), json_size(full, short_by_one, names),
+                        json_size(short_by_one, full, names)});
+    }
+
+    // The parameters: every field changed, or the block on one side only; on either side each
+    // field at a value of the most digits, or one outside its list.
+    BankParams wide, wide_other;
+    for (auto [field, value] : {std::pair{&BankParams::CANopen_ID, 255},
+                                {&BankParams::CANopen_Baud, 255},
+                                {&BankParams::CANopen_Set_Ope, 255},
+                                {&BankParams::CANopen_Set_Ope_Net, 255},
+                                {&BankParams::CANopen_Delay, 255},
+                                {&BankParams::Serial_Serial, 255},
+                                {&BankParams::Serial_Baud, 255},
+                                {&BankParams::Serial_Par, 255}}) {
+        wide.*field = static_cast<std::uint8_t>(value);
+        wide_other.*field = static_cast<std::uint8_t>(value - 1);
+    }
+    wide.CANopen_SDO_TO = 65535;
+    wide_other.CANopen_SDO_TO = 65534;
+    BankImageContents with_wide, with_other, without;
+    with_wide.params = wide;
+    with_other.params = wide_other;
+    const std::size_t params = std::max({json_size(with_wide, with_other, names), json_size(with_wide, without, names),
+                                         json_size(without, with_wide, names)});
+    return 2 + params + rows * row;
 }

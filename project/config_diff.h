@@ -51,3 +51,8 @@ void for_each_configuration_difference(const ConfigSide& a, const ConfigSide& b,
 
 // The differences as one JSON array of the objects json() writes.
 std::string differences_json(const std::vector<ConfigDifference>& differences);
+
+// The most bytes differences_json can take for the differences between A and any image B (no
+// mnemonics on either side) of at most b_entries PDO entries in all, with or without a parameter
+// block: room to keep for them before B is known.
+std::size_t differences_json_bound(const BankImageContents& a, std::size_t b_entries, const ConfigSideNames& names);

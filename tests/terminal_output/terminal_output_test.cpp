@@ -124,9 +124,13 @@ INSTANTIATE_TEST_SUITE_P(
                        return image_run({"build", project_named(dir, Forging_Name)});
                    }},
         OutputCase{"image_show_of_no_file",
-                   [](const TempDir& dir, const SimProcess&) { return image_run({"show", dir / Forging_Name}); }},
+                   [](const TempDir& dir, const SimProcess&) {
+                       return image_run({"show", dir / Forging_Name});
+                   }},
         OutputCase{"image_check_of_no_folder",
-                   [](const TempDir& dir, const SimProcess&) { return image_run({"check", dir / Forging_Name}); }},
+                   [](const TempDir& dir, const SimProcess&) {
+                       return image_run({"check", dir / Forging_Name});
+                   }},
         OutputCase{"image_diff_of_no_file",
                    [](const TempDir& dir, const SimProcess&) {
                        return image_run({"diff", dir / "one.bin", dir / Forging_Name});
@@ -139,7 +143,9 @@ INSTANTIATE_TEST_SUITE_P(
                        return image_run({"diff", dir / "one.bin", project});
                    }},
         OutputCase{"update_doctor",
-                   [](const TempDir& dir, const SimProcess&) { return update_run({"doctor", dir / Forging_Name}); }},
+                   [](const TempDir& dir, const SimProcess&) {
+                       return update_run({"doctor", dir / Forging_Name});
+                   }},
         OutputCase{"update_flash_of_no_port",
                    [](const TempDir& dir, const SimProcess&) {
                        write_file(dir / "fw.sim", "firmware");

@@ -2,8 +2,10 @@
 
 #include "platform/json_text.h"
 #include "platform/version.h"
+#include "project/project_layout.h"
 #include "updater/cli/cli_options.h"
 #include "updater/cli/run_inputs.h"
+#include "updater/sequence/configuration_mismatch.h"
 #include "updater/sequence/failure_cause.h"
 
 namespace {
@@ -110,4 +112,48 @@ std::string report_document(const FlashOptions& o, const RunInputs& inputs, cons
                .raw("devices", json_array(records))
                .str()
         + "\n";
+}
+
+namespace {
+
+// Room for a record's texts beyond its port, in bytes before JSON escapes them: the stage text
+// that failed; the cause's code; its sentence, which names the port and the files, beside the
+// system's reason and what was found on the device; the /dev/serial/by-id link of the port.
+constexpr std::size_t Why_Room = 256;
+constexpr std::size_t Code_Room = 32;
+constexpr std::size_t Detail_Room = 4096;
+constexpr std::size_t Stable_Name_Room = 18 + 255;
+
+// The most PDO entries a converter's configuration section can hold, its header aside.
+constexpr std::size_t Section_Entries
+    = (bank_format::Section_Size - bank_format::Header_Size) / bank_format::Entry_Size;
+
+} // namespace
+
+std::size_t report_room(const FlashOptions& o, const RunInputs& inputs, bool names_differences)
+{
+    const auto now = std::chrono::system_clock::now();
+    const std::size_t run = report_document(o, inputs, {}, now, now).size();
+    std::size_t differences = 0;
+    if (names_differences && inputs.configuration)
+        differences = differences_json_bound(*inputs.configuration, Section_Entries, Project_And_Device);
+    const std::size_t file_names = o.firmware.size() + image_path(o.project_dir).size();
+
+    std::size_t room = run;
+    for (const std::string& port : o.ports) {
+        // Each text filled with a control character, which JSON writes as six bytes: none longer
+        // can be written.
+        DeviceRecord r;
+        r.port = port;
+        r.stable_name = std::string(Stable_Name_Room, '\x01');
+        r.result = "INTERRUPTED";
+        r.why = std::string(Why_Room, '\x01');
+        r.cause = {std::string(Code_Room, '\x01'), std::string(Detail_Room + 3 * (port.size() + file_names), '\x01')};
+        r.started = r.ended = now;
+        r.stage_seconds = {1e9, 1e9, 1e9};
+        r.marker = 0xFFFFFFFF;
+        // The record and the comma before the next, its differences null for now.
+        room += report_document(o, inputs, {r}, now, now).size() - run + 1 + differences;
+    }
+    return room;
 }

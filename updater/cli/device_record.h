@@ -51,6 +51,12 @@ struct DeviceRecord {
 // The version of the report's fields (docs/brevolt-update.md).
 inline constexpr int Report_Schema = 2;
 
+// The most bytes report_document can write for this run, known before any device is touched:
+// the run's own fields as they stand, and for each port the largest record it can get, with the
+// most differences a configuration section can give against the project's image when they are
+// named (names_differences).
+std::size_t report_room(const FlashOptions& options, const RunInputs& inputs, bool names_differences);
+
 // The --report document: the run (command, program version, times, the files written or
 // verified with their size and SHA-256) and a record per device, as one JSON object.
 std::string report_document(const FlashOptions& options, const RunInputs& inputs,

@@ -141,9 +141,6 @@ std::vector<OutputFile::Input> run_files(const FlashOptions& o, const RunInputs&
 // Whether the run reads the configuration section back and compares it with the project's image.
 bool compares_configuration(const FlashOptions& o) { return !o.no_project && (o.verify || !o.no_verify); }
 
-// Room enough for the report's document: its run and a record per device, with differences.
-std::size_t report_room(const FlashOptions& o) { return 16384 + 16384 * o.ports.size(); }
-
 int run_updates(const FlashOptions& o, const RunInputs& inputs, std::optional<OutputFile>& report_file,
                 std::ostream& out, std::ostream& err, const RunSettings& settings)
 {
@@ -277,7 +274,8 @@ int run_flash(const FlashOptions& o, std::ostream& out, std::ostream& err, const
     std::optional<OutputFile> report_file;
     if (!o.report.empty() && o.report != "-") {
         try {
-            report_file.emplace(o.report, o.force, run_files(o, inputs), report_room(o));
+            report_file.emplace(o.report, o.force, run_files(o, inputs),
+                                report_room(o, inputs, compares_configuration(o)));
         } catch (const OutputFile::Refused& e) {
             return refuse_run(out, err, o.json, "file-unusable",
                               "the report " + o.report + " " + e.what() + (e.taken() ? " (--force replaces it)" : ""));

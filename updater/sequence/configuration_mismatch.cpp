@@ -42,9 +42,9 @@ std::optional<NamedMismatch> name_configuration_mismatch(const AutoUpdate& seque
         device->contents.params = device->untaken_params;
         device->notes.clear();
     }
-    named.differences = compare_configurations(ConfigSide{project, std::nullopt, std::nullopt},
-                                               ConfigSide{device->contents, std::nullopt, std::nullopt},
-                                               ConfigSideNames{"the project", "the device"});
+    named.differences
+        = compare_configurations(ConfigSide{project, std::nullopt, std::nullopt},
+                                 ConfigSide{device->contents, std::nullopt, std::nullopt}, Project_And_Device);
     if (named.differences->empty())
         named.remark = "the fields the editors show agree; the bytes differ elsewhere";
     for (const std::string& note : device->notes)
@@ -68,9 +68,9 @@ std::optional<NamedMismatch> name_parameters_left_on_device(const AutoUpdate& se
     if (!device || !device->contents.params)
         return std::nullopt;
     NamedMismatch named;
-    named.differences = compare_configurations(ConfigSide{project, std::nullopt, std::nullopt},
-                                               ConfigSide{device->contents, std::nullopt, std::nullopt},
-                                               ConfigSideNames{"the project", "the device"});
+    named.differences
+        = compare_configurations(ConfigSide{project, std::nullopt, std::nullopt},
+                                 ConfigSide{device->contents, std::nullopt, std::nullopt}, Project_And_Device);
     named.remark = "after the project's image, which read back as written, the device holds communication "
                    "parameters that the project has none of (it has no ParGen.xml): the converter takes those. "
                    "Save the parameters in the project (Set Communication) and update it again";

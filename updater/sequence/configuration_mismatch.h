@@ -11,6 +11,9 @@
 
 class AutoUpdate;
 
+// The two sides of that comparison, as the differences name them.
+inline const ConfigSideNames Project_And_Device{"the project", "the device"};
+
 // What differs, by name, between a project's image and the configuration a device holds.
 struct NamedMismatch {
     // The project as A, the device as B, in brevolt-image diff's words; nothing when what the
