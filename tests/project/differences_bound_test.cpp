@@ -64,7 +64,8 @@ class DifferencesBound : public ::testing::TestWithParam<BoundCase> {};
 TEST_P(DifferencesBound, HoldsWhatAnyDeviceCanDiffer)
 {
     const BoundCase& c = GetParam();
-    const std::string written = differences_json(compare_configurations({c.project, {}, {}}, {c.device, {}, {}}, Names));
+    const std::string written
+        = differences_json(compare_configurations({c.project, {}, {}}, {c.device, {}, {}}, Names));
     const std::size_t bound = differences_json_bound(c.project, Section_Entries, Names);
     EXPECT_GE(bound, written.size());
     // Room a disk must give: the device that differs most from its project takes most of it.
@@ -77,20 +78,21 @@ const BankEntry Widest{0xFFFF, 255};
 
 INSTANTIATE_TEST_SUITE_P(
     Devices, DifferencesBound,
-    ::testing::Values(
-        BoundCase{"full_receive_table_against_a_small_project", image(2, 1, some_params()),
-                  image(Section_Entries, 0, std::nullopt, Widest), true},
-        BoundCase{"full_transmit_table_against_a_small_project", image(2, 1, some_params()),
-                  image(0, Section_Entries, odd_params(), Widest), true},
-        BoundCase{"both_tables_half_full", image(0, 0, std::nullopt),
-                  image(Section_Entries / 2, Section_Entries / 2, odd_params(), Widest), false},
-        // Every row changed in both fields, and each parameter.
-        BoundCase{"a_full_project_changed_everywhere", image(Section_Entries, 0, odd_params(), {0xFFFE, 254}),
-                  image(Section_Entries, 0, some_params(), Widest), false},
-        BoundCase{"a_full_project_against_an_empty_device", image(3000, 2457, odd_params(), Widest),
-                  image(0, 0, std::nullopt), false},
-        BoundCase{"a_full_project_against_a_full_device_of_the_other_table", image(Section_Entries, 0, odd_params()),
-                  image(0, Section_Entries, std::nullopt, Widest), true}),
+    ::testing::Values(BoundCase{"full_receive_table_against_a_small_project", image(2, 1, some_params()),
+                                image(Section_Entries, 0, std::nullopt, Widest), true},
+                      BoundCase{"full_transmit_table_against_a_small_project", image(2, 1, some_params()),
+                                image(0, Section_Entries, odd_params(), Widest), true},
+                      BoundCase{"both_tables_half_full", image(0, 0, std::nullopt),
+                                image(Section_Entries / 2, Section_Entries / 2, odd_params(), Widest), false},
+                      // Every row changed in both fields, and each parameter.
+                      BoundCase{"a_full_project_changed_everywhere",
+                                image(Section_Entries, 0, odd_params(), {0xFFFE, 254}),
+                                image(Section_Entries, 0, some_params(), Widest), false},
+                      BoundCase{"a_full_project_against_an_empty_device", image(3000, 2457, odd_params(), Widest),
+                                image(0, 0, std::nullopt), false},
+                      BoundCase{"a_full_project_against_a_full_device_of_the_other_table",
+                                image(Section_Entries, 0, odd_params()),
+                                image(0, Section_Entries, std::nullopt, Widest), true}),
     [](const ::testing::TestParamInfo<BoundCase>& info) { return std::string(info.param.name); });
 
 } // namespace

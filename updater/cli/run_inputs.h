@@ -20,8 +20,8 @@ struct InputFile {
 // The inputs of flash and verify, read, checked and copied into a private folder of this run
 // before any device is contacted, so that every device gets and is compared with exactly the
 // bytes that were checked, whatever happens to the user's files meanwhile, and no folder of the
-// user's needs to be writable. The folder goes with this, with all it holds (the read-backs
-// too).
+// user's needs to be writable. The folder goes with this, with the copies (the read-backs are
+// kept in memory).
 class RunInputs {
 public:
     RunInputs() = default;
