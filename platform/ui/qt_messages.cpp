@@ -1,5 +1,7 @@
 #include "platform/ui/qt_messages.h"
 
+#include "platform/message_text.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QLayout>
@@ -44,7 +46,11 @@ protected:
     }
 };
 
-void tell_standard_error(const std::string& text) { std::cerr << title().toStdString() << ": " << text << std::endl; }
+// One line a message, whatever a path in it holds.
+void tell_standard_error(const std::string& text)
+{
+    std::cerr << title().toStdString() << ": " << printable_text(text) << std::endl;
+}
 
 } // namespace
 

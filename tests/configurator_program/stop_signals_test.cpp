@@ -39,21 +39,21 @@ struct ToolEnd {
 // main window's start-up has run (it makes MASTER, after the signals are watched) and a little
 // longer, so that it stands in whatever loop its start leads to, then sends each of signals and
 // waits for its end. A tool that hangs is killed after 30 s: a bound on a hang, not on speed.
-ToolEnd stop_tool(const TempDir& app, const std::vector<int>& signals)
+ToolEnd stop_tool(const std::string& app, const std::vector<int>& signals)
 {
-    const std::string tool = app / "BrevoltC2Ser";
+    const std::string tool = app + "/BrevoltC2Ser";
     fs::copy_file(TOOL_PROGRAM, tool);
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e)
         if (std::strncmp(*e, "QT_QPA_PLATFORM=", 16) != 0)
             env.emplace_back(*e);
     env.emplace_back("QT_QPA_PLATFORM=offscreen");
-    const SpawnedChild child = spawn_child(tool, {}, app / "stderr", &env);
+    const SpawnedChild child = spawn_child(tool, {}, app + "/stderr", &env);
     ::close(child.stdout_fd);
 
     ToolEnd end;
     pid_t ended = 0;
-    for (int i = 0; i < 3000 && !fs::exists(app / "MASTER") && ended == 0; ++i) {
+    for (int i = 0; i < 3000 && !fs::exists(app + "/MASTER") && ended == 0; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         ended = ::waitpid(child.pid, &end.status, WNOHANG);
     }
@@ -73,7 +73,7 @@ ToolEnd stop_tool(const TempDir& app, const std::vector<int>& signals)
         }
     }
     end.ended = ended == child.pid;
-    end.err = read_file(app / "stderr");
+    end.err = read_file(app + "/stderr");
     return end;
 }
 
@@ -101,7 +101,7 @@ TEST_P(ToolStopSignals, CloseTheToolAsItsCloseBoxDoes)
     write_file(app / "Brevolt.xml",
                "<Conf_Settings>\n  <lastproj><projectname>Line1</projectname></lastproj>\n</Conf_Settings>\n");
 
-    const ToolEnd end = stop_tool(app, {GetParam().signal});
+    const ToolEnd end = stop_tool(app.path(), {GetParam().signal});
 
     expect_clean_exit(end);
     EXPECT_EQ(read_file(app / "Brevolt.xml"), Closed_Settings);
@@ -122,6 +122,8 @@ struct UnusableSettingsCase {
     // cannot be replaced by a file; the tool says so and ends all the same).
     bool written;
     const char* err_has = ""; // what the tool says on standard error, with no one left to answer a box
+    // The folder the tool runs from, inside the test's: its path reaches standard error.
+    const char* app_folder = "";
     friend void PrintTo(const UnusableSettingsCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -129,18 +131,21 @@ class StopDuringStartUpBox : public ::testing::TestWithParam<UnusableSettingsCas
 
 TEST_P(StopDuringStartUpBox, EndsTheTool)
 {
-    TempDir app;
-    fs::create_directories(app / "PROJECTS/Line1");
-    GetParam().make(app / "Brevolt.xml");
+    TempDir test;
+    const std::string app = test.path() + "/" + GetParam().app_folder;
+    fs::create_directories(app + "/PROJECTS/Line1");
+    GetParam().make(app + "/Brevolt.xml");
 
     const ToolEnd end = stop_tool(app, GetParam().signals);
 
     expect_clean_exit(end);
     if (GetParam().written)
-        EXPECT_EQ(read_file(app / "Brevolt.xml"), Closed_Without_Project); // the unusable file named none
+        EXPECT_EQ(read_file(app + "/Brevolt.xml"), Closed_Without_Project); // the unusable file named none
     else
-        EXPECT_TRUE(fs::is_directory(app / "Brevolt.xml"));
+        EXPECT_TRUE(fs::is_directory(app + "/Brevolt.xml"));
     EXPECT_NE(end.err.find(GetParam().err_has), std::string::npos) << end.err;
+    // A message is one line, whatever the path in it holds.
+    EXPECT_EQ(end.err.find("\nfake"), std::string::npos) << end.err;
 }
 
 void make_folder(const std::string& path) { fs::create_directory(path); }
@@ -157,6 +162,12 @@ INSTANTIATE_TEST_SUITE_P(
                              .err_has = "BrevoltC2Ser: Error! Cannot write file "},
         UnusableSettingsCase{.name = "fifo", .make = make_fifo, .signals = {SIGTERM}, .written = true},
         UnusableSettingsCase{.name = "dangling_link", .make = make_dangling_link, .signals = {SIGHUP}, .written = true},
+        UnusableSettingsCase{.name = "folder_in_a_folder_with_a_line_break",
+                             .make = make_folder,
+                             .signals = {SIGTERM},
+                             .written = false,
+                             .err_has = "Line1\\nfake: 0 bytes/Brevolt.xml",
+                             .app_folder = "Line1\nfake: 0 bytes"},
         // A second request while the first is being answered changes nothing.
         UnusableSettingsCase{.name = "fifo_twice", .make = make_fifo, .signals = {SIGINT, SIGTERM}, .written = true}),
     [](const ::testing::TestParamInfo<UnusableSettingsCase>& info) { return std::string(info.param.name); });
