@@ -15,7 +15,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <sstream>
 #include <stdexcept>
 
 namespace {
@@ -46,9 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string dir = fuzz::work_dir() + "/Unpacked";
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
-    std::ostringstream written;
     try {
-        write_project_folder(dir, project, image->bytes, written, false);
+        write_project_folder(dir, project, image->bytes, false);
     } catch (const std::runtime_error&) {
         // Tables no project could read back are refused before anything is written.
         fuzz::require(unpacked_project_unreadable(project).has_value(), "the project folder is written");
