@@ -21,24 +21,6 @@ void marker_failed(PortFindings& f, const RunFailure& failure)
     f.detail = cause.detail;
 }
 
-// Whether the marker read that nothing answered in time is answered after all, within
-// late_answer_look.
-bool answered_late(const DeviceSession& device, const DoctorSettings& settings)
-{
-    settings.pause(late_answer_look);
-    return device.bytes_waiting() > 0;
-}
-
-void late_answer(PortFindings& f)
-{
-    f.cause = "late-answer";
-    f.detail = "the device on " + f.port + " answered the marker read, but later than the "
-        + std::to_string(BootLink::answer_bound.count())
-        + " ms the updater waits for a data answer: the marker check and every block read back in an update "
-          "would fail the same way. A converter in boot mode answers within some 25 ms; something on the way "
-          "holds its answers back";
-}
-
 void interrupted(PortFindings& f)
 {
     f.cause = "interrupted";
@@ -119,13 +101,11 @@ PortFindings examine_port(const std::string& port, const DoctorSettings& setting
         }
         ++f.reads;
         // The worker times each read on its own thread, from the frame sent to the answer taken.
-        const MarkerCheck read = device.check_marker([] { std::this_thread::sleep_for(std::chrono::milliseconds(1)); });
+        const auto wait_step = [] { std::this_thread::sleep_for(std::chrono::milliseconds(1)); };
+        const MarkerCheck read = device.check_marker(wait_step);
         if (!read.answered) {
-            const RunFailure failure = device.failure();
-            if (failure.link == BootLink::Failure::silence && answered_late(device, settings))
-                late_answer(f);
-            else
-                marker_failed(f, failure);
+            device.look_for_late_answer(wait_step);
+            marker_failed(f, device.failure());
             return f;
         }
         f.round_trips_ms.push_back(read.round_trip_ms);

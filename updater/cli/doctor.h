@@ -25,11 +25,6 @@ double marker_read_wire_ms();
 // worker, so that a device that needs it answers here as it does there.
 inline constexpr std::chrono::milliseconds doctor_settle{1200};
 
-// After a marker read that nothing answered within the link's bound, how long the doctor still
-// looks for its answer: bytes that arrive in this time are the device answering late, not a
-// device that says nothing.
-inline constexpr std::chrono::milliseconds late_answer_look{1500};
-
 // A round trip above this many times the wire's own time earns advice. A direct line answers in
 // about 1.02 times the wire, an adapter that granted low latency in 1.05 times; one that holds
 // the answer back for its 16 ms timer in 1.35 times.

@@ -80,8 +80,13 @@ bool read_config(const ReadConfigOptions& o, ConsoleReport& report, std::ostream
     if (!device.open(settings.pause, {}))
         return fail(InitCode::device_not_found, StageCode::waiting, "INIT : Device Not Found");
     // The same check as before a write: a device whose marker does not allow it is not read.
-    if (!device.check_marker([&] { settings.pause(step); }).accepted)
+    const auto wait_step = [&] { settings.pause(step); };
+    const MarkerCheck marker = device.check_marker(wait_step);
+    if (!marker.accepted) {
+        if (!marker.answered)
+            device.look_for_late_answer(wait_step); // a late device is told apart from a silent one
         return fail(InitCode::protection, StageCode::project_protection, "INIT : PROTECTION");
+    }
     report.status(0, texts(InitCode::ok, StageCode::reading));
 
     std::optional<DeviceImage> image;

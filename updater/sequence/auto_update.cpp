@@ -82,13 +82,16 @@ void AutoUpdate::Button2Click()
 
 void AutoUpdate::Button12Click()
 {
-    const MarkerCheck check = session_->check_marker([this] {
+    const auto step = [this] {
         view_.process_events();
         pause(wait_step);
-    });
+    };
+    const MarkerCheck check = session_->check_marker(step);
     Protection_OK = check.accepted;
     if (check.answered)
         marker_ = check.marker;
+    if (!check.answered)
+        session_->look_for_late_answer(step); // a late device is told apart from a silent one
     if (!Protection_OK)
         failure_ = session_->failure();
 }

@@ -90,6 +90,18 @@ MarkerCheck DeviceSession::check_marker(const std::function<void()>& wait_step)
     return check;
 }
 
+void DeviceSession::look_for_late_answer(const std::function<void()>& wait_step)
+{
+    if (!worker_ || stopped_ || failure_.kind != RunFailure::Kind::marker
+        || failure_.link != BootLink::Failure::silence)
+        return;
+    // In time, not in steps, as the marker check's own wait.
+    const auto deadline = std::chrono::steady_clock::now() + late_answer_look;
+    while (bytes_waiting() <= 0 && std::chrono::steady_clock::now() < deadline)
+        wait_step();
+    failure_.answered_late = bytes_waiting() > 0;
+}
+
 bool DeviceSession::low_latency() const { return worker_ && worker_->low_latency(); }
 
 void DeviceSession::discard_input()

@@ -52,6 +52,12 @@ public:
     // Reads the device marker and judges it (see MarkerCheck); wait_step lets about 10 ms pass.
     // On a refusal failure() says why.
     MarkerCheck check_marker(const std::function<void()>& wait_step);
+    // After a marker check that nothing answered in time: looks a while longer for the answer
+    // (wait_step lets about 10 ms pass, at most late_answer_look in all). When it comes, the
+    // failure says the device answered late (answered_late), which is not a device that says
+    // nothing: it is powered and in boot mode, and something on the way holds its answers back.
+    static constexpr std::chrono::milliseconds late_answer_look{1500};
+    void look_for_late_answer(const std::function<void()>& wait_step);
 
     // The line, once open and while no operation runs (the doctor's checks): whether the driver
     // granted low latency, dropping what arrived unasked, and how many bytes wait unread.

@@ -28,6 +28,13 @@ FailureCause marker_cause(const RunFailure& f, const CauseNames& n)
     switch (f.link) {
     case BootLink::Failure::none: break;
     case BootLink::Failure::silence:
+        if (f.answered_late)
+            return {"late-answer",
+                    "the device on " + n.port + " answered the marker read, but later than the "
+                        + std::to_string(BootLink::answer_bound.count())
+                        + " ms the updater waits for a data answer: the marker check and every block read back "
+                          "in an update would fail the same way. A converter in boot mode answers within some "
+                          "25 ms; something on the way holds its answers back"};
         return {"no-answer",
                 "the device on " + n.port
                     + " did not answer the marker read: check that it is powered, in boot mode (the BOOT "

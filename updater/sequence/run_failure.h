@@ -29,5 +29,6 @@ struct RunFailure {
     std::uint64_t differing = 0; // mismatch: how many of the file's bytes differ
     std::uint64_t length = 0; // mismatch: the file's length
     std::uint32_t marker = 0; // marker: the word read, when the read ended
+    bool answered_late = false; // marker: nothing came in time, but the device answered later
     std::string file_problem; // file_refused: what is wrong with the file ("is empty", ...)
 };
