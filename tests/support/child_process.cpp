@@ -120,12 +120,26 @@ std::string text_as_unprivileged_user(const std::function<std::string()>& f)
 void allow_unprivileged_user(const std::string& path, bool writable)
 {
     namespace fs = std::filesystem;
-    auto perms = fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read;
-    if (fs::is_directory(path))
+    const bool folder = fs::is_directory(path);
+    auto perms = fs::perms::group_read | fs::perms::others_read;
+    if (folder)
         perms |= fs::perms::group_exec | fs::perms::others_exec;
     if (writable)
         perms |= fs::perms::group_write | fs::perms::others_write;
+    // Root, who owns the files, keeps them; a test's own user is the unprivileged one, and its
+    // owner's rights are then the ones that count.
+    if (geteuid() == 0)
+        perms |= fs::perms::owner_all;
+    else
+        perms |= fs::perms::owner_read | (folder ? fs::perms::owner_exec : fs::perms::none)
+            | (writable ? fs::perms::owner_write : fs::perms::none);
     fs::permissions(path, perms);
+}
+
+void keep_from_unprivileged_user(const std::string& path)
+{
+    namespace fs = std::filesystem;
+    fs::permissions(path, geteuid() == 0 ? fs::perms::owner_read | fs::perms::owner_write : fs::perms::none);
 }
 
 std::string make_dialout_node(const std::string& terminal, const std::string& path)

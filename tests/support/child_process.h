@@ -36,8 +36,11 @@ CommandLine as_unprivileged_user(const std::string& program, const std::vector<s
 std::string text_as_unprivileged_user(const std::function<std::string()>& f);
 
 // Lets the unprivileged user read path (and look into it, for a folder), and write it when
-// writable is set, without giving it any other folder.
+// writable is set, without giving it any other folder. When the tests do not run as root, that
+// user is the test's own: the owner's rights are cut the same way.
 void allow_unprivileged_user(const std::string& path, bool writable = false);
+// Keeps the unprivileged user from reading or writing path.
+void keep_from_unprivileged_user(const std::string& path);
 
 // A device node at path for the same terminal, of the group dialout and mode 0660: a port that a
 // user outside that group may not open. Needs root. Returns why it could not be made, or "".

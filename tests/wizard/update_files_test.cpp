@@ -196,7 +196,7 @@ TEST(UpdateFiles, AFileThisUserMayNotReadIsRefused)
     for (const std::string& path :
          {f.dir.path(), f.dir / "app", f.master, f.dir / "app/PROJECTS", f.project, f.project + "/bin", f.image})
         allow_unprivileged_user(path);
-    fs::permissions(f.firmware, fs::perms::owner_read | fs::perms::owner_write);
+    keep_from_unprivileged_user(f.firmware);
     EXPECT_EQ(problem_as_unprivileged_user({}, f),
               "Error! The firmware file " + f.firmware + " cannot be read (Permission denied). " + firmware_remedy);
     // Without Firmware, the project's image, which this user may read, is all that counts.

@@ -24,8 +24,15 @@ protected:
     {
         ws.start_up(dir.path());
         ASSERT_EQ(create_project(ws, "Line 4"), "");
+    }
+
+    // The user may read every folder of the program but write none, from here on (the test's own
+    // user, when the tests do not run as root, too).
+    void keep_folders_read_only() const
+    {
         for (const std::string& path : {dir.path(), ws.Master_Dir, ws.Projects_Dir, ws.Proj_Dir, ws.Proj_Dir + "/bin"})
-            allow_unprivileged_user(path);
+            if (fs::exists(path))
+                allow_unprivileged_user(path);
     }
 
     // What the tool says when it writes file as that user and the write fails.
@@ -58,6 +65,7 @@ class ProjectFileFailures : public WriteFailures, public ::testing::WithParamInt
 TEST_P(ProjectFileFailures, SayWhatFailedWhyAndWhatToDo)
 {
     GetParam().lay_out(ws);
+    keep_folders_read_only();
     EXPECT_EQ(saving_as_user(ws.Proj_Dir + "/" + GetParam().file), GetParam().expected(ws));
 }
 
@@ -102,6 +110,7 @@ TEST_F(WriteFailures, VanishedProjectIsNamedWithWhereItWas)
 // write: the box says that the settings are lost and how to keep them.
 TEST_F(WriteFailures, SettingsThatCannotBeWrittenSayWhatIsLostAndHowToKeepThem)
 {
+    keep_folders_read_only();
     const std::string said = text_as_unprivileged_user([&] {
         try {
             write_settings(ws.settings_file(), {ws.Proj_Name, ws.Last_IP});
@@ -122,6 +131,7 @@ TEST_F(WriteFailures, SettingsThatCannotBeWrittenSayWhatIsLostAndHowToKeepThem)
 // A projects folder the user may not write is not the name's fault.
 TEST_F(WriteFailures, ProjectThatCannotBeMadeInTheProjectsFolderDoesNotBlameTheName)
 {
+    keep_folders_read_only();
     const std::string said = text_as_unprivileged_user([&] {
         Workspace user = ws;
         return create_project(user, "Line 5");
