@@ -48,6 +48,11 @@ class KilledWriter : public testing::TestWithParam<std::tuple<NewProjectWriter, 
 TEST_P(KilledWriter, TheNextRunLeavesNoPartialFolder)
 {
     const auto& [w, kill] = GetParam();
+#if defined(__SANITIZE_THREAD__)
+    if (kill.placed)
+        GTEST_SKIP() << "ThreadSanitizer's runtime unlinks a file of its own (/tmp/tsan.rodata.PID) as the program "
+                        "starts, before the program's first unlink: that is where it would die";
+#endif
     TempDir io, projects;
     const std::string image = io / "image.bin";
     write_file(image, Empty_Image);
