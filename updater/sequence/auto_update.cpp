@@ -90,7 +90,7 @@ void AutoUpdate::Button12Click()
     Protection_OK = check.accepted;
     if (check.answered)
         marker_ = check.marker;
-    if (!check.answered)
+    else
         session_->look_for_late_answer(step); // a late device is told apart from a silent one
     if (!Protection_OK)
         failure_ = session_->failure();
