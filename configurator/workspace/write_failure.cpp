@@ -2,19 +2,12 @@
 
 #include "configurator/workspace/workspace.h"
 #include "platform/app_dir.h"
+#include "platform/folder_moves.h"
 #include "platform/message_text.h"
-#include "platform/utf8_path.h"
 
 #include <cerrno>
-#include <filesystem>
 
 namespace {
-
-bool is_folder(const std::string& path)
-{
-    std::error_code ec;
-    return std::filesystem::is_directory(utf8_path(path), ec);
-}
 
 bool refused_access(const std::error_code& reason)
 {
