@@ -2,20 +2,12 @@
 # thread model, for std::thread). The libraries built for Windows by scripts/setup-deps
 # (pugixml, GoogleTest, and CMake files naming the Debian headers of CLI11 and nlohmann/json)
 # are found in BREVOLT_WINDOWS_DEPS.
-set(CMAKE_SYSTEM_NAME Windows)
-set(CMAKE_SYSTEM_PROCESSOR x86_64)
-set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)
-set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++-posix)
-set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
+include(${CMAKE_CURRENT_LIST_DIR}/mingw-w64-x86_64-compilers.cmake)
 
 if(NOT BREVOLT_WINDOWS_DEPS)
   set(BREVOLT_WINDOWS_DEPS ${CMAKE_CURRENT_LIST_DIR}/../build/windows-deps/prefix)
 endif()
-set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32 ${BREVOLT_WINDOWS_DEPS})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+list(APPEND CMAKE_FIND_ROOT_PATH ${BREVOLT_WINDOWS_DEPS})
 
 # One file to ship: the C and C++ runtimes and the thread library linked in.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
