@@ -82,6 +82,21 @@ TEST(WindowsFiles, AReadOnlyFileIsNeverReplaced)
     EXPECT_EQ(read_regular_file(file, 100), "keep"); // still read as it is
 }
 
+// A folder where the file goes is named as the reason, not taken for a refused access.
+TEST(WindowsFiles, AFolderInTheFilesPlaceIsTheReasonAndStays)
+{
+    TempDir dir;
+    const std::string file = dir / "Brevolt.xml";
+    ASSERT_TRUE(std::filesystem::create_directory(utf8_path(file)));
+    try {
+        replace_file_contents(file, "x");
+        FAIL() << "a folder was replaced by a file";
+    } catch (const std::system_error& e) {
+        EXPECT_EQ(e.code(), std::errc::is_a_directory) << e.what();
+    }
+    EXPECT_EQ(entry_status(file).kind, EntryStatus::Kind::Folder);
+}
+
 TEST(WindowsFiles, AFileAnotherProgramHoldsIsReportedSoAndKept)
 {
     TempDir dir;
