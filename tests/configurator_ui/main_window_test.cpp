@@ -3,6 +3,7 @@
 #include "configurator/workspace/project_store.h"
 #include "configurator/workspace/settings_file.h"
 #include "platform/ui/qt_messages.h"
+#include "platform/utf8_path.h"
 #include "tests/configurator_ui/tool_fixture.h"
 #include "tests/support/find_control.h"
 #include "tests/support/screenshots.h"
@@ -117,7 +118,7 @@ TEST(MainWindow, NamesTheCurrentProjectBesideTheSteps)
     ToolFixture t;
     const std::string name = "Linea 3 \xe2\x80\x93 D\xc3\xbcsseldorf, Halle 7, Pr\xc3\xbc"
                              "fstand f\xc3\xbcr Umrichter und CANopen-Knoten der zweiten Baureihe";
-    fs::create_directories(t.dir / ("PROJECTS/" + name));
+    fs::create_directories(utf8_path(t.dir / ("PROJECTS/" + name)));
     write_settings(t.dir / "Brevolt.xml", {name, "0.0.0.0"});
     t.start();
     t.main->show();
