@@ -10,12 +10,15 @@
 #include "tests/support/shown_text.h"
 
 #include <QApplication>
+#include <QFont>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTextLayout>
+#include <QTextOption>
 #include <QTimer>
 #include <QUrl>
 
@@ -233,6 +236,21 @@ TEST(MainWindow, WithoutAWebBrowserTheLinksShowTheAddress)
     EXPECT_EQ(t.messages.shown(), (std::vector<RecordingMessages::Shown>{address, address}));
 }
 
+// The lines a label of this width wraps the text into. Counted, not worked out from heights:
+// fonts whose line spacing holds a leading (as on Windows) make one line lower than a spacing.
+int wrapped_lines(const QString& text, const QFont& font, int width)
+{
+    QTextLayout layout(text, font);
+    QTextOption wrapping;
+    wrapping.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(wrapping);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine())
+        line.setLineWidth(width);
+    layout.endLayout();
+    return layout.lineCount();
+}
+
 // The box the user gets keeps the address whole on one line, to be read or copied as it is.
 TEST(MainWindow, WithoutAWebBrowserTheBoxKeepsTheAddressOnOneLine)
 {
@@ -251,11 +269,8 @@ TEST(MainWindow, WithoutAWebBrowserTheBoxKeepsTheAddressOnOneLine)
         if (label) {
             shown = label->text();
             for (const QString& paragraph : shown.split('\n'))
-                if (paragraph.contains("http://")) {
-                    const QRect wrapped = label->fontMetrics().boundingRect(
-                        QRect(0, 0, label->contentsRect().width(), 10000), Qt::TextWordWrap, paragraph);
-                    lines = wrapped.height() / label->fontMetrics().lineSpacing();
-                }
+                if (paragraph.contains("http://"))
+                    lines = wrapped_lines(paragraph, label->font(), label->contentsRect().width());
         }
         box->accept();
     });
