@@ -10,6 +10,7 @@
 #include "platform/regular_file.h"
 #include "platform/utf8_path.h"
 #include "platform/win32/wide_text.h"
+#include "tests/support/held_file.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -20,23 +21,6 @@
 #include <windows.h>
 
 namespace {
-
-// A file another program holds open without sharing it, for as long as this lives.
-class HeldFile {
-public:
-    explicit HeldFile(const std::string& path)
-        : handle_(CreateFileW(wide_from_utf8(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr))
-    {
-    }
-    ~HeldFile() { CloseHandle(handle_); }
-    HeldFile(const HeldFile&) = delete;
-    HeldFile& operator=(const HeldFile&) = delete;
-    bool held() const { return handle_ != INVALID_HANDLE_VALUE; }
-
-private:
-    HANDLE handle_;
-};
 
 void make_read_only(const std::string& path)
 {
