@@ -23,9 +23,15 @@ ToolArguments read_tool_arguments(const std::vector<std::string>& args)
             if (i + 1 >= args.size() || args[i + 1].empty())
                 return wrong("--program-folder needs a folder");
             result.program_folder = args[++i];
+            result.user_program_folder = false;
             // Paths are joined to it with "/": one at its end would be doubled.
             while (result.program_folder.size() > 1 && is_path_separator(result.program_folder.back()))
                 result.program_folder.pop_back();
+            continue;
+        }
+        if (a == "--user-program-folder") {
+            result.user_program_folder = true;
+            result.program_folder.clear();
             continue;
         }
         return wrong("unknown argument '" + a + "'");
@@ -35,15 +41,18 @@ ToolArguments read_tool_arguments(const std::vector<std::string>& args)
 
 const char* tool_usage()
 {
-    return "Usage: BrevoltC2Ser [--program-folder FOLDER]\n"
+    return "Usage: BrevoltC2Ser [--program-folder FOLDER | --user-program-folder]\n"
            "  or:  BrevoltC2Ser --help | --version\n"
            "\n"
            "The KX73914 configuration tool: projects, communication parameters, PDO tables and\n"
            "\"Update Device\". It keeps MASTER/ (the firmware file sim73914.sim), PROJECTS/ (one\n"
-           "folder per project), the settings file Brevolt.xml and the updater Ser_73914_Update\n"
-           "in its program folder: the folder of the program itself, or FOLDER. The installed\n"
-           "command BrevoltC2Ser prepares a program folder of the user's own,\n"
-           "~/.local/share/brevolt-up73914, and starts the tool in it.\n"
+           "folder per project) and the settings file Brevolt.xml in its program folder: the\n"
+           "folder of the program itself, where the updater Ser_73914_Update lies too, or FOLDER.\n"
+           "--user-program-folder takes a program folder of the user's own, made when missing,\n"
+           "and the updater beside the program: ~/.local/share/brevolt-up73914\n"
+           "($XDG_DATA_HOME/brevolt-up73914 when that is set, $BREVOLT_PROGRAM_FOLDER when that\n"
+           "is; on Windows Documents\\Brevolt UP73914). The installed command BrevoltC2Ser and\n"
+           "the Start-menu entry on Windows start the tool so.\n"
            "\n"
            "Serial ports belong to the group dialout: without it the wizard lists the port but\n"
            "cannot open it. Join it once with\n"
