@@ -12,3 +12,6 @@ struct UserProgramFolder {
 };
 
 UserProgramFolder user_program_folder();
+
+// Where that folder lies, in words for a program's --help.
+const char* user_program_folder_words();

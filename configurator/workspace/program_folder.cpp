@@ -21,9 +21,11 @@ ProgramFolder choose_program_folder(const ToolArguments& arguments)
     std::filesystem::create_directories(utf8_path(folder), ec);
     if (ec || !std::filesystem::is_directory(utf8_path(folder), ec)) {
         const std::string reason = ec ? ec.message() : "a file of that name is in the way";
-        return {{}, {}, "Error! The tool cannot make its program folder " + folder + ": " + reason
-                            + ". Make the folder yourself, or start the tool with --program-folder naming a "
-                              "folder you may write."};
+        return {{},
+                {},
+                "Error! The tool cannot make its program folder " + folder + ": " + reason
+                    + ". Make the folder yourself, or start the tool with --program-folder naming a "
+                      "folder you may write."};
     }
     return {folder, executable_dir(), {}};
 }

@@ -1,5 +1,6 @@
 #include "configurator/workspace/tool_arguments.h"
 #include "platform/app_dir.h"
+#include "platform/user_program_folder.h"
 
 ToolArguments read_tool_arguments(const std::vector<std::string>& args)
 {
@@ -39,23 +40,25 @@ ToolArguments read_tool_arguments(const std::vector<std::string>& args)
     return result;
 }
 
-const char* tool_usage()
+const std::string& tool_usage()
 {
-    return "Usage: BrevoltC2Ser [--program-folder FOLDER | --user-program-folder]\n"
-           "  or:  BrevoltC2Ser --help | --version\n"
-           "\n"
-           "The KX73914 configuration tool: projects, communication parameters, PDO tables and\n"
-           "\"Update Device\". It keeps MASTER/ (the firmware file sim73914.sim), PROJECTS/ (one\n"
-           "folder per project) and the settings file Brevolt.xml in its program folder: the\n"
-           "folder of the program itself, where the updater Ser_73914_Update lies too, or FOLDER.\n"
-           "--user-program-folder takes a program folder of the user's own, made when missing,\n"
-           "and the updater beside the program: ~/.local/share/brevolt-up73914\n"
-           "($XDG_DATA_HOME/brevolt-up73914 when that is set, $BREVOLT_PROGRAM_FOLDER when that\n"
-           "is; on Windows Documents\\Brevolt UP73914). The installed command BrevoltC2Ser and\n"
-           "the Start-menu entry on Windows start the tool so.\n"
-           "\n"
-           "Serial ports belong to the group dialout: without it the wizard lists the port but\n"
-           "cannot open it. Join it once with\n"
-           "  sudo usermod -aG dialout \"$USER\"\n"
-           "and log in again.\n";
+    static const std::string usage
+        = std::string("Usage: BrevoltC2Ser [--program-folder FOLDER | --user-program-folder]\n"
+                      "  or:  BrevoltC2Ser --help | --version\n"
+                      "\n"
+                      "The KX73914 configuration tool: projects, communication parameters, PDO tables and\n"
+                      "\"Update Device\". It keeps MASTER (the firmware file sim73914.sim), PROJECTS (one\n"
+                      "folder per project) and the settings file Brevolt.xml in its program folder: the\n"
+                      "folder of the program itself, where the updater Ser_73914_Update lies too, or FOLDER.\n"
+                      "--user-program-folder takes a program folder of the user's own, made when missing,\n"
+                      "and the updater beside the program; the installed tool is started so. That folder\n"
+                      "is ")
+        + user_program_folder_words()
+        + ".\n"
+          "\n"
+          "Serial ports belong to the group dialout: without it the wizard lists the port but\n"
+          "cannot open it. Join it once with\n"
+          "  sudo usermod -aG dialout \"$USER\"\n"
+          "and log in again.\n";
+    return usage;
 }

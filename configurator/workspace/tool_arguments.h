@@ -20,4 +20,4 @@ struct ToolArguments {
 ToolArguments read_tool_arguments(const std::vector<std::string>& args);
 
 // The text "--help" prints.
-const char* tool_usage();
+const std::string& tool_usage();

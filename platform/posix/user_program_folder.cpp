@@ -24,9 +24,16 @@ UserProgramFolder user_program_folder()
     if (data.empty() || data.front() != '/') {
         const std::string home = environment("HOME");
         if (home.empty() || home.front() != '/')
-            return {{}, "HOME names no folder, so the user's own program folder cannot be found: set HOME, or "
-                        "start the tool with --program-folder naming a folder of your own"};
+            return {{},
+                    "HOME names no folder, so the user's own program folder cannot be found: set HOME, or "
+                    "start the tool with --program-folder naming a folder of your own"};
         data = join_path(home, ".local/share");
     }
     return {join_path(data, "brevolt-up73914"), {}};
+}
+
+const char* user_program_folder_words()
+{
+    return "~/.local/share/brevolt-up73914 ($XDG_DATA_HOME/brevolt-up73914 when that is set,\n"
+           "$BREVOLT_PROGRAM_FOLDER when that is)";
 }

@@ -20,11 +20,14 @@ UserProgramFolder user_program_folder()
         CoTaskMemFree(documents);
         char code[16];
         std::snprintf(code, sizeof code, "0x%08lX", static_cast<unsigned long>(result));
-        return {{}, std::string("Windows names no Documents folder for this user (error ") + code
-                        + "), so the tool has no folder of the user's own to keep its projects in: start it "
-                          "with --program-folder naming a folder you may write"};
+        return {{},
+                std::string("Windows names no Documents folder for this user (error ") + code
+                    + "), so the tool has no folder of the user's own to keep its projects in: start it "
+                      "with --program-folder naming a folder you may write"};
     }
     const std::string folder = utf8_from_wide(documents);
     CoTaskMemFree(documents);
     return {join_path(folder, "Brevolt UP73914"), {}};
 }
+
+const char* user_program_folder_words() { return "Brevolt UP73914 in the user's Documents folder"; }
