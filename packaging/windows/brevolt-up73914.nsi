@@ -90,16 +90,16 @@ SectionEnd
 
 Section "Uninstall"
   SetShellVarContext all
-  ; Only what was installed: a folder the user chose may hold other files. The users' own
-  ; program folders (their projects) are not here and stay.
-  !insertmacro remove_files
-  Delete "$INSTDIR\uninstall.exe"
-  RMDir "$INSTDIR"
-
   Delete "${MENU}\${PRODUCT}.lnk"
   Delete "${MENU}\Read me.lnk"
   !insertmacro remove_manual_links "${MENU}"
   RMDir "${MENU}"
-
   DeleteRegKey HKLM "${UNINSTALL_KEY}"
+
+  ; Only what was installed: a folder the user chose may hold other files. The users' own
+  ; program folders (their projects) are not here and stay. The folder goes last, so that its
+  ; going tells that the uninstaller is done (it runs as a copy of itself, which returns at once).
+  !insertmacro remove_files
+  Delete "$INSTDIR\uninstall.exe"
+  RMDir "$INSTDIR"
 SectionEnd
