@@ -23,11 +23,8 @@ ToolArguments read_tool_arguments(const std::vector<std::string>& args)
         if (a == "--program-folder") {
             if (i + 1 >= args.size() || args[i + 1].empty())
                 return wrong("--program-folder needs a folder");
-            result.program_folder = args[++i];
+            result.program_folder = without_trailing_separators(args[++i]);
             result.user_program_folder = false;
-            // Paths are joined to it with "/": one at its end would be doubled.
-            while (result.program_folder.size() > 1 && is_path_separator(result.program_folder.back()))
-                result.program_folder.pop_back();
             continue;
         }
         if (a == "--user-program-folder") {

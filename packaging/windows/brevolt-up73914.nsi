@@ -42,9 +42,8 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" "Copyright (C) 2026 Brevolt"
 !define MUI_ABORTWARNING
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
-!define MUI_FINISHPAGE_RUN "$INSTDIR\BrevoltC2Ser.exe"
-!define MUI_FINISHPAGE_RUN_PARAMETERS "--user-program-folder"
-!define MUI_FINISHPAGE_RUN_TEXT "Start the configuration tool"
+; No "start the tool" box: started by the installer, the tool would run as the administrator who
+; confirmed the installation, and make its folder in that account's Documents.
 !define MUI_FINISHPAGE_SHOWREADME "$INSTDIR\README-Windows.txt"
 !define MUI_FINISHPAGE_SHOWREADME_NOTCHECKED
 !insertmacro MUI_PAGE_FINISH

@@ -56,4 +56,13 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentCase{"UserProgramFolderTakesNoFolder", {"--user-program-folder", "/x"}, Action::wrong, "", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+#ifdef _WIN32
+// "C:" alone would be the drive's current folder, not its root.
+TEST(ToolArgumentsOnWindows, ADriveRootKeepsItsSeparator)
+{
+    EXPECT_EQ(read_tool_arguments({"--program-folder", "C:\\"}).program_folder, "C:\\");
+    EXPECT_EQ(read_tool_arguments({"--program-folder", "D:\\Brevolt\\\\"}).program_folder, "D:\\Brevolt");
+}
+#endif
+
 } // namespace
