@@ -1,8 +1,10 @@
 # Sourced by the scripts that run the Windows programs under wine against simulated converters
-# (scripts/test-windows, scripts/benchmark-windows): wine COM ports that lead to the simulators'
-# terminals, and the wine server the script's programs share.
+# (scripts/test-windows, scripts/benchmark-windows, scripts/windows-road, scripts/test-installer):
+# wine COM ports that lead to the simulators' terminals, and the wine server the script's
+# programs share.
 #   wine_start_with_ports LOG PORT=PATH...   maps each COM port to PATH, then starts the server
 #   wine_stop                                 stops the server and removes the ports
+#   wine_wait_for_desktop_end                 waits until wine's desktop process has ended
 # The caller sets WINEPREFIX (and exports it) before sourcing; $wine is the wine loader.
 
 wine=/usr/lib/wine/wine64
