@@ -4,7 +4,6 @@
 # programs share.
 #   wine_start_with_ports LOG PORT=PATH...   maps each COM port to PATH, then starts the server
 #   wine_stop                                 stops the server and removes the ports
-#   wine_wait_for_desktop_end                 waits until wine's desktop process has ended
 # The caller sets WINEPREFIX (and exports it) before sourcing; $wine is the wine loader.
 
 wine=/usr/lib/wine/wine64
@@ -65,22 +64,4 @@ wine_stop() {
   fi
   "$wine_server" -k >/dev/null 2>&1 || true
   wine_ports=()
-}
-
-# Waits until wine's desktop process of $WINEPREFIX has ended; fails after 30 s. That process,
-# which the first program of a session that touches windows starts (the command-line programs
-# too), draws every program's windows with the display it was started with, and ends some
-# moments after the last program: a windowed program started on a display of its own right after
-# programs started without one would draw nowhere.
-wine_wait_for_desktop_end() {
-  local _ pid found
-  for _ in $(seq 300); do
-    found=false
-    for pid in $(pgrep -x explorer.exe || true); do
-      if tr '\0' '\n' 2>/dev/null <"/proc/$pid/environ" | grep -qxF "WINEPREFIX=$WINEPREFIX"; then found=true; fi
-    done
-    $found || return 0
-    sleep 0.1
-  done
-  return 1
 }
