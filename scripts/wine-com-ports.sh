@@ -9,6 +9,9 @@
 wine=/usr/lib/wine/wine64
 wine_server=/usr/lib/wine/wineserver
 export WINEDEBUG=-all
+# Wine would otherwise write desktop files, menus and file types of its programs into the user's
+# home (~/.local/share, ~/.config/menus).
+export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:+$WINEDLLOVERRIDES;}winemenubuilder.exe=d"
 wine_ports=()
 
 # The ports' registry entries, written (PORT=PATH) or removed (PORT=-) in one import: a wine
