@@ -6,7 +6,9 @@
 #include <vector>
 
 // The program's arguments (without its own name) as UTF-8, whatever the system hands over: on
-// Windows they are read as the wide command line, so names in any script come through whole.
+// Windows they are read as the wide command line, so names in any script come through whole, and
+// "/?", the way Windows users ask a command-line program for its help, comes as --help (no file,
+// port or project name on Windows can be "/?").
 std::vector<std::string> program_arguments(int argc, char** argv);
 
 // Standard output and error as the program writes them: UTF-8 text that reads right in a

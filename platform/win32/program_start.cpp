@@ -2,6 +2,8 @@
 
 #include "platform/win32/wide_text.h"
 
+#include <string_view>
+
 #include <windows.h>
 
 #include <shellapi.h>
@@ -14,7 +16,7 @@ std::vector<std::string> program_arguments(int argc, char** argv)
         return argc > 1 ? std::vector<std::string>(argv + 1, argv + argc) : std::vector<std::string>{};
     std::vector<std::string> args;
     for (int i = 1; i < count; ++i)
-        args.push_back(utf8_from_wide(wide[i]));
+        args.push_back(std::wstring_view(wide[i]) == L"/?" ? std::string("--help") : utf8_from_wide(wide[i]));
     LocalFree(wide);
     return args;
 }
