@@ -2,15 +2,15 @@
 
 #include "platform/app_dir.h"
 #include "platform/entry_status.h"
+#include "platform/error_text.h"
 #include "platform/file_name_rules.h"
 
 #include <cerrno>
-#include <cstring>
 #include <system_error>
 
 namespace {
 
-std::string reason(const std::system_error& e) { return std::strerror(e.code().value()); }
+std::string reason(const std::system_error& e) { return error_text(e.code().value()); }
 
 // The file's own name: after its last folder, and after a drive's letter ("C:report.json"), which
 // only Windows's rules of a name look at.
@@ -66,7 +66,7 @@ OutputFile::OutputFile(const std::string& path, bool replace, const std::vector<
 void OutputFile::commit(std::string_view content)
 {
     if (!file_)
-        throw std::system_error(EBADF, std::generic_category(), path_);
+        throw std::system_error(EBADF, system_errors(), path_);
     file_->write(content);
     if (!replace_) {
         file_->commit_as_new();
@@ -74,7 +74,7 @@ void OutputFile::commit(std::string_view content)
         // What stands there now must still be a regular file (or nothing) to be replaced.
         const EntryStatus::Kind now = entry_status(path_).kind;
         if (now != EntryStatus::Kind::Regular && now != EntryStatus::Kind::Missing)
-            throw std::system_error(EEXIST, std::generic_category(), path_);
+            throw std::system_error(EEXIST, system_errors(), path_);
         file_->commit();
     }
     file_.reset();

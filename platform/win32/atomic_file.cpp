@@ -1,5 +1,6 @@
 #include "platform/atomic_file.h"
 
+#include "platform/error_text.h"
 #include "platform/random_name.h"
 #include "platform/win32/handle_descriptor.h"
 #include "platform/win32/wide_text.h"
@@ -13,10 +14,7 @@
 
 namespace {
 
-[[noreturn]] void fail(int err, const std::string& path)
-{
-    throw std::system_error(err, std::generic_category(), path);
-}
+[[noreturn]] void fail(int err, const std::string& path) { throw std::system_error(err, system_errors(), path); }
 
 // The temporary's name: the target's with a random part after it, cut so that the name stays
 // within Windows's limit of 255 characters a name.
