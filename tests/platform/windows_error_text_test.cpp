@@ -61,37 +61,37 @@ Failure thrown_by(const std::function<void()>& work)
 
 INSTANTIATE_TEST_SUITE_P(
     Failures, WindowsErrorText,
-    ::testing::Values(
-        ErrorTextCase{"file_in_a_missing_folder",
-                      [](const TempDir& dir) {
-                          return thrown_by([&] { replace_file_contents(dir / "missing\\ParGen.xml", "x"); });
-                      },
-                      ERROR_PATH_NOT_FOUND, ENOENT},
-        ErrorTextCase{"report_in_a_missing_folder",
-                      [](const TempDir& dir) {
-                          try {
-                              OutputFile(dir / "missing\\report.json", false, {}, 16);
-                          } catch (const OutputFile::Refused& e) {
-                              return Failure{e.what(), ENOENT};
-                          }
-                          return Failure{"nothing failed", 0};
-                      },
-                      ERROR_PATH_NOT_FOUND, ENOENT},
-        ErrorTextCase{"port_that_is_not_there",
-                      [](const TempDir&) {
-                          SerialPort port;
-                          port.set_device_name("COM250");
-                          Failure f = thrown_by([&] { port.open(); });
-                          f.sentence = describe_open_failure("COM250", f.error).detail;
-                          return f;
-                      },
-                      ERROR_FILE_NOT_FOUND, ENOENT},
-        // A Windows error no errno value tells apart: its own words all the same.
-        ErrorTextCase{"write_protected_disk",
-                      [](const TempDir&) {
-                          return thrown_by([] { fail_win32(ERROR_WRITE_PROTECT, "E:\\report.json"); });
-                      },
-                      ERROR_WRITE_PROTECT, EACCES}),
+    ::testing::Values(ErrorTextCase{"file_in_a_missing_folder",
+                                    [](const TempDir& dir) {
+                                        return thrown_by(
+                                            [&] { replace_file_contents(dir / "missing\\ParGen.xml", "x"); });
+                                    },
+                                    ERROR_PATH_NOT_FOUND, ENOENT},
+                      ErrorTextCase{"report_in_a_missing_folder",
+                                    [](const TempDir& dir) {
+                                        try {
+                                            OutputFile(dir / "missing\\report.json", false, {}, 16);
+                                        } catch (const OutputFile::Refused& e) {
+                                            return Failure{e.what(), ENOENT};
+                                        }
+                                        return Failure{"nothing failed", 0};
+                                    },
+                                    ERROR_PATH_NOT_FOUND, ENOENT},
+                      ErrorTextCase{"port_that_is_not_there",
+                                    [](const TempDir&) {
+                                        SerialPort port;
+                                        port.set_device_name("COM250");
+                                        Failure f = thrown_by([&] { port.open(); });
+                                        f.sentence = describe_open_failure("COM250", f.error).detail;
+                                        return f;
+                                    },
+                                    ERROR_FILE_NOT_FOUND, ENOENT},
+                      // A Windows error no errno value tells apart: its own words all the same.
+                      ErrorTextCase{"write_protected_disk",
+                                    [](const TempDir&) {
+                                        return thrown_by([] { fail_win32(ERROR_WRITE_PROTECT, "E:\\report.json"); });
+                                    },
+                                    ERROR_WRITE_PROTECT, EACCES}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A failure made as an errno value alone (a claim on a port that another of the suite's programs
