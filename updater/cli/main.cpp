@@ -30,7 +30,7 @@ int main(int argc, char** argv)
     }
 
     RunSettings settings;
-    settings.terminal = standard_output_is_terminal();
+    settings.terminal = standard_output_takes_live_lines();
     settings.terminal_width = [] { return standard_output_width(); };
     settings.stop_requests = [&stops] { return stops ? static_cast<int>(stops->take().size()) : 0; };
 
