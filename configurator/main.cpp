@@ -11,6 +11,7 @@
 #include "configurator/workspace/workspace.h"
 #include "platform/app_dir.h"
 #include "platform/program_start.h"
+#include "platform/ui/application_arguments.h"
 #include "platform/ui/qt_messages.h"
 #include "platform/ui/stop_signals.h"
 #include "platform/version.h"
@@ -41,7 +42,8 @@ bool answered_without_window(const ToolArguments& arguments)
 int main(int argc, char** argv)
 {
     ignore_file_size_signal(); // Brevolt.xml and bank.bin are written at the user's word
-    if (answered_without_window(read_tool_arguments(std::vector<std::string>(argv + 1, argv + argc))))
+    prepare_standard_streams();
+    if (answered_without_window(read_tool_arguments(program_arguments(argc, argv))))
         return 0;
 
     // Before any thread exists, so that every thread leaves the stop signals to the watcher.
@@ -51,7 +53,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName("BrevoltC2Ser");
 
     // Read again once Qt has taken its own options (-platform, -style, ...) out.
-    const ToolArguments arguments = read_tool_arguments(std::vector<std::string>(argv + 1, argv + argc));
+    const ToolArguments arguments = read_tool_arguments(application_arguments(argc, argv));
     if (arguments.action == ToolArguments::Action::wrong) {
         std::cerr << "BrevoltC2Ser: " << arguments.error << '\n' << tool_usage();
         return 2;

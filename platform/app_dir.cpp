@@ -7,9 +7,11 @@ namespace {
 #ifdef _WIN32
 constexpr const char* path_separators = "/\\"; // Windows takes either, and writes the second
 constexpr char native_separator = '\\';
+constexpr const char* executable_suffix = ".exe";
 #else
 constexpr const char* path_separators = "/";
 constexpr char native_separator = '/';
+constexpr const char* executable_suffix = "";
 #endif
 
 } // namespace
@@ -29,6 +31,8 @@ std::string join_path(const std::string& folder, const std::string& name)
     path += name;
     return path;
 }
+
+std::string executable_file_name(const std::string& name) { return name + executable_suffix; }
 
 std::string directory_part(const std::string& path)
 {

@@ -17,6 +17,9 @@ std::size_t last_path_separator(const std::string& path);
 // no second separator when folder ends in one (an empty folder gives "/name", the root's).
 std::string join_path(const std::string& folder, const std::string& name);
 
+// The file that holds the program `name` on this system: "name", on Windows "name.exe".
+std::string executable_file_name(const std::string& name);
+
 // The folder part of a path: everything before its last separator, "/" for a file at the root,
 // "" when there is none.
 std::string directory_part(const std::string& path);

@@ -10,6 +10,10 @@
 std::vector<std::string> list_serial_ports(const std::string& sys_class_tty = "/sys/class/tty",
                                            const std::string& dev_dir = "/dev");
 
+// The device that opens the listed port `name`: dev_dir/NAME; on Windows \\.\NAME, which
+// reaches every COM port (COM10 and above only so).
+std::string port_device_path(const std::string& dev_dir, const std::string& name);
+
 // Whether a serial port answers at device: it opens as one, or it exists but is held by another
 // program or closed to this user.
 bool port_answers(const std::string& device);

@@ -1,5 +1,6 @@
 #include "platform/message_text.h"
 #include "platform/program_start.h"
+#include "platform/ui/application_arguments.h"
 #include "platform/ui/qt_messages.h"
 #include "platform/ui/stop_signals.h"
 #include "platform/version.h"
@@ -12,7 +13,6 @@
 #include <QApplication>
 #include <QPointer>
 
-#include <csignal>
 #include <cstdlib>
 #include <exception>
 #include <iostream>
@@ -26,11 +26,11 @@ int main(int argc, char** argv)
     StopSignals::block();
     // A reader of the status lines that goes away must not end an update half-way: a failed
     // write is noticed by the status lines instead.
-    std::signal(SIGPIPE, SIG_IGN);
+    prepare_standard_streams();
     // Status lines into a file of limited size end as a closed reader's do.
     ignore_file_size_signal();
 
-    switch (info_request(std::vector<std::string>(argv + 1, argv + argc))) {
+    switch (info_request(program_arguments(argc, argv))) {
     case InfoRequest::help: std::cout << updater_usage(); return 0;
     case InfoRequest::version: std::cout << "Ser_73914_Update " << brevolt_version << '\n'; return 0;
     case InfoRequest::none: break;
@@ -57,7 +57,7 @@ int main(int argc, char** argv)
     }
 
     // Taken after Qt has removed its own options.
-    const UpdateOptions options = read_update_options(std::vector<std::string>(argv + 1, argv + argc));
+    const UpdateOptions options = read_update_options(application_arguments(argc, argv));
 
     if (options.mode == UpdateOptions::Mode::Refused) {
         QtMessages messages;

@@ -133,7 +133,7 @@ std::vector<ListedPort> TFBootSer::EnumPorts() const
 {
     std::vector<ListedPort> ports;
     for (const std::string& name : list_serial_ports(folders_.sys_class_tty, folders_.dev))
-        ports.push_back({name, folders_.dev + "/" + name});
+        ports.push_back({name, port_device_path(folders_.dev, name)});
     for (const ExtraPort& extra : answering_extra_ports(folders_.extra))
         ports.push_back({extra.name, extra.device});
     return ports;

@@ -1,5 +1,6 @@
 #include "configurator/wizard/updater_command.h"
 
+#include "platform/app_dir.h"
 #include "project/project_layout.h"
 #include "project/updater_command_line.h"
 
@@ -17,9 +18,12 @@ std::string updater_parameters(const std::string& port_device, const UpdateChoic
     return updater_command_text(a);
 }
 
-std::string firmware_file_path(const std::string& Master_Dir) { return Master_Dir + "/sim73914.sim"; }
+std::string firmware_file_path(const std::string& Master_Dir) { return join_path(Master_Dir, "sim73914.sim"); }
 
-std::string updater_program(const std::string& App_Dir) { return App_Dir + "/Ser_73914_Update"; }
+std::string updater_program(const std::string& App_Dir)
+{
+    return join_path(App_Dir, executable_file_name("Ser_73914_Update"));
+}
 
 std::string path_the_updater_cannot_take(const std::string& Master_Dir, const std::string& Proj_Dir)
 {

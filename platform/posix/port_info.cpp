@@ -64,7 +64,7 @@ SerialPortInfo describe_listed(const std::string& name, const std::string& sys_c
                                const std::string& by_id_dir)
 {
     SerialPortInfo info;
-    info.device = dev_dir + "/" + name;
+    info.device = port_device_path(dev_dir, name);
     info.stable_name = stable_port_name(info.device, by_id_dir);
 
     std::error_code ec;
@@ -145,7 +145,7 @@ SerialPortInfo describe_serial_port(const std::string& path, const std::string& 
     for (fs::directory_iterator it(sys_class_tty, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
         std::error_code device_ec;
-        if (fs::exists(it->path() / "device", device_ec) && same_file(dev_dir + "/" + name, path)) {
+        if (fs::exists(it->path() / "device", device_ec) && same_file(port_device_path(dev_dir, name), path)) {
             info = describe_listed(name, sys_class_tty, dev_dir, by_id_dir);
             break;
         }

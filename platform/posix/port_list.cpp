@@ -12,6 +12,8 @@
 
 namespace fs = std::filesystem;
 
+std::string port_device_path(const std::string& dev_dir, const std::string& name) { return dev_dir + "/" + name; }
+
 // Free, held by another program (its lock is taken, or it refuses a second opener), or closed to
 // this user.
 bool port_answers(const std::string& device)
@@ -33,7 +35,7 @@ std::vector<std::string> list_serial_ports(const std::string& sys_class_tty, con
         // Virtual terminals and the like have no device behind them.
         if (!fs::exists(it->path() / "device", dev_ec))
             continue;
-        if (port_answers(dev_dir + "/" + name))
+        if (port_answers(port_device_path(dev_dir, name)))
             ports.push_back(name);
     }
     std::sort(ports.begin(), ports.end(), port_name_less);

@@ -5,10 +5,11 @@
 #include <functional>
 #include <memory>
 
-class QSocketNotifier;
+class QObject;
 
 // SIGTERM, SIGINT and SIGHUP taken as a request to close, answered on the event loop of the
-// thread that watches them (StopSignalReader, watched by a socket notifier).
+// thread that watches them (StopSignalReader, watched by a socket notifier; on Windows, where
+// the console's events stand for them, looked at every 50 ms).
 class StopSignals {
 public:
     // Blocks the three signals in the calling thread and in every thread started from it later:
@@ -28,5 +29,5 @@ public:
 private:
     StopSignalReader reader_;
     std::function<void(int)> on_signal_;
-    std::unique_ptr<QSocketNotifier> notifier_;
+    std::unique_ptr<QObject> watcher_;
 };

@@ -15,7 +15,10 @@
 
 QFont tool_font()
 {
+    // Where Verdana is missing (wine has none), the nearest sans-serif face Windows has.
     QFont font("Verdana");
+    font.setFamilies({"Verdana", "Tahoma"});
+    font.setStyleHint(QFont::SansSerif);
     font.setPointSize(8);
     return font;
 }

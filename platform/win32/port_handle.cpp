@@ -51,12 +51,14 @@ std::string port_key(const std::string& name)
     return device;
 }
 
-std::wstring port_open_name(const std::string& name)
+std::string device_namespace_name(const std::string& name)
 {
     if (is_device_name(name) && !name.starts_with(device_prefix))
-        return wide_from_utf8(std::string(device_prefix) + name);
-    return wide_from_utf8(name);
+        return std::string(device_prefix) + name;
+    return name;
 }
+
+std::wstring port_open_name(const std::string& name) { return wide_from_utf8(device_namespace_name(name)); }
 
 OpenPort open_port(const std::string& name, int& error)
 {

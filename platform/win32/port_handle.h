@@ -8,8 +8,10 @@
 // Whether name is a device's (COM3, com3, CNCA0, \\.\COM12) rather than a path to a file.
 bool is_device_name(const std::string& name);
 
-// The name CreateFileW opens: a device's name in the device namespace (COM3 becomes \\.\COM3,
-// which COM10 and above need), a path as it is.
+// A device's name in the device namespace (COM3 becomes \\.\COM3, which COM10 and above need),
+// a path as it is.
+std::string device_namespace_name(const std::string& name);
+// The same, as CreateFileW takes it.
 std::wstring port_open_name(const std::string& name);
 
 // A port open for this program: its HANDLE, and the claim on its name that every opener of the

@@ -16,6 +16,8 @@ bool port_answers(const std::string& device)
     return error == 0 || error == EBUSY || error == EACCES;
 }
 
+std::string port_device_path(const std::string&, const std::string& name) { return device_namespace_name(name); }
+
 // Windows keeps its own list of the ports there are; nothing needs to be probed.
 std::vector<std::string> list_serial_ports(const std::string&, const std::string&)
 {

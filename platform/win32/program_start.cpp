@@ -2,6 +2,7 @@
 
 #include "platform/win32/wide_text.h"
 
+#include <cstdio>
 #include <string_view>
 
 #include <windows.h>
@@ -21,8 +22,26 @@ std::vector<std::string> program_arguments(int argc, char** argv)
     return args;
 }
 
+namespace {
+
+bool has_stream(DWORD which)
+{
+    const HANDLE handle = GetStdHandle(which);
+    return handle != nullptr && handle != INVALID_HANDLE_VALUE;
+}
+
+} // namespace
+
 void prepare_standard_streams()
 {
+    // A program with windows has no console of its own. What it writes reaches a caller that
+    // gave it somewhere to write (a file, a pipe); started from a console without that, it
+    // writes to the console it was started from (its help, its status lines), and otherwise
+    // nowhere.
+    if (!has_stream(STD_OUTPUT_HANDLE) && !has_stream(STD_ERROR_HANDLE) && AttachConsole(ATTACH_PARENT_PROCESS)) {
+        std::freopen("CONOUT$", "w", stdout);
+        std::freopen("CONOUT$", "w", stderr);
+    }
     // The console shows the UTF-8 the programs write; output to a file or a pipe is UTF-8 as
     // it stands.
     SetConsoleOutputCP(CP_UTF8);

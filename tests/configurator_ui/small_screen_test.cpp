@@ -1,6 +1,7 @@
 #include "configurator/ui/TFBootSer.h"
 #include "tests/configurator_ui/tool_fixture.h"
 #include "tests/support/find_control.h"
+#include "tests/support/offscreen_platform.h"
 #include "tests/support/screenshots.h"
 
 #include <QApplication>
@@ -70,8 +71,8 @@ int main(int argc, char** argv)
 {
     // The offscreen screen of small_screen.json, 1024 x 600 pixels with window frames, at the
     // scale factor 2.
-    setenv("QT_QPA_PLATFORM", "offscreen:configfile=" SMALL_SCREEN_CONFIG, 1);
-    setenv("QT_SCALE_FACTOR", "2", 1);
+    use_offscreen_platform("offscreen:configfile=" SMALL_SCREEN_CONFIG, false);
+    qputenv("QT_SCALE_FACTOR", QByteArray("2"));
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -1,13 +1,13 @@
 // gtest main for tests that need a QApplication; windows are drawn offscreen.
+#include "tests/support/offscreen_platform.h"
+
 #include <QApplication>
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    use_offscreen_platform();
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

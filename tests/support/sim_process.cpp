@@ -135,6 +135,12 @@ int SimProcess::stop()
     return exit_code_;
 }
 
+void SimProcess::vanish()
+{
+    if (pid_ > 0)
+        kill(pid_, SIGKILL);
+}
+
 std::string SimProcess::memory()
 {
     stop();

@@ -28,6 +28,9 @@ public:
     // Sends SIGTERM and waits for the end (killing it after a generous bound). Returns the exit
     // code, or -1 when it did not exit by itself. Calling it again returns the same code.
     int stop();
+    // Ends the simulator at once (SIGKILL), as a pulled adapter ends its line; stop() then
+    // collects it.
+    void vanish();
     // Stops the simulator if needed and returns its 256 KiB memory dump.
     std::string memory();
     // What the simulator wrote to standard error so far: a line for each frame.

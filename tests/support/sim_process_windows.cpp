@@ -182,6 +182,12 @@ int SimProcess::stop()
     return exit_code_;
 }
 
+void SimProcess::vanish()
+{
+    if (pid_ > 0)
+        start_linux({"/bin/kill", "-KILL", std::to_string(pid_)});
+}
+
 std::string SimProcess::memory()
 {
     stop();

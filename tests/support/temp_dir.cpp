@@ -21,7 +21,7 @@ TempDir::TempDir()
     }
 }
 
-std::string TempDir::operator/(const std::string& name) const { return join_path(path_, name); }
+std::string TempDir::operator/(const std::string& name) const { return join_path(path_, native_path(name)); }
 
 TempDir::~TempDir()
 {

@@ -13,7 +13,7 @@ public:
     TempDir& operator=(const TempDir&) = delete;
 
     const std::string& path() const { return path_; }
-    // name inside the folder, joined as this system writes paths (join_path)
+    // name inside the folder, joined as this system writes paths (join_path), its own '/' too
     std::string operator/(const std::string& name) const;
 
 private:

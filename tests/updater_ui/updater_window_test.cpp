@@ -204,7 +204,7 @@ TEST_P(UpdaterWindowLost, TellsTheFailureAndStaysInView)
         lost = true;
         if (c.closed_first)
             w.windowHandle()->close();
-        kill(sim.pid(), SIGKILL);
+        sim.vanish();
     });
     w.show();
     watch.start(5);
