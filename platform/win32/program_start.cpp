@@ -3,7 +3,6 @@
 #include "platform/win32/wide_text.h"
 
 #include <cstdio>
-#include <string_view>
 
 #include <windows.h>
 
@@ -17,8 +16,17 @@ std::vector<std::string> program_arguments(int argc, char** argv)
         return argc > 1 ? std::vector<std::string>(argv + 1, argv + argc) : std::vector<std::string>{};
     std::vector<std::string> args;
     for (int i = 1; i < count; ++i)
-        args.push_back(std::wstring_view(wide[i]) == L"/?" ? std::string("--help") : utf8_from_wide(wide[i]));
+        args.push_back(utf8_from_wide(wide[i]));
     LocalFree(wide);
+    return args;
+}
+
+std::vector<std::string> command_line_arguments(int argc, char** argv)
+{
+    std::vector<std::string> args = program_arguments(argc, argv);
+    for (std::string& arg : args)
+        if (arg == "/?")
+            arg = "--help";
     return args;
 }
 

@@ -35,7 +35,7 @@ int main(int argc, char** argv)
     settings.stop_requests = [&stops] { return stops ? static_cast<int>(stops->take().size()) : 0; };
 
     try {
-        return run_brevolt_update(program_arguments(argc, argv), std::cout, std::cerr, settings);
+        return run_brevolt_update(command_line_arguments(argc, argv), std::cout, std::cerr, settings);
     } catch (const std::exception& e) {
         std::cerr << "brevolt-update: " << printable_text(e.what()) << std::endl;
         return Exit_Device_Failed;
