@@ -40,9 +40,18 @@ Settings read_settings(const std::string& path)
 std::optional<std::string> settings_file_problem(const std::string& path)
 {
     const FileCheck check = check_regular_file(path);
-    if (check.missing() || check.regular())
+    if (check.missing())
         return std::nullopt;
-    return path + ": the file cannot be read: " + check.why;
+    if (!check.regular())
+        return path + ": the file cannot be read: " + check.why;
+    // A regular file may still refuse to be read: another program holds it open without sharing
+    // (Windows), or this user may not read it.
+    try {
+        RegularFileReader opened(path);
+    } catch (const FileReadError& e) {
+        return path + ": the file cannot be read: " + e.why();
+    }
+    return std::nullopt;
 }
 
 void write_settings(const std::string& path, const Settings& settings)

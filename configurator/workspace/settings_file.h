@@ -15,8 +15,9 @@ struct Settings {
 Settings read_settings(const std::string& path);
 
 // Why the settings file cannot be read, naming it, when something stands at its place that is
-// not a readable file (a FIFO, a folder, a link that leads nowhere, no permission): unlike a
-// file that is not there, that is worth telling the user. Nothing for a missing or regular file.
+// not a readable file (a FIFO, a folder, a link that leads nowhere, no permission, a file
+// another program holds open): unlike a file that is not there, that is worth telling the user.
+// Nothing for a missing file or a regular file that opens for reading.
 std::optional<std::string> settings_file_problem(const std::string& path);
 
 // Writes the settings file, replacing it whole. Raises std::system_error when it cannot.

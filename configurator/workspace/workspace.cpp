@@ -31,6 +31,8 @@ void Workspace::Set_Files()
     TPDOs_File = project_file(Proj_Dir, TPDOs_Xml);
 }
 
+std::string Workspace::settings_file() const { return join_path(App_Dir, "Brevolt.xml"); }
+
 void Workspace::start_up(const std::string& app_dir)
 {
     App_Dir = app_dir;

@@ -37,8 +37,8 @@ struct Workspace {
     // else no_project_words.
     std::string title() const;
 
-    // Where the settings file lives.
-    std::string settings_file() const { return App_Dir + "/Brevolt.xml"; }
+    // Where the settings file lives: beside the program, joined as this system writes paths.
+    std::string settings_file() const;
 
     // Makes the project folder `name` under Projects_Dir current (the open dialog's OK).
     void open_project(const std::string& name);

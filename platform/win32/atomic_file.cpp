@@ -126,6 +126,10 @@ void FileReplacement::commit()
     // A read-only file is one the user keeps from being changed: Windows refuses to replace it,
     // and so does this, where the file system would allow it (wine's, a network share's).
     const DWORD there = GetFileAttributesW(wide_from_utf8(path_).c_str());
+    // A folder at the path refuses the move as access denied, which would send the user after
+    // write access; the reason is the folder, as Linux's rename tells.
+    if (there != INVALID_FILE_ATTRIBUTES && (there & FILE_ATTRIBUTE_DIRECTORY))
+        abandon(EISDIR);
     if (there != INVALID_FILE_ATTRIBUTES && (there & FILE_ATTRIBUTE_READONLY))
         abandon(EACCES);
     // A target that another program holds open refuses the move.

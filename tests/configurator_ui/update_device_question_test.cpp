@@ -1,4 +1,5 @@
 #include "configurator/workspace/project_store.h"
+#include "platform/app_dir.h"
 #include "tests/configurator_ui/tool_fixture.h"
 #include "tests/support/find_control.h"
 
@@ -76,10 +77,10 @@ struct UpdateDeviceRun {
     // The question as the case's warnings make it.
     std::string question(const Case& c) const
     {
-        std::string text = project_dir() + "/bin/bank.bin was built from the project's files as they are, with "
+        std::string text = t.dir / "PROJECTS/P/bin/bank.bin" + " was built from the project's files as they are, with "
             + (c.warnings.size() == 1 ? "this warning:\n" : "these warnings:\n");
         for (const std::string& w : c.warnings)
-            text += "\n" + (w.front() == '@' ? w.substr(1) : project_dir() + "/" + w);
+            text += "\n" + (w.front() == '@' ? w.substr(1) : join_path(project_dir(), w));
         return text
             + "\n\nOpen the update wizard to write it to the device anyway? (No lets you correct the "
               "project first.)";

@@ -1,6 +1,7 @@
 #include "configurator/workspace/project_store.h"
 #include "configurator/workspace/settings_file.h"
 #include "configurator/workspace/write_failure.h"
+#include "platform/app_dir.h"
 #include "tests/configurator_ui/tool_fixture.h"
 #include "tests/support/find_control.h"
 
@@ -121,7 +122,7 @@ TEST_P(VanishedProjectEditors, SayTheFolderIsGoneAndTheMainWindowFollows)
     QTest::mouseClick(control<QPushButton>(*t.main, e.step), Qt::LeftButton);
     EXPECT_TRUE(open_after_ok);
     EXPECT_EQ(t.messages.texts(),
-              std::vector<std::string>{"Error! Cannot write file " + folder + "/" + e.file
+              std::vector<std::string>{"Error! Cannot write file " + join_path(folder, e.file)
                                        + ": the folder of project \"Line 4\", " + folder
                                        + ", is gone: it was deleted, moved or renamed. Put the folder back and try "
                                          "again, or open or create another project."});

@@ -10,6 +10,7 @@
 #include "platform/regular_file.h"
 #include "platform/utf8_path.h"
 #include "platform/win32/wide_text.h"
+#include "tests/support/held_file.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -22,23 +23,6 @@
 #include <windows.h>
 
 namespace {
-
-// A file another program holds open without sharing it, for as long as this lives.
-class HeldFile {
-public:
-    explicit HeldFile(const std::string& path)
-        : handle_(CreateFileW(wide_from_utf8(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr))
-    {
-    }
-    ~HeldFile() { CloseHandle(handle_); }
-    HeldFile(const HeldFile&) = delete;
-    HeldFile& operator=(const HeldFile&) = delete;
-    bool held() const { return handle_ != INVALID_HANDLE_VALUE; }
-
-private:
-    HANDLE handle_;
-};
 
 void make_read_only(const std::string& path)
 {
@@ -81,6 +65,21 @@ TEST(WindowsFiles, AReadOnlyFileIsNeverReplaced)
     EXPECT_THROW(OutputFile(file, true, {}, 16), OutputFile::Refused); // known before any work
     EXPECT_EQ(read_file(file), "keep");
     EXPECT_EQ(read_regular_file(file, 100), "keep"); // still read as it is
+}
+
+// A folder where the file goes is named as the reason, not taken for a refused access.
+TEST(WindowsFiles, AFolderInTheFilesPlaceIsTheReasonAndStays)
+{
+    TempDir dir;
+    const std::string file = dir / "Brevolt.xml";
+    ASSERT_TRUE(std::filesystem::create_directory(utf8_path(file)));
+    try {
+        replace_file_contents(file, "x");
+        FAIL() << "a folder was replaced by a file";
+    } catch (const std::system_error& e) {
+        EXPECT_EQ(e.code(), std::errc::is_a_directory) << e.what();
+    }
+    EXPECT_EQ(entry_status(file).kind, EntryStatus::Kind::Folder);
 }
 
 TEST(WindowsFiles, AFileAnotherProgramHoldsIsReportedSoAndKept)

@@ -146,10 +146,17 @@ TEST(UpdaterWindow, MissingDeviceIsShownInRedWithItsCause)
               "INIT : Waiting...\nFIRMWARE : Waiting...\nPROJECT : Waiting...\n"
               "INIT : Device Not Found\nFIRMWARE : Not done\nPROJECT : Not done\nRESULT : FAILED\n");
     const std::string note = control<QLabel>(w, "note")->text().toStdString();
-    EXPECT_TRUE(note.starts_with("Update failed: cannot open /dev/kx73914-no-such-port: No such file or directory. "
-                                 "The port is not there: check that the adapter is plugged in and the port's name "
-                                 "is right.\n"))
+    const std::string missing = "Update failed: cannot open /dev/kx73914-no-such-port: No such file or directory. "
+                                "The port is not there: check that the adapter is plugged in and the port's name "
+                                "is right.";
+#ifdef _WIN32
+    // Windows has the COM ports to choose from named after it.
+    EXPECT_TRUE(note.starts_with(missing + " The COM ports there are now: ")
+                || note.starts_with(missing + " This computer has no COM port now.\n"))
         << note;
+#else
+    EXPECT_TRUE(note.starts_with(missing + "\n")) << note;
+#endif
     EXPECT_TRUE(note.ends_with("Nothing was written. Choose the port the device is wired to, then run the update "
                                "again."))
         << note;

@@ -1,6 +1,7 @@
 #include "configurator/workspace/settings_file.h"
-#ifndef _WIN32 // FIFOs: Linux only
+#ifndef _WIN32 // FIFOs and other users: Linux only
 #include "tests/support/blocking_guard.h"
+#include "tests/support/child_process.h"
 #endif
 #include "tests/support/temp_dir.h"
 
@@ -94,6 +95,18 @@ TEST(SettingsRead, AnUnreadableFileGivesTheDefaultsWithoutWaitingAndSaysSo)
     EXPECT_FALSE(settings_file_problem(path).has_value());
     write_settings(path, {"P", "1.2.3.4"});
     EXPECT_FALSE(settings_file_problem(path).has_value());
+}
+
+// A regular file is a problem too when it does not open for this user.
+TEST(SettingsRead, AFileThisUserMayNotReadIsTold)
+{
+    TempDir dir;
+    const std::string path = dir / "Brevolt.xml";
+    write_settings(path, {"P", "1.2.3.4"});
+    allow_unprivileged_user(dir.path());
+    keep_from_unprivileged_user(path);
+    EXPECT_EQ(text_as_unprivileged_user([&] { return settings_file_problem(path).value_or("no problem"); }),
+              path + ": the file cannot be read: Permission denied");
 }
 #endif
 
