@@ -26,5 +26,6 @@ set(QT_HOST_PATH_CMAKE_DIR /usr/lib/${host_multiarch}/cmake)
 # Test programs run under wine, here and in CI, in a wine folder of the build's own, quietly; their
 # tests are listed when ctest runs (after scripts/test-windows has started wine), not while
 # building.
-set(CMAKE_CROSSCOMPILING_EMULATOR env WINEDEBUG=-all WINEPREFIX=${CMAKE_BINARY_DIR}/wine-prefix /usr/lib/wine/wine64)
+set(CMAKE_CROSSCOMPILING_EMULATOR env WINEDEBUG=-all WINEPREFIX=${CMAKE_BINARY_DIR}/wine-prefix
+    WINEDLLOVERRIDES=winemenubuilder.exe=d /usr/lib/wine/wine64)
 set(CMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE PRE_TEST)

@@ -7,9 +7,9 @@
 #include "configurator/ui/TFTPdoMB.h"
 #include "configurator/ui/TFVozareraFirmWare.h"
 #include "configurator/ui/editor_dialog.h"
+#include "configurator/workspace/program_folder.h"
 #include "configurator/workspace/tool_arguments.h"
 #include "configurator/workspace/workspace.h"
-#include "platform/app_dir.h"
 #include "platform/program_start.h"
 #include "platform/ui/application_arguments.h"
 #include "platform/ui/qt_messages.h"
@@ -82,10 +82,15 @@ int main(int argc, char** argv)
     }
 
     Workspace ws;
+    const ProgramFolder folder = choose_program_folder(arguments);
+    if (!folder.problem.empty()) {
+        messages.error(folder.problem);
+        return 1;
+    }
+    ws.Updater_Dir = folder.updater_dir;
 
     // The main window first: its creation runs the start-up. Then every dialog, once.
-    TFVozareraFirmWare FVozareraFirmWare(
-        ws, messages, arguments.program_folder.empty() ? executable_dir() : arguments.program_folder);
+    TFVozareraFirmWare FVozareraFirmWare(ws, messages, folder.App_Dir);
     messages.set_parent(&FVozareraFirmWare);
     TFNew_Project FNew_Project(ws, messages, &FVozareraFirmWare);
     TFOpenConf FOpenConf(ws, &FVozareraFirmWare);

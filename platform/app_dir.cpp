@@ -34,6 +34,14 @@ std::string join_path(const std::string& folder, const std::string& name)
 
 std::string executable_file_name(const std::string& name) { return name + executable_suffix; }
 
+std::string without_trailing_separators(std::string path)
+{
+    const auto is_drive_root = [&path] { return path.size() == 3 && path[1] == ':'; };
+    while (path.size() > 1 && is_path_separator(path.back()) && !is_drive_root())
+        path.pop_back();
+    return path;
+}
+
 std::string directory_part(const std::string& path)
 {
     const auto slash = last_path_separator(path);

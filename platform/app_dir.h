@@ -20,6 +20,10 @@ std::string join_path(const std::string& folder, const std::string& name);
 // The file that holds the program `name` on this system: "name", on Windows "name.exe".
 std::string executable_file_name(const std::string& name);
 
+// The path without the separators at its end, since paths are joined to it with one; a root
+// ("/", "C:\\") keeps its own.
+std::string without_trailing_separators(std::string path);
+
 // The folder part of a path: everything before its last separator, "/" for a file at the root,
 // "" when there is none.
 std::string directory_part(const std::string& path);

@@ -1,6 +1,7 @@
 # Sourced by the scripts that run the Windows programs under wine against simulated converters
-# (scripts/test-windows, scripts/benchmark-windows): wine COM ports that lead to the simulators'
-# terminals, and the wine server the script's programs share.
+# (scripts/test-windows, scripts/benchmark-windows, scripts/windows-road, scripts/test-installer):
+# wine COM ports that lead to the simulators' terminals, and the wine server the script's
+# programs share.
 #   wine_start_with_ports LOG PORT=PATH...   maps each COM port to PATH, then starts the server
 #   wine_stop                                 stops the server and removes the ports
 # The caller sets WINEPREFIX (and exports it) before sourcing; $wine is the wine loader.
@@ -8,15 +9,37 @@
 wine=/usr/lib/wine/wine64
 wine_server=/usr/lib/wine/wineserver
 export WINEDEBUG=-all
+# Wine would otherwise write desktop files, menus and file types of its programs into the user's
+# home (~/.local/share, ~/.config/menus).
+export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:+$WINEDLLOVERRIDES;}winemenubuilder.exe=d"
 wine_ports=()
+
+# The ports' registry entries, written (PORT=PATH) or removed (PORT=-) in one import: a wine
+# program per entry took a second for every few ports.
+wine_port_entries() {
+  local mapping file
+  file=$(mktemp "${TMPDIR:-/tmp}/brevolt-ports.XXXXXX.reg")
+  {
+    printf 'REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\Software\\Wine\\Ports]\r\n'
+    for mapping in "$@"; do
+      if [ "${mapping#*=}" = - ]; then
+        printf '"%s"=-\r\n' "${mapping%%=*}"
+      else
+        printf '"%s"="%s"\r\n' "${mapping%%=*}" "$(sed 's/[\\"]/\\&/g' <<<"${mapping#*=}")"
+      fi
+    done
+  } >"$file"
+  "$wine" regedit /S "$file" >/dev/null 2>&1
+  rm -f "$file"
+}
 
 wine_start_with_ports() {
   local log="$1" mapping
   shift
   for mapping in "$@"; do
     wine_ports+=("${mapping%%=*}")
-    "$wine" reg add 'HKLM\Software\Wine\Ports' /v "${mapping%%=*}" /d "${mapping#*=}" /f >/dev/null
   done
+  wine_port_entries "$@"
   # Wine reads its ports when its server starts: the server that wrote them goes first.
   "$wine_server" -k >/dev/null 2>&1 || true
   "$wine_server" -w >/dev/null 2>&1 || true
@@ -39,9 +62,9 @@ wine_stop() {
   local port
   "$wine_server" -k >/dev/null 2>&1 || true
   "$wine_server" -w >/dev/null 2>&1 || true
-  for port in "${wine_ports[@]}"; do
-    "$wine" reg delete 'HKLM\Software\Wine\Ports' /v "$port" /f >/dev/null 2>&1 || true
-  done
+  if [ ${#wine_ports[@]} -gt 0 ]; then
+    wine_port_entries "${wine_ports[@]/%/=-}" || true
+  fi
   "$wine_server" -k >/dev/null 2>&1 || true
   wine_ports=()
 }

@@ -216,7 +216,7 @@ void TFBootSer::LbButton4Click()
         return;
     }
     const std::string parameters = updater_parameters(selected_device(), choices, ws_.Master_Dir, ws_.Proj_Dir);
-    const std::string program = updater_program(ws_.App_Dir);
+    const std::string program = updater_program(ws_.updater_folder());
     int start_error = 0;
     ProgramExit exit;
     {

@@ -1,5 +1,6 @@
 #include "configurator/workspace/tool_arguments.h"
 #include "platform/app_dir.h"
+#include "platform/user_program_folder.h"
 
 ToolArguments read_tool_arguments(const std::vector<std::string>& args)
 {
@@ -22,10 +23,13 @@ ToolArguments read_tool_arguments(const std::vector<std::string>& args)
         if (a == "--program-folder") {
             if (i + 1 >= args.size() || args[i + 1].empty())
                 return wrong("--program-folder needs a folder");
-            result.program_folder = args[++i];
-            // Paths are joined to it with "/": one at its end would be doubled.
-            while (result.program_folder.size() > 1 && is_path_separator(result.program_folder.back()))
-                result.program_folder.pop_back();
+            result.program_folder = without_trailing_separators(args[++i]);
+            result.user_program_folder = false;
+            continue;
+        }
+        if (a == "--user-program-folder") {
+            result.user_program_folder = true;
+            result.program_folder.clear();
             continue;
         }
         return wrong("unknown argument '" + a + "'");
@@ -33,20 +37,25 @@ ToolArguments read_tool_arguments(const std::vector<std::string>& args)
     return result;
 }
 
-const char* tool_usage()
+const std::string& tool_usage()
 {
-    return "Usage: BrevoltC2Ser [--program-folder FOLDER]\n"
-           "  or:  BrevoltC2Ser --help | --version\n"
-           "\n"
-           "The KX73914 configuration tool: projects, communication parameters, PDO tables and\n"
-           "\"Update Device\". It keeps MASTER/ (the firmware file sim73914.sim), PROJECTS/ (one\n"
-           "folder per project), the settings file Brevolt.xml and the updater Ser_73914_Update\n"
-           "in its program folder: the folder of the program itself, or FOLDER. The installed\n"
-           "command BrevoltC2Ser prepares a program folder of the user's own,\n"
-           "~/.local/share/brevolt-up73914, and starts the tool in it.\n"
-           "\n"
-           "Serial ports belong to the group dialout: without it the wizard lists the port but\n"
-           "cannot open it. Join it once with\n"
-           "  sudo usermod -aG dialout \"$USER\"\n"
-           "and log in again.\n";
+    static const std::string usage
+        = std::string("Usage: BrevoltC2Ser [--program-folder FOLDER | --user-program-folder]\n"
+                      "  or:  BrevoltC2Ser --help | --version\n"
+                      "\n"
+                      "The KX73914 configuration tool: projects, communication parameters, PDO tables and\n"
+                      "\"Update Device\". It keeps MASTER (the firmware file sim73914.sim), PROJECTS (one\n"
+                      "folder per project) and the settings file Brevolt.xml in its program folder: the\n"
+                      "folder of the program itself, where the updater Ser_73914_Update lies too, or FOLDER.\n"
+                      "--user-program-folder takes a program folder of the user's own, made when missing,\n"
+                      "and the updater beside the program; the installed tool is started so. That folder\n"
+                      "is ")
+        + user_program_folder_words()
+        + ".\n"
+          "\n"
+          "Serial ports belong to the group dialout: without it the wizard lists the port but\n"
+          "cannot open it. Join it once with\n"
+          "  sudo usermod -aG dialout \"$USER\"\n"
+          "and log in again.\n";
+    return usage;
 }

@@ -23,6 +23,8 @@ struct Workspace {
     std::string TPDOs_File;
     std::string Title_Base;
     std::string Last_IP;
+    // Where the wizard starts the updater from; empty: App_Dir (see program_folder.h).
+    std::string Updater_Dir;
 
     bool has_project() const { return !Proj_Dir.empty(); }
 
@@ -36,6 +38,8 @@ struct Workspace {
     // The main window's title: the banner, " : " and the project's name while one is current,
     // else no_project_words.
     std::string title() const;
+
+    std::string updater_folder() const { return Updater_Dir.empty() ? App_Dir : Updater_Dir; }
 
     // Where the settings file lives: beside the program, joined as this system writes paths.
     std::string settings_file() const;

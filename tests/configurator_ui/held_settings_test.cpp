@@ -17,7 +17,8 @@ TEST(MainWindow, SettingsFileAnotherProgramHoldsIsReportedAtStart)
     ASSERT_TRUE(other.held());
     t.start();
     t.main->show();
-    EXPECT_EQ(t.messages.texts(), std::vector<std::string>{file + ": the file cannot be read: another program holds it open"});
+    EXPECT_EQ(t.messages.texts(),
+              std::vector<std::string>{file + ": the file cannot be read: another program holds it open"});
 }
 
 } // namespace

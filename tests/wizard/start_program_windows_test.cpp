@@ -40,12 +40,12 @@ TEST(StartProgramOnWindows, TheUpdaterGetsTheParameterTextWholeWithNamesOnlyUnic
     const std::string parameters = updater_parameters("\\\\.\\COM12", all, "C:\\Linea 3 – Düsseldorf €\\MASTER",
                                                       "C:\\Linea 3 – Düsseldorf €\\PROJECTS\\Zürich");
     ProgramExit exit{true, -1};
-    ASSERT_EQ(Start_Program(stand_in(), parameters, false, updater_wait_bound, {}, nullptr, &exit),
-              ProgramWait::Ended);
+    ASSERT_EQ(Start_Program(stand_in(), parameters, false, updater_wait_bound, {}, nullptr, &exit), ProgramWait::Ended);
     EXPECT_EQ(exit, (ProgramExit{false, 0}));
-    EXPECT_EQ(read_file(dir / "args.txt"), "\\\\.\\COM12\nFW\nFR\nPW\nPR\n"
-                                           "C:\\Linea 3 – Düsseldorf €\\MASTER\\sim73914.sim\n"
-                                           "C:\\Linea 3 – Düsseldorf €\\PROJECTS\\Zürich\\bin\\\n");
+    EXPECT_EQ(read_file(dir / "args.txt"),
+              "\\\\.\\COM12\nFW\nFR\nPW\nPR\n"
+              "C:\\Linea 3 – Düsseldorf €\\MASTER\\sim73914.sim\n"
+              "C:\\Linea 3 – Düsseldorf €\\PROJECTS\\Zürich\\bin\\\n");
 }
 
 TEST(StartProgramOnWindows, AnUpdaterThatIsNotThereIsNotWaitedFor)
@@ -73,8 +73,7 @@ TEST_P(UpdaterEndingOnWindows, IsReadFromItsExitCode)
     TempDir dir;
     stand_in_will(dir, e.end);
     ProgramExit exit{true, -1};
-    ASSERT_EQ(Start_Program(stand_in(), "", false, updater_wait_bound, {}, nullptr, &exit),
-              ProgramWait::Ended);
+    ASSERT_EQ(Start_Program(stand_in(), "", false, updater_wait_bound, {}, nullptr, &exit), ProgramWait::Ended);
     EXPECT_EQ(exit, e.exit);
     const std::optional<std::string> message = unfinished_update_message(exit, {true, true, true, true});
     EXPECT_EQ(message.has_value(), e.told);

@@ -87,9 +87,10 @@ protected:
     }
 
     // The stand-in updater: records its arguments, counts its runs, ends after `seconds`.
-    void install_updater(const char* seconds)
+    void install_updater(const char* seconds) { install_updater_in(ws.App_Dir, seconds); }
+    void install_updater_in(const std::string& folder, const char* seconds)
     {
-        const std::string path = ws.App_Dir + "/Ser_73914_Update";
+        const std::string path = folder + "/Ser_73914_Update";
         write_file(path,
                    std::string("#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$(dirname \"$0\")/args.txt\"\n"
                                "echo run >> \"$(dirname \"$0\")/runs.txt\"\nsleep ")
@@ -299,6 +300,22 @@ TEST_F(Wizard, ShowingAgainReturnsToTheStepsAndKeepsTheBoxes)
     EXPECT_TRUE(box("CB_Firm")->isChecked());
     button("LbButton2")->click();
     EXPECT_EQ(messages.texts(), std::vector<std::string>{"Select one port."});
+}
+
+// A user's own program folder holds no updater: the installed one beside the tool is started.
+TEST_F(Wizard, ExecuteStartsTheInstalledUpdaterForAUsersOwnProgramFolder)
+{
+    add_port("ttyUSB0");
+    ws.Updater_Dir = dir / "installed";
+    fs::create_directories(ws.Updater_Dir);
+    install_updater_in(ws.Updater_Dir, "0");
+    wizard->show();
+    to_options();
+    button("LbButton4")->click();
+    EXPECT_EQ(wizard->last_updater_wait(), ProgramWait::Ended);
+    EXPECT_TRUE(messages.shown().empty());
+    EXPECT_EQ(read_file(ws.Updater_Dir + "/args.txt"),
+              dir / "dev/ttyUSB0\nFW\nFR\nPW\nPR\n" + ws.Master_Dir + "/sim73914.sim\n" + ws.Proj_Dir + "/bin/\n");
 }
 
 TEST_F(Wizard, ClosingTheWindowReleasesAConnectedPort)

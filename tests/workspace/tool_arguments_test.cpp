@@ -11,6 +11,7 @@ struct ArgumentCase {
     std::vector<std::string> args;
     Action action;
     std::string program_folder;
+    bool user_program_folder = false;
     friend void PrintTo(const ArgumentCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -22,6 +23,7 @@ TEST_P(ToolArgumentsTest, ReadsTheAction)
     const ToolArguments a = read_tool_arguments(c.args);
     EXPECT_EQ(a.action, c.action) << a.error;
     EXPECT_EQ(a.program_folder, c.program_folder);
+    EXPECT_EQ(a.user_program_folder, c.user_program_folder);
     EXPECT_EQ(a.error.empty(), c.action != Action::wrong);
 }
 
@@ -41,7 +43,26 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentCase{"FolderMissing", {"--program-folder"}, Action::wrong, ""},
         ArgumentCase{"FolderEmpty", {"--program-folder", ""}, Action::wrong, ""},
         ArgumentCase{"Unknown", {"--frobnicate"}, Action::wrong, ""},
-        ArgumentCase{"StrayWord", {"project"}, Action::wrong, ""}),
+        ArgumentCase{"StrayWord", {"project"}, Action::wrong, ""},
+        ArgumentCase{"UserProgramFolder", {"--user-program-folder"}, Action::run, "", true},
+        // The installed command names the user's own folder first; a folder the user names wins.
+        ArgumentCase{"ProgramFolderAfterTheUsersOwn",
+                     {"--user-program-folder", "--program-folder", "/x"},
+                     Action::run,
+                     "/x",
+                     false},
+        ArgumentCase{
+            "UsersOwnAfterAProgramFolder", {"--program-folder", "/x", "--user-program-folder"}, Action::run, "", true},
+        ArgumentCase{"UserProgramFolderTakesNoFolder", {"--user-program-folder", "/x"}, Action::wrong, "", true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+#ifdef _WIN32
+// "C:" alone would be the drive's current folder, not its root.
+TEST(ToolArgumentsOnWindows, ADriveRootKeepsItsSeparator)
+{
+    EXPECT_EQ(read_tool_arguments({"--program-folder", "C:\\"}).program_folder, "C:\\");
+    EXPECT_EQ(read_tool_arguments({"--program-folder", "D:\\Brevolt\\\\"}).program_folder, "D:\\Brevolt");
+}
+#endif
 
 } // namespace
