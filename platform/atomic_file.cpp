@@ -1,6 +1,7 @@
 #include "platform/atomic_file.h"
 
 #include "platform/descriptor_io.h"
+#include "platform/error_text.h"
 
 #include <cerrno>
 #include <system_error>
@@ -8,7 +9,7 @@
 void FileReplacement::write(std::string_view bytes)
 {
     if (!fd_.valid())
-        throw std::system_error(EBADF, std::generic_category(), path_);
+        throw std::system_error(EBADF, system_errors(), path_);
     if (!write_all(fd_.get(), bytes.data(), bytes.size()))
         abandon(errno);
     written_ += bytes.size();

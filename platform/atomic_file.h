@@ -2,6 +2,7 @@
 
 #include "platform/descriptor.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -48,3 +49,10 @@ private:
 
 // The whole content at once, as a FileReplacement.
 void replace_file_contents(const std::string& path, std::string_view bytes);
+
+// Why the file at path cannot be replaced now, as the end of a sentence that starts with the
+// path ("is read-only: ..."); nothing when it can, or when nothing stands there. Windows keeps a
+// read-only file, and one another program holds open without letting it go, from being replaced;
+// on Linux a file's own permissions do not keep it from being replaced (its folder decides, and
+// FileReplacement, which makes its temporary file there, finds that out), so nothing refuses it.
+std::optional<std::string> replacement_refused(const std::string& path);

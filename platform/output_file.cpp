@@ -1,14 +1,26 @@
 #include "platform/output_file.h"
 
+#include "platform/app_dir.h"
 #include "platform/entry_status.h"
+#include "platform/error_text.h"
+#include "platform/file_name_rules.h"
 
 #include <cerrno>
-#include <cstring>
 #include <system_error>
 
 namespace {
 
-std::string reason(const std::system_error& e) { return std::strerror(e.code().value()); }
+std::string reason(const std::system_error& e) { return error_text(e.code().value()); }
+
+// The file's own name: after its last folder, and after a drive's letter ("C:report.json"), which
+// only Windows's rules of a name look at.
+std::string file_name_of(const std::string& path)
+{
+    const auto slash = last_path_separator(path);
+    if (slash != std::string::npos)
+        return path.substr(slash + 1);
+    return path.size() >= 2 && path[1] == ':' ? path.substr(2) : path;
+}
 
 } // namespace
 
@@ -16,6 +28,13 @@ OutputFile::OutputFile(const std::string& path, bool replace, const std::vector<
     : path_(path), replace_(replace)
 {
     const EntryStatus there = entry_status(path);
+    // A name the system would change, or take for a device that does not answer as one
+    // (Windows's con.json, report.json.), is never written: what would end up where is not what
+    // was named. A folder, a link or a device that stands there is told as what it is.
+    const bool shown_as_what_it_is = there.kind == EntryStatus::Kind::Link || there.kind == EntryStatus::Kind::Folder
+        || there.kind == EntryStatus::Kind::Other;
+    if (auto rule = folder_name_rule_broken(file_name_of(path)); rule && !shown_as_what_it_is)
+        throw Refused("cannot be written: " + rule->replace(0, 6, "the name of a file"));
     switch (there.kind) {
     case EntryStatus::Kind::Missing: break;
     case EntryStatus::Kind::Link:
@@ -27,6 +46,9 @@ OutputFile::OutputFile(const std::string& path, bool replace, const std::vector<
         for (const Input& input : inputs)
             if (file_identity(input.path) == there.identity)
                 throw Refused("is " + input.what + " " + input.path + " of this run");
+        // Known now rather than once the work is done, whether replacing was allowed or not.
+        if (const auto refused = replacement_refused(path))
+            throw Refused(*refused);
         if (!replace)
             throw Refused("exists already", true);
         break;
@@ -44,7 +66,7 @@ OutputFile::OutputFile(const std::string& path, bool replace, const std::vector<
 void OutputFile::commit(std::string_view content)
 {
     if (!file_)
-        throw std::system_error(EBADF, std::generic_category(), path_);
+        throw std::system_error(EBADF, system_errors(), path_);
     file_->write(content);
     if (!replace_) {
         file_->commit_as_new();
@@ -52,7 +74,7 @@ void OutputFile::commit(std::string_view content)
         // What stands there now must still be a regular file (or nothing) to be replaced.
         const EntryStatus::Kind now = entry_status(path_).kind;
         if (now != EntryStatus::Kind::Regular && now != EntryStatus::Kind::Missing)
-            throw std::system_error(EEXIST, std::generic_category(), path_);
+            throw std::system_error(EEXIST, system_errors(), path_);
         file_->commit();
     }
     file_.reset();

@@ -64,6 +64,12 @@ int probe_serial_port(const std::string& path);
 // empty on Windows.
 std::string stable_port_name(const std::string& port, const std::string& by_id_dir = "/dev/serial/by-id");
 
+// The name under which the names of one port are one, for telling whether two name one port and
+// for keying what belongs to a port. On Windows a device's name in capitals, without the \\.\ of
+// the device namespace (com5, COM5 and \\.\COM5 are COM5), a path to a file as given; on Linux
+// the name as given (a link and the node it leads to are told apart by their file identity).
+std::string port_key(const std::string& port);
+
 // The folder of this system's stable port names ("/dev/serial/by-id"); empty where a port's own
 // name is the stable one (Windows: COM3 stays COM3).
 std::string stable_names_folder();

@@ -1,5 +1,7 @@
 #include "platform/port_problem.h"
 
+#include "platform/error_text.h"
+
 #include <cerrno>
 #include <system_error>
 
@@ -10,7 +12,7 @@ std::string cannot_open_text(const std::string& port, int error)
     // A lock held by another program reads as the busy port it means.
     if (error == EWOULDBLOCK)
         error = EBUSY;
-    return "cannot open " + port + ": " + std::generic_category().message(error) + ".";
+    return "cannot open " + port + ": " + error_text(error) + ".";
 }
 
 PortProblem not_a_serial_port_problem(const std::string& port, int error, const std::string& device_no_port)

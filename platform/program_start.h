@@ -9,6 +9,12 @@
 // Windows they are read as the wide command line, so names in any script come through whole.
 std::vector<std::string> program_arguments(int argc, char** argv);
 
+// The arguments of a command-line program (brevolt-update, brevolt-image): program_arguments,
+// where on Windows "/?", the way Windows users ask a command-line program for its help, comes as
+// --help (no file, port or project name on Windows can be "/?"). The windowed programs take
+// their arguments as they are.
+std::vector<std::string> command_line_arguments(int argc, char** argv);
+
 // Standard output and error as the program writes them: UTF-8 text that reads right in a
 // Windows console; on Linux a reader that goes away (a closed pipe) is an error to report, not
 // a signal that ends the program half-way.

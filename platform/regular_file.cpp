@@ -1,10 +1,10 @@
 #include "platform/regular_file.h"
 
 #include "platform/descriptor_io.h"
+#include "platform/error_text.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 
 RegularFileReader::~RegularFileReader() = default;
 
@@ -12,7 +12,7 @@ std::size_t RegularFileReader::read(char* buffer, std::size_t size)
 {
     const ssize_t done = read_up_to(fd_.get(), buffer, size);
     if (done < 0)
-        throw FileReadError(path_, std::strerror(errno));
+        throw FileReadError(path_, error_text(errno));
     return static_cast<std::size_t>(done);
 }
 

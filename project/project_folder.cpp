@@ -2,6 +2,7 @@
 
 #include "platform/app_dir.h"
 #include "platform/atomic_file.h"
+#include "platform/error_text.h"
 #include "platform/folder_moves.h"
 #include "platform/private_folder.h"
 #include "platform/utf8_path.h"
@@ -83,7 +84,7 @@ void put_in_place(const std::string& built, const std::string& dir, const std::s
         return;
     if (err == EEXIST || err == ENOTEMPTY || err == ENOTDIR)
         throw ProjectFolderExists(dir);
-    throw std::system_error(err, std::generic_category(), dir);
+    throw std::system_error(err, system_errors(), dir);
 }
 
 void write_new_folder(const std::string& dir, const UnpackedProject& project, std::span<const std::uint8_t> image,

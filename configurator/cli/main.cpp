@@ -11,7 +11,7 @@ int main(int argc, char** argv)
 {
     prepare_standard_streams();
     ignore_file_size_signal();
-    const std::vector<std::string> arguments = program_arguments(argc, argv);
+    const std::vector<std::string> arguments = command_line_arguments(argc, argv);
     const std::vector<std::string_view> args(arguments.begin(), arguments.end());
     try {
         return run_brevolt_image(args, std::cout, std::cerr);

@@ -269,3 +269,5 @@ void FileReplacement::commit()
     name_.clear();
     settle_mode(placed);
 }
+
+std::optional<std::string> replacement_refused(const std::string&) { return std::nullopt; }

@@ -154,6 +154,8 @@ SerialPortInfo describe_serial_port(const std::string& path, const std::string& 
     return info;
 }
 
+std::string port_key(const std::string& port) { return port; }
+
 std::string stable_port_name(const std::string& device, const std::string& by_id_dir)
 {
     std::vector<std::string> names;

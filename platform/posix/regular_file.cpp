@@ -1,19 +1,13 @@
 #include "platform/regular_file.h"
 
+#include "platform/error_text.h"
 #include "platform/posix/file_kind.h"
 
 #include <cerrno>
-#include <cstring>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-namespace {
-
-std::string error_text(int err) { return std::strerror(err); }
-
-} // namespace
 
 std::string file_kind_text(mode_t mode)
 {

@@ -3,7 +3,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-bool standard_output_is_terminal() { return ::isatty(STDOUT_FILENO) == 1; }
+bool standard_output_takes_live_lines() { return ::isatty(STDOUT_FILENO) == 1; }
 
 int standard_output_width(int fallback)
 {

@@ -1,5 +1,6 @@
 #include "platform/serial/serial_port.h"
 
+#include "platform/error_text.h"
 #include <cerrno>
 #include <system_error>
 
@@ -10,7 +11,7 @@ SerialPort::~SerialPort() { close(); }
 void SerialPort::set_device_name(const std::string& name)
 {
     if (is_open())
-        throw std::system_error(EBUSY, std::generic_category(), "cannot rename an open port");
+        throw std::system_error(EBUSY, system_errors(), "cannot rename an open port");
     device_name_ = name;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/atomic_file.h"
 
+#include "platform/error_text.h"
 #include "platform/random_name.h"
 #include "platform/win32/handle_descriptor.h"
 #include "platform/win32/wide_text.h"
@@ -13,10 +14,7 @@
 
 namespace {
 
-[[noreturn]] void fail(int err, const std::string& path)
-{
-    throw std::system_error(err, std::generic_category(), path);
-}
+[[noreturn]] void fail(int err, const std::string& path) { throw std::system_error(err, system_errors(), path); }
 
 // The temporary's name: the target's with a random part after it, cut so that the name stays
 // within Windows's limit of 255 characters a name.
@@ -139,4 +137,30 @@ void FileReplacement::commit()
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         abandon(errno_from_win32(GetLastError()));
     name_.clear();
+}
+
+std::optional<std::string> replacement_refused(const std::string& path)
+{
+    const std::wstring name = wide_from_utf8(path);
+    const DWORD there = GetFileAttributesW(name.c_str());
+    if (there == INVALID_FILE_ATTRIBUTES)
+        return std::nullopt;
+    if (there & FILE_ATTRIBUTE_READONLY)
+        return "is read-only, and Windows keeps it from being replaced: clear its read-only attribute (attrib -r) or "
+               "name another file";
+    // What the move over it will ask for; a program that has it open without sharing its deletion
+    // refuses that now as it would then.
+    const HANDLE file
+        = CreateFileW(name.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                      OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+        CloseHandle(file);
+        return std::nullopt;
+    }
+    const DWORD err = GetLastError();
+    if (err == ERROR_SHARING_VIOLATION || err == ERROR_LOCK_VIOLATION)
+        return "is held open by another program, which keeps it from being replaced: close it there or name another "
+               "file";
+    // Any other refusal is left to the move, where the folder's rights may still allow it.
+    return std::nullopt;
 }

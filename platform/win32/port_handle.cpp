@@ -1,5 +1,6 @@
 #include "platform/win32/port_handle.h"
 
+#include "platform/port_info.h"
 #include "platform/win32/wide_text.h"
 #include "platform/win32/win32_error.h"
 
@@ -16,13 +17,8 @@ constexpr std::string_view device_prefix = "\\\\.\\";
 // nullptr with error set when another opener has it, or when it cannot be made.
 HANDLE claim_name(const std::string& name, int& error)
 {
-    std::string device = name.starts_with(device_prefix) ? name.substr(device_prefix.size()) : name;
-    for (char& c : device) {
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    }
     // Global: a port is one for every session of the machine.
-    const std::wstring claim = L"Global\\brevolt-serial-port-" + wide_from_utf8(device);
+    const std::wstring claim = L"Global\\brevolt-serial-port-" + wide_from_utf8(port_key(name));
     const HANDLE mutex = CreateMutexW(nullptr, FALSE, claim.c_str());
     const DWORD err = GetLastError();
     if (mutex != nullptr && err != ERROR_ALREADY_EXISTS)
@@ -41,6 +37,18 @@ bool is_device_name(const std::string& name)
     const std::string_view rest
         = name.starts_with(device_prefix) ? std::string_view(name).substr(device_prefix.size()) : name;
     return !rest.empty() && rest.find_first_of("\\/:") == std::string_view::npos;
+}
+
+std::string port_key(const std::string& name)
+{
+    if (!is_device_name(name))
+        return name;
+    std::string device = name.starts_with(device_prefix) ? name.substr(device_prefix.size()) : name;
+    for (char& c : device) {
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    }
+    return device;
 }
 
 std::string device_namespace_name(const std::string& name)

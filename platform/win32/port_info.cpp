@@ -4,9 +4,7 @@
 #include "platform/win32/port_devices.h"
 #include "platform/win32/port_handle.h"
 
-#include <algorithm>
 #include <cerrno>
-#include <string_view>
 
 #include <windows.h>
 
@@ -16,13 +14,6 @@
 // Windows keeps it with the adapter.
 
 namespace {
-
-bool same_name(std::string_view a, std::string_view b)
-{
-    const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
-    return a.size() == b.size()
-        && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return upper(x) == upper(y); });
-}
 
 void probe(SerialPortInfo& info)
 {
@@ -67,11 +58,8 @@ std::vector<SerialPortInfo> describe_serial_ports(const std::string&, const std:
 
 SerialPortInfo describe_serial_port(const std::string& path, const std::string&, const std::string&, const std::string&)
 {
-    std::string_view name = path;
-    if (name.starts_with("\\\\.\\"))
-        name.remove_prefix(4);
     for (const ComPort& port : present_com_ports()) {
-        if (same_name(port.name, name))
+        if (port_key(port.name) == port_key(path))
             return described(port);
     }
     SerialPortInfo info;

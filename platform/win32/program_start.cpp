@@ -21,6 +21,15 @@ std::vector<std::string> program_arguments(int argc, char** argv)
     return args;
 }
 
+std::vector<std::string> command_line_arguments(int argc, char** argv)
+{
+    std::vector<std::string> args = program_arguments(argc, argv);
+    for (std::string& arg : args)
+        if (arg == "/?")
+            arg = "--help";
+    return args;
+}
+
 namespace {
 
 bool has_stream(DWORD which)

@@ -515,6 +515,8 @@ INSTANTIATE_TEST_SUITE_P(
     Arguments, UsageMessages,
     testing::Values(UsageMessageCase{"NoCommand", {}, "a command is needed"},
                     UsageMessageCase{"UnknownCommand", {"make", "x"}, "unknown command 'make'"},
+                    // Windows's way of asking for help is no option on Linux.
+                    UsageMessageCase{"WindowsHelpQuestion", {"/?"}, "unknown command '/?'"},
                     UsageMessageCase{"UnknownOption", {"show", "--verbose"}, "unknown option '--verbose'"},
                     UsageMessageCase{"MissingOperand", {"unpack", "bank.bin"}, "PROJECT_DIR is required"},
                     UsageMessageCase{"OperandTooMany", {"build", "a", "b"}, "one operand too many: 'b'"},

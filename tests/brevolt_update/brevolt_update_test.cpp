@@ -304,6 +304,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         UsageCase{"NoCommand", {}, "a command is needed"},
         UsageCase{"UnknownCommand", {"write", "PORT"}, "unknown command 'write'"},
+        // Windows's way of asking for help is no option on Linux.
+        UsageCase{"WindowsHelpQuestion", {"/?"}, "unknown command '/?'"},
         UsageCase{"NoPort", {"flash", "--firmware", "FW", "--project", "PROJ"}, "no port given"},
         UsageCase{"PortTwice", {"flash", "PORT", "PORT", "--firmware", "FW", "--project", "PROJ"}, "named twice"},
         UsageCase{"PortTwiceUnderTwoNames",

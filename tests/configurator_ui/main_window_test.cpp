@@ -2,6 +2,7 @@
 #include "configurator/ui/maker_page.h"
 #include "configurator/workspace/project_store.h"
 #include "configurator/workspace/settings_file.h"
+#include "platform/error_text.h"
 #include "platform/ui/qt_messages.h"
 #include "platform/utf8_path.h"
 #include "tests/configurator_ui/tool_fixture.h"
@@ -24,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 
 namespace fs = std::filesystem;
@@ -424,9 +426,10 @@ TEST(MainWindowSteps, UpdateDeviceStopsAtAnUnreadableFileOrAnUnwritableImage)
     fs::remove(t.dir / "PROJECTS/P/RPDOs.xml");
     fs::remove_all(t.dir / "PROJECTS/P/bin");
     control<QPushButton>(*t.main, "Btn_CreateBin")->click();
+    // The system's words for the missing folder: Linux's "No such file or directory", Windows's own.
     EXPECT_EQ(t.messages.texts(),
-              std::vector<std::string>{"Error! Cannot write file " + (t.dir / "PROJECTS/P/bin/bank.bin")
-                                       + ": No such file or directory. The folder " + (t.dir / "PROJECTS/P/bin")
+              std::vector<std::string>{"Error! Cannot write file " + (t.dir / "PROJECTS/P/bin/bank.bin") + ": "
+                                       + error_text(ENOENT) + ". The folder " + (t.dir / "PROJECTS/P/bin")
                                        + " is missing: make it again, then try once more."});
 }
 

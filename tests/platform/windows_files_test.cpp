@@ -16,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
+#include <ostream>
 #include <system_error>
 
 #include <windows.h>
@@ -60,8 +62,7 @@ TEST(WindowsFiles, AReadOnlyFileIsNeverReplaced)
     make_read_only(file);
     EXPECT_THROW(replace_file_contents(file, "new"), std::system_error);
     EXPECT_EQ(read_file(file), "keep");
-    OutputFile output(file, true, {}, 16);
-    EXPECT_THROW(output.commit("new"), std::system_error);
+    EXPECT_THROW(OutputFile(file, true, {}, 16), OutputFile::Refused); // known before any work
     EXPECT_EQ(read_file(file), "keep");
     EXPECT_EQ(read_regular_file(file, 100), "keep"); // still read as it is
 }
@@ -118,6 +119,85 @@ TEST(WindowsFiles, AMoveNeverReplacesAndAFolderOrDeviceIsNoRegularFile)
         EXPECT_STREQ(e.what(), "is a device, not a regular file");
     }
 }
+
+// Every way an output file can fail on Windows is known when it is named, before the work that
+// fills it: nothing is left for the end but a disk that changes meanwhile.
+struct RefusedOutputCase {
+    const char* name;
+    const char* file; // in the test's folder
+    bool replace;
+    const char* refusal; // what the refusal says, in part
+    bool read_only = false; // the file stands there, read-only
+    bool held = false; // the file stands there, held open by another program
+    bool folder = false; // a folder of that name stands there
+    friend void PrintTo(const RefusedOutputCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class RefusedOutput : public ::testing::TestWithParam<RefusedOutputCase> {};
+
+TEST_P(RefusedOutput, IsRefusedWhenNamedAndLeftAsItWas)
+{
+    const RefusedOutputCase& c = GetParam();
+    TempDir dir;
+    const std::string path = dir / c.file;
+    if (c.folder) {
+        ASSERT_TRUE(std::filesystem::create_directory(utf8_path(path)));
+    }
+    if (c.read_only || c.held)
+        write_file(path, "keep");
+    if (c.read_only)
+        make_read_only(path);
+    std::optional<HeldFile> other;
+    if (c.held) {
+        other.emplace(path);
+        ASSERT_TRUE(other->held());
+    }
+    try {
+        OutputFile output(path, c.replace, {}, 4096);
+        FAIL() << path << " taken for an output file";
+    } catch (const OutputFile::Refused& e) {
+        EXPECT_NE(std::string(e.what()).find(c.refusal), std::string::npos) << e.what();
+        EXPECT_FALSE(e.taken()) << "--force would not help";
+    }
+    other.reset();
+    if (c.read_only || c.held) {
+        EXPECT_EQ(read_file(path), "keep");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WindowsFiles, RefusedOutput,
+    ::testing::Values(
+        RefusedOutputCase{.name = "read_only_replaced",
+                          .file = "report.json",
+                          .replace = true,
+                          .refusal = "is read-only, and Windows keeps it from being replaced",
+                          .read_only = true},
+        RefusedOutputCase{.name = "read_only_not_replaced",
+                          .file = "report.json",
+                          .replace = false,
+                          .refusal = "is read-only",
+                          .read_only = true},
+        RefusedOutputCase{.name = "held_open",
+                          .file = "report.json",
+                          .replace = true,
+                          .refusal = "is held open by another program",
+                          .held = true},
+        RefusedOutputCase{
+            .name = "folder", .file = "report.json", .replace = true, .refusal = "is a folder", .folder = true},
+        RefusedOutputCase{.name = "missing_folder",
+                          .file = "missing\\report.json",
+                          .replace = true,
+                          .refusal = "cannot be written there: "},
+        RefusedOutputCase{.name = "device_with_extension",
+                          .file = "con.json",
+                          .replace = true,
+                          .refusal = "Windows keeps for its devices"},
+        RefusedOutputCase{
+            .name = "trailing_dot", .file = "report.json.", .replace = true, .refusal = "Windows drops from a name"},
+        RefusedOutputCase{
+            .name = "trailing_blank", .file = "report.json ", .replace = true, .refusal = "Windows drops from a name"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WindowsFiles, ANewOutputNeverReplacesAFileThatAppearedMeanwhile)
 {

@@ -1,4 +1,5 @@
 #include "configurator/image/bank_image_builder.h"
+#include "platform/error_text.h"
 #include "platform/ui/window_style.h"
 #include "tests/support/find_control.h"
 #include "tests/support/screenshots.h"
@@ -19,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <ostream>
@@ -146,9 +148,9 @@ TEST(UpdaterWindow, MissingDeviceIsShownInRedWithItsCause)
               "INIT : Waiting...\nFIRMWARE : Waiting...\nPROJECT : Waiting...\n"
               "INIT : Device Not Found\nFIRMWARE : Not done\nPROJECT : Not done\nRESULT : FAILED\n");
     const std::string note = control<QLabel>(w, "note")->text().toStdString();
-    const std::string missing = "Update failed: cannot open /dev/kx73914-no-such-port: No such file or directory. "
-                                "The port is not there: check that the adapter is plugged in and the port's name "
-                                "is right.";
+    // The system's words for a missing port: Linux's "No such file or directory", Windows's own.
+    const std::string missing = "Update failed: cannot open /dev/kx73914-no-such-port: " + error_text(ENOENT)
+        + ". The port is not there: check that the adapter is plugged in and the port's name is right.";
 #ifdef _WIN32
     // Windows has the COM ports to choose from named after it.
     EXPECT_TRUE(note.starts_with(missing + " The COM ports there are now: ")

@@ -1,6 +1,7 @@
 #include "updater/cli/cli_options.h"
 
 #include "platform/file_identity.h"
+#include "platform/port_info.h"
 #include "project/project_folder.h"
 #include "project/project_name.h"
 
@@ -31,7 +32,8 @@ std::optional<double> seconds_of(const std::string& text)
     return value;
 }
 
-// Two names of one port (a link and its terminal): two workers on one line would fail each other.
+// Two names of one port (a link and its terminal; on Windows com5 and \\.\COM5): two workers on
+// one line would fail each other.
 std::optional<std::string> one_port_two_names(const std::vector<std::string>& ports)
 {
     std::vector<std::optional<FileIdentity>> identities;
@@ -39,7 +41,7 @@ std::optional<std::string> one_port_two_names(const std::vector<std::string>& po
         identities.push_back(file_identity(port));
     for (std::size_t i = 0; i < ports.size(); ++i)
         for (std::size_t j = i + 1; j < ports.size(); ++j)
-            if (identities[i] && identities[i] == identities[j])
+            if (port_key(ports[i]) == port_key(ports[j]) || (identities[i] && identities[i] == identities[j]))
                 return ports[i] + " and " + ports[j] + " name the same port: a port is named twice";
     return std::nullopt;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/json_text.h"
 #include "platform/message_text.h"
+#include "platform/port_info.h"
 #include "platform/serial/serial_port.h"
 #include "updater/cli/console_report.h"
 #include "updater/cli/doctor_advice.h"
@@ -29,7 +30,7 @@ std::string doctor_text(const PortFindings& f)
     const SerialPortInfo& p = f.info;
     // Names as given or as the system tells them: shown, never obeyed, and a line each.
     std::string text = printable_text(f.port) + "\n";
-    if (p.device != f.port)
+    if (port_key(p.device) != port_key(f.port))
         text += "  device: " + printable_text(p.device) + "\n";
     if (!p.stable_name.empty())
         text += "  stable name: " + printable_text(p.stable_name) + "\n";

@@ -30,12 +30,12 @@ int main(int argc, char** argv)
     }
 
     RunSettings settings;
-    settings.terminal = standard_output_is_terminal();
+    settings.terminal = standard_output_takes_live_lines();
     settings.terminal_width = [] { return standard_output_width(); };
     settings.stop_requests = [&stops] { return stops ? static_cast<int>(stops->take().size()) : 0; };
 
     try {
-        return run_brevolt_update(program_arguments(argc, argv), std::cout, std::cerr, settings);
+        return run_brevolt_update(command_line_arguments(argc, argv), std::cout, std::cerr, settings);
     } catch (const std::exception& e) {
         std::cerr << "brevolt-update: " << printable_text(e.what()) << std::endl;
         return Exit_Device_Failed;

@@ -2,6 +2,7 @@
 
 #include "platform/app_dir.h"
 #include "platform/atomic_file.h"
+#include "platform/error_text.h"
 #include "platform/regular_file.h"
 #include "platform/sha256.h"
 #include "platform/utf8_path.h"
@@ -10,7 +11,6 @@
 #include "updater/transfer/memory_map.h"
 
 #include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <span>
 #include <system_error>
@@ -56,7 +56,7 @@ std::optional<std::string> RunInputs::prepare(const FlashOptions& o, std::vector
     try {
         folder_.emplace(temporary_folder(), "brevolt-update");
     } catch (const std::system_error& e) {
-        return "no private folder in " + temporary_folder() + " for the run: " + std::strerror(e.code().value());
+        return "no private folder in " + temporary_folder() + " for the run: " + error_text(e.code().value());
     }
 
     std::string bytes;

@@ -1,11 +1,11 @@
 #include "updater/sequence/failure_cause.h"
 
+#include "platform/error_text.h"
 #include "platform/port_problem.h"
 #include "project/section_file.h"
 #include "updater/sequence/device_session.h"
 
 #include <cstdio>
-#include <cstring>
 
 namespace {
 
@@ -21,7 +21,7 @@ std::string file_of(const RunFailure& f, const CauseNames& n)
     return f.section == 0 ? "the firmware file " + n.firmware_file : "the project image " + n.image_file;
 }
 
-std::string reason(int error) { return error ? std::strerror(error) : "no reason given by the system"; }
+std::string reason(int error) { return error ? error_text(error) : "no reason given by the system"; }
 
 FailureCause marker_cause(const RunFailure& f, const CauseNames& n)
 {

@@ -1,5 +1,6 @@
 #include "platform/serial/serial_port.h"
 
+#include "platform/error_text.h"
 #include "platform/win32/port_handle.h"
 #include "platform/win32/win32_error.h"
 
@@ -20,10 +21,7 @@
 
 namespace {
 
-[[noreturn]] void fail(int err, const std::string& what)
-{
-    throw std::system_error(err, std::generic_category(), what);
-}
+[[noreturn]] void fail(int err, const std::string& what) { throw std::system_error(err, system_errors(), what); }
 
 // A port whose device has gone (an adapter pulled out) refuses its open handle access: the
 // hang-up a tty reports as EIO.
