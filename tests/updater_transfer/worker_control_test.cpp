@@ -4,8 +4,10 @@
 
 #include "platform/serial/serial_port.h"
 
+#include <atomic>
 #include <chrono>
 #include <ctime>
+#include <memory>
 #include <thread>
 
 namespace {
@@ -137,6 +139,44 @@ TEST_F(Worker, StopDuringATransferEndsItAndRefusesWhatFollows)
     EXPECT_EQ(arm.read_back().size(), 128u * static_cast<std::size_t>(arm.nciclo.load()));
     EXPECT_EQ(arm.read_protection(), -1);
     arm.stop(); // twice is harmless
+}
+
+// Every operation wakes the idle worker, however quickly they follow each other: a wake-up the
+// worker misses leaves an operation that never ends (the updater would wait on it forever).
+TEST_F(Worker, EveryOperationOfAQuickSeriesWakesTheWorker)
+{
+    start_on(dir / "no-such-tty");
+    for (int i = 0; i < 1000; ++i) {
+        arm.reset_scheda(); // the quickest operation: it only returns to idle
+        ASSERT_TRUE(wait_idle()) << "operation " << i << " never ended: the worker slept through it";
+    }
+}
+
+// A worker stopped at once after its start, many times over: each ends. A stop the worker
+// sleeps through would hold the program at its end forever; the stops run on a thread of their
+// own, so that the test can tell it and end.
+TEST(WorkerStop, EveryStopOfAQuickSeriesEndsTheWorker)
+{
+    TempDir dir;
+    std::atomic<int> stopped{0};
+    std::thread series([&] {
+        for (int i = 0; i < 1000; ++i) {
+            auto arm = std::make_unique<Tarm_SER>();
+            arm->Com_Port = dir / "no-such-tty";
+            arm->start();
+            std::this_thread::sleep_for(std::chrono::microseconds(i % 7 * 100));
+            arm->stop();
+            stopped.store(i + 1);
+        }
+    });
+    // Generous: the whole series takes well under a second.
+    for (int waited = 0; stopped.load() < 1000 && waited < 60000; waited += 10)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (stopped.load() < 1000) {
+        series.detach();
+        FAIL() << "stop " << stopped.load() + 1 << " never ended: the worker slept through it";
+    }
+    series.join();
 }
 
 TEST_F(Worker, StopWhileIdleEndsTheThread)

@@ -22,11 +22,12 @@ void Tarm_SER::start()
 
 void Tarm_SER::stop()
 {
-    terminated_.store(true);
-    // Wakes an idle worker; a busy one sees terminated_ at its next turn. Sequentially
-    // consistent together with the worker's own return to idle, so neither can miss the other.
-    stato.store(stopped);
-    stato.notify_all();
+    // Wakes an idle worker; a busy one sees terminated_ at its next turn.
+    {
+        const std::lock_guard<std::mutex> hold(wake_lock_);
+        terminated_.store(true);
+    }
+    wake_worker(stopped);
     if (worker_.joinable())
         worker_.join();
     stato.store(stopped);
@@ -42,14 +43,26 @@ void Tarm_SER::Execute()
         case writing: turn_write(); break;
         case resetting: stato.store(idle); break;
         case reading_marker: turn_marker(); break;
-        case idle:
-            // Nothing to do: sleep until an operation is recorded (or stop()).
-            stato.wait(idle, std::memory_order_acquire);
-            break;
+        case idle: sleep_while_idle(); break; // until an operation is recorded (or stop())
         default: break;
         }
         std::this_thread::yield();
     }
+}
+
+void Tarm_SER::wake_worker(std::int32_t state)
+{
+    {
+        const std::lock_guard<std::mutex> hold(wake_lock_);
+        stato.store(state, std::memory_order_release);
+    }
+    wake_.notify_all();
+}
+
+void Tarm_SER::sleep_while_idle()
+{
+    std::unique_lock<std::mutex> hold(wake_lock_);
+    wake_.wait(hold, [this] { return terminated_.load() || stato.load(std::memory_order_acquire) != idle; });
 }
 
 void Tarm_SER::set_line(SerialPort& port, const std::string& device)
@@ -217,8 +230,7 @@ void Tarm_SER::begin(std::int32_t state)
 {
     nciclo.store(0);
     record_failure(Failure::none, 0);
-    stato.store(state, std::memory_order_release);
-    stato.notify_all();
+    wake_worker(state);
 }
 
 bool Tarm_SER::set_range(std::uint8_t section, std::uint32_t length)
@@ -300,8 +312,4 @@ int Tarm_SER::line_bytes_waiting() const
     return port_tried_.load() && Comm1 && Comm1->is_open() ? Comm1->bytes_waiting() : 0;
 }
 
-void Tarm_SER::reset_scheda()
-{
-    stato.store(resetting, std::memory_order_release);
-    stato.notify_all();
-}
+void Tarm_SER::reset_scheda() { wake_worker(resetting); }

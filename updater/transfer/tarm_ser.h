@@ -4,8 +4,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <string>
 #include <thread>
@@ -168,6 +170,16 @@ private:
     // Worker only: failed tries of the current block.
     int block_tries_ = 0;
 
+    // Moves `stato` away from idle and wakes the worker: under wake_lock_, so that a worker about
+    // to sleep either sees the new state or is woken by it. (std::atomic::wait is not used: where
+    // the system has no futex, as on Windows, GCC 12's library can lose its wake-ups, and an
+    // operation then never ends.)
+    void wake_worker(std::int32_t state);
+    // Worker only: sleeps while idle, until wake_worker() or stop().
+    void sleep_while_idle();
+
     std::atomic<bool> terminated_{false};
+    std::mutex wake_lock_;
+    std::condition_variable wake_;
     std::thread worker_;
 };
