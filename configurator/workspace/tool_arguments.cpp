@@ -53,8 +53,8 @@ const std::string& tool_usage()
         + user_program_folder_words()
         + ".\n"
           "\n"
-          "Serial ports belong to the group dialout: without it the wizard lists the port but\n"
-          "cannot open it. Join it once with\n"
+          "On Linux serial ports belong to the group dialout: without it the wizard lists the\n"
+          "port but cannot open it. Join it once with\n"
           "  sudo usermod -aG dialout \"$USER\"\n"
           "and log in again.\n";
     return usage;
