@@ -28,9 +28,6 @@ public:
     // so its window stays above the tool's.
     void stay_behind() { stay_behind_ = true; }
 
-    // How often the windows were sent back because the user brought them forward.
-    int times_sent_back() const { return times_sent_back_; }
-
     // Whether a hold is on: the tool's windows stay behind, whatever asks them forward.
     static bool holding() { return holds_ > 0; }
 

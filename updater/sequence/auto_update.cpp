@@ -125,8 +125,8 @@ void AutoUpdate::transfer_wait()
 {
     do {
         if (stop_.load() == static_cast<int>(Stop::after_block)) {
-            // The worker ends its turn, the block on the line, and closes the file; it takes no
-            // more work. What the section holds is left as it stands.
+            // The worker ends its turn, the block on the line, and takes no more work. What the
+            // section holds is left as it stands.
             session_->stop();
             view_.stop_transfer_timer();
             show_retry({});

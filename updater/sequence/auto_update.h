@@ -79,7 +79,8 @@ public:
     // keeps the link's own bound. Set before Auto_Update.
     std::chrono::milliseconds answer_timeout{0};
 
-    // The sequence's pauses and wait steps, during which the window's thread sleeps. Tests may
+    // The sequence's pauses and wait steps, during which the thread that runs the sequence (the
+    // window's, or a brevolt-update device's) sleeps. Tests may
     // shorten them; the worker and the device keep real time.
     using Pause = std::function<void(std::chrono::milliseconds)>;
     Pause pause = sleep;

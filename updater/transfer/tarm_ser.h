@@ -17,14 +17,14 @@ class SerialLinkPort;
 class SerialPort;
 
 // The updater's worker: owns the serial port and moves a section of device memory to and from
-// bytes in memory, in 128-byte blocks, one link frame and answer each. The window's thread
-// starts an operation with one of the public calls, which only records it, and then polls the
-// public fields.
+// bytes in memory, in 128-byte blocks, one link frame and answer each. The thread that runs the
+// sequence (the updater window's, or a brevolt-update device's) starts an operation with one of
+// the public calls, which only records it, and then polls the public fields.
 //
 // The threads share the fields below without locks. A start operation writes its parameters
 // (and the bytes to write) first and `stato` last (release); the worker reads `stato` first
 // (acquire) and publishes an operation's results (the bytes read among them) before it sets
-// `stato` back to 0. Only the window's thread moves `stato` away from 0, and it touches the
+// `stato` back to 0. Only that starting thread moves `stato` away from 0, and it touches the
 // bytes only while the worker is idle.
 class Tarm_SER {
 public:
