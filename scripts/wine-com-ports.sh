@@ -4,6 +4,9 @@
 # programs share.
 #   wine_start_with_ports LOG PORT=PATH...   maps each COM port to PATH, then starts the server
 #   wine_stop                                 stops the server and removes the ports
+#   wine_prefix_ready                         makes the wine folder (once; a first start takes
+#                                             some seconds) with wine's own fonts, which the
+#                                             windows draw with (Tahoma, MS Sans Serif...)
 # The caller sets WINEPREFIX (and exports it) before sourcing; $wine is the wine loader.
 
 wine=/usr/lib/wine/wine64
@@ -31,6 +34,11 @@ wine_port_entries() {
   } >"$file"
   "$wine" regedit /S "$file" >/dev/null 2>&1
   rm -f "$file"
+}
+
+wine_prefix_ready() {
+  "$wine" wineboot --init >/dev/null 2>&1
+  cp -n /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/"
 }
 
 wine_start_with_ports() {
