@@ -7,6 +7,7 @@
 #include "configurator/wizard/updater_command.h"
 #include "configurator/wizard/updater_end.h"
 #include "configurator/workspace/workspace.h"
+#include "platform/error_text.h"
 #include "platform/message_text.h"
 #include "platform/messages.h"
 #include "platform/port_list.h"
@@ -22,8 +23,6 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QStyle>
-
-#include <cstring>
 
 TFBootSer::TFBootSer(const Workspace& ws, Messages& messages, QWidget* parent, PortFolders folders)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
@@ -228,7 +227,7 @@ void TFBootSer::LbButton4Click()
             hold.stay_behind(); // the updater's window, not the wizard, must stay in view
     }
     if (*last_wait_ == ProgramWait::NotStarted) {
-        messages_.error("Error! Cannot start " + program + ": " + std::strerror(start_error));
+        messages_.error("Error! Cannot start " + program + ": " + error_text(start_error));
     } else if (*last_wait_ == ProgramWait::GaveUp) {
         messages_.error("The tool has stopped waiting, but Ser_73914_Update is still running. It holds the serial "
                         "port until its window is closed: close it before the next update.");
