@@ -64,8 +64,7 @@ bool needs_quotes(std::string_view cell)
     return cell.find_first_of("\t\r\n") != std::string_view::npos || (!cell.empty() && cell.front() == '"');
 }
 
-std::string size_refusal(std::size_t height, std::size_t width, std::size_t rows, std::size_t row,
-                         std::size_t field)
+std::string size_refusal(std::size_t height, std::size_t width, std::size_t rows, std::size_t row, std::size_t field)
 {
     std::string refusal;
     auto line = [&refusal](const std::string& text) {
@@ -177,10 +176,10 @@ PdoPaste paste_cell_block(std::span<const PdoEntry> rows, std::size_t row, std::
     const CellBlock block = parse_cell_block(text);
     if (block.empty())
         return paste;
-    std::size_t width = 0;
+    paste.height = block.size();
     for (const std::vector<std::string>& cells : block)
-        width = std::max(width, cells.size());
-    if (std::string refusal = size_refusal(block.size(), width, rows.size(), row, field); !refusal.empty()) {
+        paste.width = std::max(paste.width, cells.size());
+    if (std::string refusal = size_refusal(paste.height, paste.width, rows.size(), row, field); !refusal.empty()) {
         paste.refusal = std::move(refusal);
         return paste;
     }

@@ -35,6 +35,8 @@ const std::string& pdo_field(const PdoEntry& entry, std::size_t field);
 struct PdoPaste {
     std::vector<PdoEntry> rows; // the grid's rows after the paste; as they were when refused
     std::optional<std::string> refusal; // why nothing was pasted
+    std::size_t height = 0; // the block's rows
+    std::size_t width = 0; // the block's widest row
 };
 
 // Puts the block the text holds into the rows as typing each cell would, or refuses it whole:
@@ -42,5 +44,4 @@ struct PdoPaste {
 // put in a cell (a line break, a tab, another control character). Rows of the block shorter
 // than its widest row leave the cells to their right as they are; an empty text changes
 // nothing. The refusal names the block's size or every cell at fault, by row and column.
-PdoPaste paste_cell_block(std::span<const PdoEntry> rows, std::size_t row, std::size_t field,
-                          std::string_view text);
+PdoPaste paste_cell_block(std::span<const PdoEntry> rows, std::size_t row, std::size_t field, std::string_view text);

@@ -28,12 +28,6 @@ constexpr int Row_Height = 21;
 constexpr int Panel_Height = 41;
 const QColor Tint(206, 255, 206); // COB-ID and Dimension cells
 
-std::string cell_text(const QTableWidget* grid, int row, int column)
-{
-    const QTableWidgetItem* item = grid->item(row, column);
-    return item ? item->text().toStdString() : std::string();
-}
-
 } // namespace
 
 PdoTableDialog::PdoTableDialog(const Workspace& ws, Messages& messages, PdoDirection direction, const Names& names,
@@ -46,7 +40,7 @@ PdoTableDialog::PdoTableDialog(const Workspace& ws, Messages& messages, PdoDirec
     apply_tool_font(this);
     setSizeGripEnabled(true);
 
-    sgA = new PdoGrid(static_cast<int>(Pdo_Grid_Rows), Columns, this);
+    sgA = new PdoGrid(static_cast<int>(Pdo_Grid_Rows), Columns, messages_, this);
     sgA->setObjectName("sgA");
     sgA->setHorizontalHeaderLabels({"N", "COB-ID", "Dimension", "Mnemonic"});
     sgA->horizontalHeader()->setHighlightSections(false);
@@ -58,7 +52,7 @@ PdoTableDialog::PdoTableDialog(const Workspace& ws, Messages& messages, PdoDirec
     sgA->verticalHeader()->setMinimumSectionSize(Row_Height);
     sgA->verticalHeader()->setDefaultSectionSize(Row_Height);
     sgA->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    sgA->setSelectionMode(QAbstractItemView::SingleSelection);
+    sgA->setSelectionMode(QAbstractItemView::ContiguousSelection); // a block to copy
     sgA->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                          | QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
 
@@ -175,13 +169,7 @@ void PdoTableDialog::FormShow()
         messages_.error(*contents.unread + ". OK saves what the grid shows in its place.");
 }
 
-std::vector<PdoEntry> PdoTableDialog::grid_rows() const
-{
-    std::vector<PdoEntry> rows;
-    for (int r = 0; r < sgA->rowCount(); ++r)
-        rows.push_back({cell_text(sgA, r, 1), cell_text(sgA, r, 2), cell_text(sgA, r, 3)});
-    return rows;
-}
+std::vector<PdoEntry> PdoTableDialog::grid_rows() const { return sgA->rows(); }
 
 std::vector<PdoEntry> PdoTableDialog::table() const
 {

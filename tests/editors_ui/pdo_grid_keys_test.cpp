@@ -1,7 +1,9 @@
 #include "tests/editors_ui/pdo_window_fixture.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QTest>
 
@@ -225,5 +227,235 @@ INSTANTIATE_TEST_SUITE_P(Keys, PdoGridLeave,
                          testing::Combine(testing::Values(Receive, Transmit), testing::ValuesIn(Leavings),
                                           testing::Bool()),
                          leave_name);
+
+// Copy and paste of blocks of cells, as spreadsheet programs put them on the clipboard.
+const char* const Four_Rows = "0x181\t8\tspeed\n0x182\t4\ttorque\n0x183\t2\tstate\n0x184\t1\tmode\n";
+
+void clipboard(const std::string& text)
+{
+    QGuiApplication::clipboard()->setText(QString::fromStdString(text));
+    QCoreApplication::processEvents();
+}
+
+std::string clipboard() { return QGuiApplication::clipboard()->text().toStdString(); }
+
+// Goes from row 1's COB-ID to a cell with the arrows, as a user does.
+void go_to(int row, int column)
+{
+    for (int r = 1; r < row; ++r)
+        key(Qt::Key_Down);
+    for (int c = 1; c < column; ++c)
+        key(Qt::Key_Right);
+}
+
+// The grid's cells, row by row: COB-ID, Dimension and Mnemonic.
+std::vector<std::vector<std::string>> cells(const QTableWidget& g)
+{
+    std::vector<std::vector<std::string>> rows;
+    for (int r = 0; r < g.rowCount(); ++r) {
+        auto& row = rows.emplace_back();
+        for (int c = 1; c <= 3; ++c)
+            row.push_back(g.item(r, c)->text().toStdString());
+    }
+    return rows;
+}
+
+class PdoGridPaste : public ProjectFixture, public testing::WithParamInterface<Window> {};
+
+TEST_P(PdoGridPaste, PutsABlockIntoTheCellsFromTheCurrentOneAndSavesItAsTyped)
+{
+    const auto dialog = make_window(GetParam(), ws, messages);
+    into_the_grid(*dialog, GetParam());
+    auto* g = control<QTableWidget>(*dialog, "sgA");
+    keys("0x101"); // row 1, typed; the paste leaves it
+    key(Qt::Key_Return); // on to row 2
+    ASSERT_EQ(g->currentRow(), 1);
+    clipboard(Four_Rows);
+    key(Qt::Key_V, Qt::ControlModifier);
+
+    auto expected = std::vector<std::vector<std::string>>(10, {"", "", ""});
+    expected[0] = {"0x101", "", ""};
+    expected[1] = {"0x181", "8", "speed"};
+    expected[2] = {"0x182", "4", "torque"};
+    expected[3] = {"0x183", "2", "state"};
+    expected[4] = {"0x184", "1", "mode"};
+    EXPECT_EQ(cells(*g), expected);
+    EXPECT_EQ(messages.texts(), std::vector<std::string>{});
+    EXPECT_EQ(g->currentRow(), 1); // typing goes on where the block starts
+    EXPECT_EQ(g->currentColumn(), 1);
+
+    // The pasted cells are the user's changes: leaving asks, and OK saves them as typed cells are.
+    key(Qt::Key_Escape);
+    EXPECT_EQ(messages.texts(), std::vector<std::string>{EditorDialog::Leave_Question});
+    ASSERT_TRUE(dialog->isVisible()); // No, the default answer
+    messages.clear();
+    key(Qt::Key_Up);
+    keys("0x180");
+    key(Qt::Key_Tab);
+    keys("1");
+    key(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->isVisible(); })) << "OK was not pressed";
+    const std::string root = GetParam().root;
+    EXPECT_EQ(read_file(GetParam().direction == PdoDirection::Receive ? ws.RPDOs_File : ws.TPDOs_File),
+              "<" + root
+                  + "><row COB-ID=\"0x180\" Dimension=\"1\" Mnemonic=\"\"/>"
+                    "<row COB-ID=\"0x181\" Dimension=\"8\" Mnemonic=\"speed\"/>"
+                    "<row COB-ID=\"0x182\" Dimension=\"4\" Mnemonic=\"torque\"/>"
+                    "<row COB-ID=\"0x183\" Dimension=\"2\" Mnemonic=\"state\"/>"
+                    "<row COB-ID=\"0x184\" Dimension=\"1\" Mnemonic=\"mode\"/></"
+                  + root + ">");
+}
+
+// Copy of a block selected with Shift and the arrows, pasted further down: the same cells.
+TEST_P(PdoGridPaste, CopyThenPasteGivesTheSameCells)
+{
+    const std::string root = GetParam().root;
+    write_file(GetParam().direction == PdoDirection::Receive ? ws.RPDOs_File : ws.TPDOs_File,
+               "<" + root
+                   + "><row COB-ID=\"0x181\" Dimension=\"8\" Mnemonic=\"speed &quot;fast&quot;\"/>"
+                     "<row COB-ID=\"$182\" Dimension=\"\" Mnemonic=\"two&#10;lines\"/></"
+                   + root + ">");
+    const auto dialog = make_window(GetParam(), ws, messages);
+    into_the_grid(*dialog, GetParam());
+    auto* g = control<QTableWidget>(*dialog, "sgA");
+    key(Qt::Key_Down, Qt::ShiftModifier);
+    key(Qt::Key_Right, Qt::ShiftModifier);
+    key(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(clipboard(), "0x181\t8\n$182\t\n");
+
+    for (int i = 0; i < 4; ++i) // from row 2's Dimension, where the selection ended, to row 6's
+        key(Qt::Key_Down);
+    key(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(messages.texts(), std::vector<std::string>{});
+    EXPECT_EQ(cells(*g)[5], (std::vector<std::string>{"", "0x181", "8"}));
+    EXPECT_EQ(cells(*g)[6], (std::vector<std::string>{"", "$182", ""}));
+
+    // A cell as read from the file, line break and quotes and all, goes out in a spreadsheet's
+    // quotes; pasted back it is refused, since a cell of the grid cannot take a line break.
+    key(Qt::Key_Up);
+    key(Qt::Key_Up);
+    key(Qt::Key_Up);
+    key(Qt::Key_Up);
+    key(Qt::Key_Up);
+    key(Qt::Key_Right);
+    key(Qt::Key_Down, Qt::ShiftModifier);
+    key(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(clipboard(), "speed \"fast\"\n\"two\nlines\"\n");
+    key(Qt::Key_Down);
+    const auto before = cells(*g);
+    key(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(messages.texts(),
+              std::vector<std::string>{"Row 4, Mnemonic: \"two\\nlines\" holds a line break.\nA cell holds one line "
+                                       "of text without tabs or control characters. Nothing was pasted; mend those "
+                                       "cells where they were copied from and copy them again."});
+    EXPECT_EQ(cells(*g), before);
+}
+
+// A paste that does not fit or holds what a cell cannot changes nothing and says why.
+struct RefusedPaste {
+    const char* name;
+    friend void PrintTo(const RefusedPaste& c, std::ostream* os) { *os << c.name; }
+    std::string text;
+    int row;
+    int column;
+    std::string message;
+};
+
+class PdoGridRefusedPaste : public ProjectFixture,
+                            public testing::WithParamInterface<std::tuple<Window, RefusedPaste, bool>> {};
+
+TEST_P(PdoGridRefusedPaste, ChangesNothingAndSaysWhy)
+{
+    const auto& [window, paste, typing] = GetParam();
+    const auto dialog = make_window(window, ws, messages);
+    into_the_grid(*dialog, window);
+    auto* g = control<QTableWidget>(*dialog, "sgA");
+    go_to(paste.row, paste.column);
+    if (typing)
+        keys("7"); // Ctrl+V in the cell's editor
+    const auto before = cells(*g);
+    clipboard(paste.text);
+    key(Qt::Key_V, Qt::ControlModifier);
+
+    EXPECT_EQ(messages.shown(),
+              (std::vector<RecordingMessages::Shown>{{RecordingMessages::Kind::Error, paste.message}}));
+    EXPECT_EQ(cells(*g), before);
+    messages.clear();
+    if (typing)
+        key(Qt::Key_Return); // what was typed stays in its editor, for its cell
+    key(Qt::Key_Escape);
+    EXPECT_EQ(messages.texts(),
+              typing ? std::vector<std::string>{EditorDialog::Leave_Question} : std::vector<std::string>{})
+        << "only what was typed is a change";
+    EXPECT_EQ(dialog->isVisible(), typing);
+}
+
+const RefusedPaste Refused_Pastes[] = {
+    {.name = "FourRowsFromRow8",
+     .text = Four_Rows,
+     .row = 8,
+     .column = 1,
+     .message = "The block has 4 rows: pasted from row 8 it would run past row 10, the table's last. Paste it "
+                "from row 7 or higher, or copy fewer rows.\nNothing was pasted."},
+    {.name = "ThreeColumnsFromDimension",
+     .text = "0x181\t8\tspeed\n",
+     .row = 1,
+     .column = 2,
+     .message = "The block has 3 columns: pasted from the Dimension column it would run past Mnemonic, the "
+                "table's last. Paste it from the COB-ID column, or copy fewer columns.\nNothing was pasted."},
+    {.name = "ACellWithALineBreak",
+     .text = "0x181\t8\t\"first\r\nsecond\"\r\n0x182\t4\ttorque\r\n",
+     .row = 3,
+     .column = 1,
+     .message = "Row 3, Mnemonic: \"first\\r\\nsecond\" holds a line break.\nA cell holds one line of text without "
+                "tabs or control characters. Nothing was pasted; mend those cells where they were copied from and "
+                "copy them again."},
+    {.name = "OneCellWithALineBreak",
+     .text = "\"first\nsecond\"",
+     .row = 2,
+     .column = 3,
+     .message = "Row 2, Mnemonic: \"first\\nsecond\" holds a line break.\nA cell holds one line of text without "
+                "tabs or control characters. Nothing was pasted; mend those cells where they were copied from and "
+                "copy them again."},
+};
+
+std::string refused_name(const testing::TestParamInfo<PdoGridRefusedPaste::ParamType>& info)
+{
+    const auto& [window, paste, typing] = info.param;
+    return std::string(window.name) + paste.name + (typing ? "InItsEditor" : "OnACell");
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, PdoGridRefusedPaste,
+                         testing::Combine(testing::Values(Receive, Transmit), testing::ValuesIn(Refused_Pastes),
+                                          testing::Bool()),
+                         refused_name);
+
+// Ctrl+V while a cell is being typed in: one cell's text goes in at the cursor, without the line
+// break a spreadsheet ends it with; a block takes what was typed and goes in as on the cell.
+TEST_P(PdoGridPaste, InACellsEditorOneCellGoesInAtTheCursorAndABlockIntoTheCells)
+{
+    const auto dialog = make_window(GetParam(), ws, messages);
+    into_the_grid(*dialog, GetParam());
+    auto* g = control<QTableWidget>(*dialog, "sgA");
+    go_to(1, 3);
+    keys("motor ");
+    clipboard("speed\r\n");
+    key(Qt::Key_V, Qt::ControlModifier);
+    key(Qt::Key_Return);
+    EXPECT_EQ(g->item(0, 3)->text().toStdString(), "motor speed");
+
+    key(Qt::Key_Left); // from row 2's Mnemonic to its COB-ID
+    key(Qt::Key_Left);
+    keys("0x999");
+    clipboard("0x182\t4\n");
+    key(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(cells(*g)[1], (std::vector<std::string>{"0x182", "4", ""}));
+    for (const QLineEdit* editor : g->findChildren<QLineEdit*>())
+        EXPECT_FALSE(editor->isVisible()) << "the editor stays open over the pasted block";
+    EXPECT_EQ(messages.texts(), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, PdoGridPaste, testing::Values(Receive, Transmit),
+                         [](const testing::TestParamInfo<Window>& info) { return std::string(info.param.name); });
 
 } // namespace

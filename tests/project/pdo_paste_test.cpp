@@ -54,8 +54,8 @@ TEST_P(PasteCellBlock, SetsTheCellsFromTheCurrentOneOrRefusesTheWholeBlock)
 
 const std::string Four_Rows = "0x181\t8\tspeed\n0x182\t4\ttorque\n0x183\t2\tstate\n0x184\t1\tmode\n";
 const std::vector<Cell> Four_Rows_From_Row_3 = {
-    {3, 0, "0x181"}, {3, 1, "8"}, {3, 2, "speed"},  {4, 0, "0x182"}, {4, 1, "4"}, {4, 2, "torque"},
-    {5, 0, "0x183"}, {5, 1, "2"}, {5, 2, "state"},  {6, 0, "0x184"}, {6, 1, "1"}, {6, 2, "mode"},
+    {3, 0, "0x181"}, {3, 1, "8"}, {3, 2, "speed"}, {4, 0, "0x182"}, {4, 1, "4"}, {4, 2, "torque"},
+    {5, 0, "0x183"}, {5, 1, "2"}, {5, 2, "state"}, {6, 0, "0x184"}, {6, 1, "1"}, {6, 2, "mode"},
 };
 const std::string Cell_Rule = "A cell holds one line of text without tabs or control characters. Nothing was "
                               "pasted; mend those cells where they were copied from and copy them again.";
@@ -129,7 +129,11 @@ INSTANTIATE_TEST_SUITE_P(
                   .field = 2,
                   .changed = {{1, 2, "\"open"}, {2, 2, "0x182"}},
                   .refusal = std::nullopt},
-        PasteCase{.name = "AnEmptyTextChangesNothing", .text = "", .row = 1, .field = 0, .changed = {},
+        PasteCase{.name = "AnEmptyTextChangesNothing",
+                  .text = "",
+                  .row = 1,
+                  .field = 0,
+                  .changed = {},
                   .refusal = std::nullopt},
         PasteCase{.name = "RowsPastTheLastRow",
                   .text = Four_Rows,
@@ -216,6 +220,13 @@ TEST(PasteCellBlock, TakesEveryCharacterAboveTheControlsAsTyped)
     EXPECT_EQ(paste.rows[0], (PdoEntry{"$7FF ", " 8", "\xc2\xa0\xe2\x82\xac"}));
 }
 
+TEST(PasteCellBlock, TellsTheBlocksSizeForTheGridToSelectIt)
+{
+    const PdoPaste paste = paste_cell_block(filled_grid(), 2, 1, "8\n4\tb\n\n");
+    EXPECT_EQ(paste.height, 3u);
+    EXPECT_EQ(paste.width, 2u);
+}
+
 // What Copy puts on the clipboard reads back as the same cells, whatever they hold: a cell
 // read from a file may hold what typing cannot.
 struct CopyCase {
@@ -235,9 +246,9 @@ TEST_P(CopyCellBlock, WritesTabSeparatedLinesThatReadBackAsTheBlock)
 
 INSTANTIATE_TEST_SUITE_P(
     Blocks, CopyCellBlock,
-    testing::Values(CopyCase{"OneCell", {{"0x181"}}, "0x181\n"},
-                    CopyCase{"OneEmptyCell", {{""}}, "\n"},
-                    CopyCase{"TwoRowsWithEmptyCells", {{"0x181", "", "speed"}, {"", "4", ""}}, "0x181\t\tspeed\n\t4\t\n"},
+    testing::Values(CopyCase{"OneCell", {{"0x181"}}, "0x181\n"}, CopyCase{"OneEmptyCell", {{""}}, "\n"},
+                    CopyCase{
+                        "TwoRowsWithEmptyCells", {{"0x181", "", "speed"}, {"", "4", ""}}, "0x181\t\tspeed\n\t4\t\n"},
                     CopyCase{"CellsThatNeedQuotes",
                              {{"a\tb", "first\nsecond", "\"quoted\""}, {"say \"hi\"", "\"", "cr\r"}},
                              "\"a\tb\"\t\"first\nsecond\"\t\"\"\"quoted\"\"\"\nsay \"hi\"\t\"\"\"\"\t\"cr\r\"\n"}),
