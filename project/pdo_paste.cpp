@@ -151,8 +151,6 @@ std::string cell_block_text(const CellBlock& block)
     return text;
 }
 
-std::string_view pdo_field_name(std::size_t field) { return Field_Names.at(field); }
-
 std::string& pdo_field(PdoEntry& entry, std::size_t field)
 {
     return const_cast<std::string&>(pdo_field(static_cast<const PdoEntry&>(entry), field));

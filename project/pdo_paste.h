@@ -23,11 +23,9 @@ CellBlock parse_cell_block(std::string_view text);
 // The text of a block for the clipboard, each row ending in a line break (LF).
 std::string cell_block_text(const CellBlock& block);
 
-// Names of the grid's cells in messages: "COB-ID", "Dimension", "Mnemonic".
+// The fields of an entry, as the grid's columns 1 to 3 hold them: 0 COB-ID, 1 Dimension,
+// 2 Mnemonic.
 inline constexpr std::size_t Pdo_Fields = 3;
-std::string_view pdo_field_name(std::size_t field);
-
-// A field of an entry: 0 COB-ID, 1 Dimension, 2 Mnemonic.
 std::string& pdo_field(PdoEntry& entry, std::size_t field);
 const std::string& pdo_field(const PdoEntry& entry, std::size_t field);
 
