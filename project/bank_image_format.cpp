@@ -54,13 +54,8 @@ std::vector<std::uint8_t> encode_bank_image(std::span<const BankEntry> receive, 
     put_entries(transmit);
     put_le32_at(out, 8, static_cast<std::uint32_t>(out.size()));
     if (params) {
-        const BankParams& b = *params;
-        for (std::uint8_t field :
-             {b.CANopen_ID, b.CANopen_Baud, b.CANopen_Set_Ope, b.CANopen_Set_Ope_Net, b.CANopen_Delay})
-            put_le(out, field, 1);
-        put_le(out, b.CANopen_SDO_TO, 2);
-        for (std::uint8_t field : {b.Serial_Serial, b.Serial_Baud, b.Serial_Par})
-            put_le(out, field, 1);
+        for (const CommParamRow& row : Comm_Param_Table)
+            put_le(out, bank_value(*params, row), row.width);
         // The counts keep their low 8 bits; the offsets still give the true numbers.
         put_le(out, static_cast<std::uint32_t>(receive.size() & 0xFF), 1);
         put_le(out, static_cast<std::uint32_t>(transmit.size() & 0xFF), 1);
@@ -71,17 +66,10 @@ std::vector<std::uint8_t> encode_bank_image(std::span<const BankEntry> receive, 
 BankParams decode_param_block(std::span<const std::uint8_t> block)
 {
     BankParams params;
-    params.CANopen_ID = block[0];
-    params.CANopen_Baud = block[1];
-    params.CANopen_Set_Ope = block[2];
-    params.CANopen_Set_Ope_Net = block[3];
-    params.CANopen_Delay = block[4];
-    params.CANopen_SDO_TO = le16_at(block, 5);
-    params.Serial_Serial = block[7];
-    params.Serial_Baud = block[8];
-    params.Serial_Par = block[9];
-    params.RPDO_Count = block[10];
-    params.TPDO_Count = block[11];
+    for (const CommParamRow& row : Comm_Param_Table)
+        set_bank_value(params, row, le_at(block, row.offset, row.width));
+    params.RPDO_Count = block[bank_format::RPDO_Count_Offset];
+    params.TPDO_Count = block[bank_format::TPDO_Count_Offset];
     return params;
 }
 

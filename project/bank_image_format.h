@@ -1,5 +1,6 @@
 #pragma once
 
+#include "project/comm_param_table.h"
 #include "project/project_layout.h"
 
 #include <cstddef>
@@ -12,11 +13,14 @@
 
 // The layout of bank.bin: a header of three little-endian 32-bit offsets (receive entries,
 // transmit entries, parameter block), 3-byte PDO entries (16-bit COB-ID, 8-bit Dimension),
-// then, when the project has communication parameters, a 12-byte parameter block.
+// then, when the project has communication parameters, a parameter block.
 namespace bank_format {
 inline constexpr std::size_t Header_Size = 12;
 inline constexpr std::size_t Entry_Size = 3;
-inline constexpr std::size_t Param_Block_Size = 12;
+// The parameters (Comm_Param_Table), then the numbers of receive and transmit entries.
+inline constexpr std::size_t RPDO_Count_Offset = Comm_Param_Bytes;
+inline constexpr std::size_t TPDO_Count_Offset = Comm_Param_Bytes + 1;
+inline constexpr std::size_t Param_Block_Size = Comm_Param_Bytes + 2;
 // No project gives a larger image: its XML files are read up to 64 MiB each, and an entry takes
 // at least 41 bytes of XML (<a COB-ID="0" Dimension="0" Mnemonic=""/>: the three attributes are
 // required, and apart) for its 3 bytes of image, so two tables fill at most about 9.4 MiB.
@@ -31,21 +35,6 @@ struct BankEntry {
     std::uint16_t COB_ID = 0;
     std::uint8_t Dimension = 0;
     bool operator==(const BankEntry&) const = default;
-};
-
-struct BankParams {
-    std::uint8_t CANopen_ID = 0;
-    std::uint8_t CANopen_Baud = 0;
-    std::uint8_t CANopen_Set_Ope = 0;
-    std::uint8_t CANopen_Set_Ope_Net = 0;
-    std::uint8_t CANopen_Delay = 0;
-    std::uint16_t CANopen_SDO_TO = 0;
-    std::uint8_t Serial_Serial = 0;
-    std::uint8_t Serial_Baud = 0;
-    std::uint8_t Serial_Par = 0;
-    std::uint8_t RPDO_Count = 0; // the number of receive entries, modulo 256
-    std::uint8_t TPDO_Count = 0;
-    bool operator==(const BankParams&) const = default;
 };
 
 struct BankImageContents {

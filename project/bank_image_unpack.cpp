@@ -3,6 +3,7 @@
 #include "platform/message_text.h"
 #include "platform/utf8_path.h"
 #include "platform/xml_document.h"
+#include "project/comm_param_table.h"
 #include "project/par_gen_file.h"
 #include "project/pdo_file.h"
 #include "project/project_layout.h"
@@ -21,51 +22,36 @@ std::string hex_cob_id(std::uint16_t value)
     return text;
 }
 
-template<std::size_t N>
-int list_index(std::uint8_t value, const std::array<std::string_view, N>& /*items*/, const char* name,
-               std::vector<std::string>& notes)
+// A field of a block as the editors keep it. A list index outside its list is stored as it is, so
+// the image comes back the same, and the editor shows its default instead; a box byte other
+// than 0 or 1 can only be ticked.
+void unpack_field(const CommParamRow& row, std::uint32_t value, CommParams& params, std::vector<std::string>& notes)
 {
-    // Stored as it is, so the image comes back the same; the editor shows its default instead.
-    if (value >= N)
-        notes.push_back(std::string(name) + " is " + std::to_string(value)
-                        + ", outside its list: the editor shows the default in its place");
-    return value;
+    const std::string said = std::string(row.name) + " is " + std::to_string(value);
+    switch (row.kind) {
+    case CommParamKind::Number: params.*row.edit = std::to_string(value); break;
+    case CommParamKind::List:
+        if (value >= row.items.size())
+            notes.push_back(said + ", outside its list: the editor shows the default in its place");
+        params.*row.index = static_cast<int>(value);
+        break;
+    case CommParamKind::Box:
+        if (value > 1)
+            notes.push_back(said + ": the project holds it as ticked, and a build from it gives 1");
+        params.*row.box = value != 0;
+        break;
+    }
 }
 
-bool box(std::uint8_t value, const char* name, std::vector<std::string>& notes)
-{
-    if (value > 1)
-        notes.push_back(std::string(name) + " is " + std::to_string(value)
-                        + ": the project holds it as ticked, and a build from it gives 1");
-    return value != 0;
-}
-
-// The fields of a block outside what the editors accept ("CANopen_ID is 0, outside 1 to 127").
+// The fields of a block outside what the editors accept ("ID Device is 0, outside 1 to 127").
 std::vector<std::string> fields_outside_editor_ranges(const BankParams& b)
 {
-    struct Field {
-        const char* name;
-        unsigned value;
-        unsigned low;
-        unsigned high;
-    };
-    const auto last = [](const auto& items) { return static_cast<unsigned>(items.size() - 1); };
-    const Field fields[] = {
-        {"CANopen_ID", b.CANopen_ID, Min_CANopen_ID, Max_CANopen_ID},
-        {"CANopen_Baud", b.CANopen_Baud, 0, last(CANopen_Baud_Items)},
-        {"CANopen_Set_Ope", b.CANopen_Set_Ope, 0, 1},
-        {"CANopen_Set_Ope_Net", b.CANopen_Set_Ope_Net, 0, 1},
-        {"CANopen_Delay", b.CANopen_Delay, 0, Max_CANopen_Delay},
-        {"CANopen_SDO_TO", b.CANopen_SDO_TO, 0, Max_CANopen_SDO_TO},
-        {"Serial_Serial", b.Serial_Serial, 0, last(Serial_Serial_Items)},
-        {"Serial_Baud", b.Serial_Baud, 0, last(Serial_Baud_Items)},
-        {"Serial_Par", b.Serial_Par, 0, last(Serial_Par_Items)},
-    };
     std::vector<std::string> outside;
-    for (const Field& f : fields) {
-        if (f.value < f.low || f.value > f.high)
-            outside.push_back(std::string(f.name) + " is " + std::to_string(f.value) + ", outside "
-                              + std::to_string(f.low) + " to " + std::to_string(f.high));
+    for (const CommParamRow& row : Comm_Param_Table) {
+        const std::uint32_t value = bank_value(b, row);
+        if (value < static_cast<std::uint32_t>(row.low) || value > static_cast<std::uint32_t>(row.high))
+            outside.push_back(std::string(row.name) + " is " + std::to_string(value) + ", outside "
+                              + std::to_string(row.low) + " to " + std::to_string(row.high));
     }
     return outside;
 }
@@ -121,15 +107,8 @@ UnpackedProject unpack_bank_image(BankImageContents image)
 
     const BankParams& b = *image.params;
     CommParams c;
-    c.CANopen_ID = std::to_string(unsigned{b.CANopen_ID});
-    c.CANopen_Baud = list_index(b.CANopen_Baud, CANopen_Baud_Items, "CANopen_Baud", p.notes);
-    c.CANopen_Set_Ope = box(b.CANopen_Set_Ope, "CANopen_Set_Ope", p.notes);
-    c.CANopen_Set_Ope_Net = box(b.CANopen_Set_Ope_Net, "CANopen_Set_Ope_Net", p.notes);
-    c.CANopen_Delay = std::to_string(unsigned{b.CANopen_Delay});
-    c.CANopen_SDO_TO = std::to_string(unsigned{b.CANopen_SDO_TO});
-    c.Serial_Serial = list_index(b.Serial_Serial, Serial_Serial_Items, "Serial_Serial", p.notes);
-    c.Serial_Baud = list_index(b.Serial_Baud, Serial_Baud_Items, "Serial_Baud", p.notes);
-    c.Serial_Par = list_index(b.Serial_Par, Serial_Par_Items, "Serial_Par", p.notes);
+    for (const CommParamRow& row : Comm_Param_Table)
+        unpack_field(row, bank_value(b, row), c, p.notes);
     p.params = c;
     return p;
 }

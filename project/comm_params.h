@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,12 +19,7 @@ inline constexpr std::array<std::string_view, 3> Serial_Par_Items{"NONE", "EVEN"
 
 // The name of a list's item as the dialog shows it; an index that selects none is named as such:
 // "9 (not in the list)".
-template<std::size_t N> std::string list_item_name(const std::array<std::string_view, N>& items, unsigned index)
-{
-    if (index < N)
-        return std::string(items[index]);
-    return std::to_string(index) + " (not in the list)";
-}
+std::string list_item_name(std::span<const std::string_view> items, unsigned index);
 
 // The value each parameter takes when no usable one is given. The image builder stores these
 // same numbers for a parameter the file does not give.
@@ -62,14 +58,14 @@ struct CommParams {
 
 // One of the three edits out of the range the dialog accepts (an invalid text counts as -1).
 struct CommParamProblem {
-    std::string_view element; // its ParGen.xml element
+    std::string_view name; // as the user reads it: "ID Device"
     std::string value; // the text as typed
     std::int32_t low;
     std::int32_t high;
     std::string message; // what the dialog says
 };
 
-// Every edit out of its range, in the dialog's order: ID, Delay, SDO Timeout.
+// Every edit out of its range, in the dialog's order.
 std::vector<CommParamProblem> comm_param_problems(const CommParams& params);
 
 // The check run before every save: the message of the first edit out of its range, or nothing

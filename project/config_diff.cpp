@@ -2,12 +2,11 @@
 
 #include "platform/json_text.h"
 #include "platform/message_text.h"
-#include "project/comm_params.h"
+#include "project/comm_param_table.h"
 #include "project/pdo_table.h"
 
 #include <algorithm>
 #include <cstdint>
-#include <functional>
 #include <utility>
 
 namespace {
@@ -15,33 +14,23 @@ namespace {
 std::string number(unsigned value) { return std::to_string(value); }
 std::string flag(unsigned value) { return value == 0 ? "no" : value == 1 ? "yes" : std::to_string(value); }
 
-struct ParamField {
-    const char* name;
-    std::function<std::string(const BankParams&)> text;
-};
-
-// The parameters in the dialog's order, each as the dialog shows it.
-const std::vector<ParamField>& param_fields()
+// A parameter as the dialog shows it: a list by its item's name.
+std::string param_text(const CommParamRow& row, const BankParams& p)
 {
-    static const std::vector<ParamField> fields{
-        {"CANopen ID", [](const BankParams& p) { return number(p.CANopen_ID); }},
-        {"CANopen baud rate", [](const BankParams& p) { return list_item_name(CANopen_Baud_Items, p.CANopen_Baud); }},
-        {"CANopen set operational state at start-up", [](const BankParams& p) { return flag(p.CANopen_Set_Ope); }},
-        {"CANopen network state at start-up", [](const BankParams& p) { return flag(p.CANopen_Set_Ope_Net); }},
-        {"CANopen delay", [](const BankParams& p) { return number(p.CANopen_Delay); }},
-        {"CANopen SDO timeout", [](const BankParams& p) { return number(p.CANopen_SDO_TO); }},
-        {"serial interface", [](const BankParams& p) { return list_item_name(Serial_Serial_Items, p.Serial_Serial); }},
-        {"serial baud rate", [](const BankParams& p) { return list_item_name(Serial_Baud_Items, p.Serial_Baud); }},
-        {"serial parity", [](const BankParams& p) { return list_item_name(Serial_Par_Items, p.Serial_Par); }},
-    };
-    return fields;
+    const std::uint32_t value = bank_value(p, row);
+    switch (row.kind) {
+    case CommParamKind::Number: return number(value);
+    case CommParamKind::List: return list_item_name(row.items, value);
+    case CommParamKind::Box: return flag(value);
+    }
+    return {};
 }
 
 std::string params_text(const BankParams& p)
 {
     std::string text;
-    for (const ParamField& field : param_fields())
-        text += (text.empty() ? "" : ", ") + std::string(field.name) + " " + field.text(p);
+    for (const CommParamRow& row : Comm_Param_Table)
+        text += (text.empty() ? "" : ", ") + std::string(row.name) + " " + param_text(row, p);
     return text;
 }
 
@@ -58,10 +47,10 @@ void compare_params(const std::optional<BankParams>& a, const std::optional<Bank
              "only in " + (a ? names.a : names.b) + " (" + *value + ")"});
         return;
     }
-    for (const ParamField& field : param_fields()) {
-        const std::string va = field.text(*a), vb = field.text(*b);
+    for (const CommParamRow& row : Comm_Param_Table) {
+        const std::string va = param_text(row, *a), vb = param_text(row, *b);
         if (va != vb)
-            out({field.name, va, vb, va + " -> " + vb});
+            out({std::string(row.name), va, vb, va + " -> " + vb});
     }
 }
 
@@ -182,19 +171,11 @@ std::size_t differences_json_bound(const BankImageContents& a, std::size_t b_ent
     // The parameters: every field changed, or the block on one side only; on either side each
     // field at a value of the most digits, or one outside its list.
     BankParams wide, wide_other;
-    for (auto [field, value] : {std::pair{&BankParams::CANopen_ID, 255},
-                                {&BankParams::CANopen_Baud, 255},
-                                {&BankParams::CANopen_Set_Ope, 255},
-                                {&BankParams::CANopen_Set_Ope_Net, 255},
-                                {&BankParams::CANopen_Delay, 255},
-                                {&BankParams::Serial_Serial, 255},
-                                {&BankParams::Serial_Baud, 255},
-                                {&BankParams::Serial_Par, 255}}) {
-        wide.*field = static_cast<std::uint8_t>(value);
-        wide_other.*field = static_cast<std::uint8_t>(value - 1);
+    for (const CommParamRow& row : Comm_Param_Table) {
+        const std::uint32_t widest = (std::uint32_t{1} << (8 * row.width)) - 1;
+        set_bank_value(wide, row, widest);
+        set_bank_value(wide_other, row, widest - 1);
     }
-    wide.CANopen_SDO_TO = 65535;
-    wide_other.CANopen_SDO_TO = 65534;
     BankImageContents with_wide, with_other, without;
     with_wide.params = wide;
     with_other.params = wide_other;

@@ -17,7 +17,7 @@ struct ConfigSide {
 
 // One thing that differs, named as the editors name it, in their units.
 struct ConfigDifference {
-    std::string name; // "CANopen ID", "receive row 2"
+    std::string name; // "ID Device", "receive row 2"
     std::optional<std::string> a; // the value on side A; none when only B has it
     std::optional<std::string> b;
     std::string change; // "32 -> 12", "COB-ID 0x281 -> 0x282, Dimension 2 -> 4", "only in B (...)"

@@ -18,6 +18,15 @@ inline std::uint32_t le32_at(std::span<const std::uint8_t> b, std::size_t at)
         | std::uint32_t{b[at + 3]} << 24;
 }
 
+// The width bytes at `at` (at most 4).
+inline std::uint32_t le_at(std::span<const std::uint8_t> b, std::size_t at, std::size_t width)
+{
+    std::uint32_t value = 0;
+    for (std::size_t i = 0; i < width; ++i)
+        value |= std::uint32_t{b[at + i]} << (8 * i);
+    return value;
+}
+
 // Appends the low `width` bytes of value.
 inline void put_le(std::vector<std::uint8_t>& out, std::uint32_t value, std::size_t width)
 {

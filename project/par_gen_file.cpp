@@ -3,6 +3,7 @@
 #include "platform/int_text.h"
 #include "platform/regular_file.h"
 #include "platform/xml_document.h"
+#include "project/comm_param_table.h"
 #include "project/file_start.h"
 #include "project/project_write_place.h"
 
@@ -17,16 +18,15 @@ std::string edit_text(const XmlNode& root, std::string_view name, const std::str
     return element.readable_text().value_or(fallback);
 }
 
-int list_index(const XmlNode& root, std::string_view name, std::size_t item_count, int fallback,
-               std::vector<UnlistedIndex>& unlisted)
+int list_index(const XmlNode& root, const CommParamRow& row, std::vector<UnlistedIndex>& unlisted)
 {
-    const auto text = root.child_element(name).readable_text();
+    const auto text = root.child_element(row.element).readable_text();
     if (!text)
-        return fallback;
+        return row.default_value;
     const auto index = parse_int_text(*text);
-    if (!index || *index < 0 || static_cast<std::size_t>(*index) >= item_count) {
-        unlisted.push_back({name, *text, item_count});
-        return fallback;
+    if (!index || *index < 0 || static_cast<std::size_t>(*index) >= row.items.size()) {
+        unlisted.push_back({row.name, *text, row.items.size()});
+        return row.default_value;
     }
     return *index;
 }
@@ -59,19 +59,13 @@ ParGenContents read_par_gen_file_checked(const std::string& path)
     // value at its default, and the user is told.
     const XmlNode root = doc.first_top_level();
     contents.unread = unread_file_note(path, doc, "every value is taken at its default");
-    namespace x = par_gen_xml;
-    params.CANopen_ID = edit_text(root, x::CANopen_ID, params.CANopen_ID);
-    params.CANopen_Baud
-        = list_index(root, x::CANopen_Baud, CANopen_Baud_Items.size(), params.CANopen_Baud, contents.unlisted);
-    params.CANopen_Set_Ope = box_state(root, x::CANopen_Set_Ope, params.CANopen_Set_Ope);
-    params.CANopen_Set_Ope_Net = box_state(root, x::CANopen_Set_Ope_Net, params.CANopen_Set_Ope_Net);
-    params.CANopen_Delay = edit_text(root, x::CANopen_Delay, params.CANopen_Delay);
-    params.CANopen_SDO_TO = edit_text(root, x::CANopen_SDO_TO, params.CANopen_SDO_TO);
-    params.Serial_Serial
-        = list_index(root, x::Serial_Serial, Serial_Serial_Items.size(), params.Serial_Serial, contents.unlisted);
-    params.Serial_Baud
-        = list_index(root, x::Serial_Baud, Serial_Baud_Items.size(), params.Serial_Baud, contents.unlisted);
-    params.Serial_Par = list_index(root, x::Serial_Par, Serial_Par_Items.size(), params.Serial_Par, contents.unlisted);
+    for (const CommParamRow& row : Comm_Param_Table) {
+        switch (row.kind) {
+        case CommParamKind::Number: params.*row.edit = edit_text(root, row.element, params.*row.edit); break;
+        case CommParamKind::List: params.*row.index = list_index(root, row, contents.unlisted); break;
+        case CommParamKind::Box: params.*row.box = box_state(root, row.element, params.*row.box); break;
+        }
+    }
     return contents;
 }
 
@@ -82,18 +76,8 @@ void write_par_gen_file(const std::string& path, const CommParams& params)
     XmlNode root = doc.append_root(par_gen_xml::Root);
     doc.append_comment(par_gen_xml::Version_Comment);
 
-    auto add = [&root](std::string_view name, const std::string& text) { root.append_element(name).set_text(text); };
-    auto box = [](bool checked) { return std::string(checked ? "1" : "0"); };
-    namespace x = par_gen_xml;
-    add(x::CANopen_ID, params.CANopen_ID);
-    add(x::CANopen_Baud, std::to_string(params.CANopen_Baud));
-    add(x::CANopen_Set_Ope, box(params.CANopen_Set_Ope));
-    add(x::CANopen_Set_Ope_Net, box(params.CANopen_Set_Ope_Net));
-    add(x::CANopen_Delay, params.CANopen_Delay);
-    add(x::CANopen_SDO_TO, params.CANopen_SDO_TO);
-    add(x::Serial_Serial, std::to_string(params.Serial_Serial));
-    add(x::Serial_Baud, std::to_string(params.Serial_Baud));
-    add(x::Serial_Par, std::to_string(params.Serial_Par));
+    for (const CommParamRow& row : Comm_Param_Table)
+        root.append_element(row.element).set_text(comm_param_text(params, row));
 
     doc.save_file(path);
 }

@@ -8,18 +8,10 @@
 #include <string_view>
 #include <vector>
 
-// The names ParGen.xml gives its root and its nine elements (in file order).
+// The names ParGen.xml gives its root and its comment; its elements are those of
+// Comm_Param_Table (project/comm_param_table.h), in the table's order.
 namespace par_gen_xml {
 inline constexpr std::string_view Root = "Par_Gen";
-inline constexpr std::string_view CANopen_ID = "CANopen_ID";
-inline constexpr std::string_view CANopen_Baud = "CANopen_Baud";
-inline constexpr std::string_view CANopen_Set_Ope = "CANopen_Set_Ope";
-inline constexpr std::string_view CANopen_Set_Ope_Net = "CANopen_Set_Ope_Net";
-inline constexpr std::string_view CANopen_Delay = "CANopen_Delay";
-inline constexpr std::string_view CANopen_SDO_TO = "CANopen_SDO_TO";
-inline constexpr std::string_view Serial_Serial = "Serial_Serial";
-inline constexpr std::string_view Serial_Baud = "Serial_Baud";
-inline constexpr std::string_view Serial_Par = "Serial_Par";
 // Written after the root on every save, never read.
 inline constexpr std::string_view Version_Comment = "SW_VERSION = 1.001";
 } // namespace par_gen_xml
@@ -36,7 +28,7 @@ CommParams read_par_gen_file(const std::string& path);
 // A list index in the file that selects no item of its list: the dialog shows the default item
 // instead (and saves that), while the image builder stores the number as written.
 struct UnlistedIndex {
-    std::string_view element;
+    std::string_view name; // the parameter's, as the user reads it
     std::string value; // the element's text
     std::size_t item_count;
     bool operator==(const UnlistedIndex&) const = default;
@@ -53,6 +45,6 @@ struct ParGenContents {
 // read_par_gen_file, also telling the list indexes it replaced with their defaults.
 ParGenContents read_par_gen_file_checked(const std::string& path);
 
-// Rewrites the file whole: the root, its nine elements, then the version comment.
+// Rewrites the file whole: the root, an element for each parameter, then the version comment.
 // Raises std::system_error naming the file when it cannot be written.
 void write_par_gen_file(const std::string& path, const CommParams& params);

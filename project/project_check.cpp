@@ -37,11 +37,11 @@ void check_par_gen(const std::string& path, std::vector<ProjectFinding>& finding
         findings.push_back({path, 0, FindingKind::NotRead, without_file(*contents.unread, path)});
     for (const CommParamProblem& p : comm_param_problems(contents.params))
         findings.push_back({path, 0, FindingKind::Range,
-                            std::string(p.element) + " " + quoted_value(p.value) + " is not between "
+                            std::string(p.name) + " " + quoted_value(p.value) + " is not between "
                                 + std::to_string(p.low) + " and " + std::to_string(p.high)});
     for (const UnlistedIndex& u : contents.unlisted)
         findings.push_back({path, 0, FindingKind::ListIndex,
-                            std::string(u.element) + " " + quoted_value(u.value) + " is no index of its list (0 to "
+                            std::string(u.name) + " " + quoted_value(u.value) + " is no index of its list (0 to "
                                 + std::to_string(u.item_count - 1) + "): the editor shows the default"});
 }
 

@@ -1,7 +1,7 @@
 #include "configurator/cli/image_report.h"
 
 #include "platform/message_text.h"
-#include "project/comm_params.h"
+#include "project/comm_param_table.h"
 #include "project/pdo_table.h"
 
 #include <ostream>
@@ -9,7 +9,7 @@
 
 namespace {
 
-std::string flag(std::uint8_t value)
+std::string flag(std::uint32_t value)
 {
     if (value <= 1)
         return value ? "yes" : "no";
@@ -41,15 +41,16 @@ void print_bank_image(std::ostream& out, const std::string& name, std::size_t si
     }
     const BankParams& p = *c.params;
     out << "Parameters:\n";
-    out << "  ID Device: " << unsigned{p.CANopen_ID} << '\n';
-    out << "  CAN bit rate: " << list_item_name(CANopen_Baud_Items, p.CANopen_Baud) << '\n';
-    out << "  Set Operational State at Start-Up: " << flag(p.CANopen_Set_Ope) << '\n';
-    out << "  Network State at Start-Up: " << flag(p.CANopen_Set_Ope_Net) << '\n';
-    out << "  Delay: " << unsigned{p.CANopen_Delay} << " s\n";
-    out << "  SDO Timeout: " << p.CANopen_SDO_TO << " (1/10 ms)\n";
-    out << "  Serial: " << list_item_name(Serial_Serial_Items, p.Serial_Serial) << '\n';
-    out << "  Serial bit rate: " << list_item_name(Serial_Baud_Items, p.Serial_Baud) << '\n';
-    out << "  Parity: " << list_item_name(Serial_Par_Items, p.Serial_Par) << '\n';
+    for (const CommParamRow& row : Comm_Param_Table) {
+        const std::uint32_t value = bank_value(p, row);
+        out << "  " << row.name << ": ";
+        switch (row.kind) {
+        case CommParamKind::Number: out << value << row.unit; break;
+        case CommParamKind::List: out << list_item_name(row.items, value); break;
+        case CommParamKind::Box: out << flag(value); break;
+        }
+        out << '\n';
+    }
     out << "  Receive PDO count: " << unsigned{p.RPDO_Count} << '\n';
     out << "  Transmit PDO count: " << unsigned{p.TPDO_Count} << '\n';
 }

@@ -7,8 +7,7 @@
 #include "platform/regular_file.h"
 #include "platform/xml_document.h"
 #include "project/bank_image_format.h"
-#include "project/comm_params.h"
-#include "project/par_gen_file.h"
+#include "project/comm_param_table.h"
 #include "project/pdo_file.h"
 #include "project/project_layout.h"
 #include "project/project_write_place.h"
@@ -96,30 +95,19 @@ std::vector<BankEntry> read_entries(const std::string& path, std::vector<std::st
     return entries;
 }
 
-// A parameter of ParGen.xml as the block stores it: its default when it is absent or no integer
-// text, then the low bits its field has room for.
-template<typename Field> Field parameter(const XmlNode& root, std::string_view element, std::int32_t default_value)
-{
-    const auto text = root.child_element(element).readable_text();
-    return static_cast<Field>(text ? int_text_or(*text, default_value) : default_value);
-}
-
+// The parameters of ParGen.xml as the block stores them: each its default when it is absent or
+// no integer text, then the low bits its field has room for.
 BankParams read_parameters(const std::string& path)
 {
     XmlDocument doc;
     load(doc, path);
     const XmlNode root = doc.first_top_level();
     BankParams b;
-    b.CANopen_ID = parameter<std::uint8_t>(root, par_gen_xml::CANopen_ID, Default_CANopen_ID);
-    b.CANopen_Baud = parameter<std::uint8_t>(root, par_gen_xml::CANopen_Baud, Default_CANopen_Baud);
-    b.CANopen_Set_Ope = parameter<std::uint8_t>(root, par_gen_xml::CANopen_Set_Ope, Default_CANopen_Set_Ope);
-    b.CANopen_Set_Ope_Net
-        = parameter<std::uint8_t>(root, par_gen_xml::CANopen_Set_Ope_Net, Default_CANopen_Set_Ope_Net);
-    b.CANopen_Delay = parameter<std::uint8_t>(root, par_gen_xml::CANopen_Delay, Default_CANopen_Delay);
-    b.CANopen_SDO_TO = parameter<std::uint16_t>(root, par_gen_xml::CANopen_SDO_TO, Default_CANopen_SDO_TO);
-    b.Serial_Serial = parameter<std::uint8_t>(root, par_gen_xml::Serial_Serial, Default_Serial_Serial);
-    b.Serial_Baud = parameter<std::uint8_t>(root, par_gen_xml::Serial_Baud, Default_Serial_Baud);
-    b.Serial_Par = parameter<std::uint8_t>(root, par_gen_xml::Serial_Par, Default_Serial_Par);
+    for (const CommParamRow& row : Comm_Param_Table) {
+        const auto text = root.child_element(row.element).readable_text();
+        const std::int32_t value = text ? int_text_or(*text, row.default_value) : row.default_value;
+        set_bank_value(b, row, static_cast<std::uint32_t>(value));
+    }
     return b;
 }
 

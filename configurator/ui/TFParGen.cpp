@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QShowEvent>
 
+#include <stdexcept>
 #include <system_error>
 
 namespace {
@@ -30,8 +31,7 @@ constexpr int Bottom_Height = 62; // from the " Serial " box to the bottom of th
 constexpr int Edit_Width = 56;
 constexpr int List_Width = 100;
 
-template<std::size_t N>
-QComboBox* fixed_list(const char* name, const std::array<std::string_view, N>& items, QWidget* parent)
+QComboBox* fixed_list(const char* name, std::span<const std::string_view> items, QWidget* parent)
 {
     auto* list = new QComboBox(parent);
     list->setObjectName(name);
@@ -82,42 +82,44 @@ void TFParGen::FormCreate()
 
     GB_CANopen = new QGroupBox(" CANopen ", this);
     GB_CANopen->setObjectName("GB_CANopen");
-    E_CANopen_ID = edit("E_CANopen_ID", GB_CANopen);
-    CB_CANopen_Baud = fixed_list("CB_CANopen_Baud", CANopen_Baud_Items, GB_CANopen);
-    CB_CANopen_SetOpe = new QCheckBox("&Set Operational State at Start-Up", GB_CANopen);
-    CB_CANopen_SetOpe->setObjectName("CB_CANopen_SetOpe");
-    CB_CANopen_SetOpeNet = new QCheckBox("&Network State at Start-Up", GB_CANopen);
-    CB_CANopen_SetOpeNet->setObjectName("CB_CANopen_SetOpeNet");
-    E_CANopen_Delay = edit("E_CANopen_Delay", GB_CANopen);
-    E_CANopen_SDO_TO = edit("E_CANopen_SDO_TO", GB_CANopen);
+    QWidget* id = place("CANopen_ID", GB_CANopen);
+    QWidget* can_baud = place("CANopen_Baud", GB_CANopen);
+    QWidget* set_ope = place("CANopen_Set_Ope", GB_CANopen, "&Set Operational State at Start-Up");
+    QWidget* set_ope_net = place("CANopen_Set_Ope_Net", GB_CANopen, "&Network State at Start-Up");
+    QWidget* delay = place("CANopen_Delay", GB_CANopen);
+    QWidget* sdo_timeout = place("CANopen_SDO_TO", GB_CANopen);
 
     auto* delay_row = new QHBoxLayout;
     delay_row->setSpacing(4);
-    delay_row->addWidget(E_CANopen_Delay);
+    delay_row->addWidget(delay);
     delay_row->addWidget(new QLabel("0-255 sec.", GB_CANopen));
     delay_row->addStretch();
 
     auto* canopen = new QFormLayout(GB_CANopen);
     canopen->setContentsMargins(8, 8, 8, 8);
     canopen->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    canopen->addRow(row_label("&ID Device", E_CANopen_ID), E_CANopen_ID);
-    canopen->addRow(row_label("&Baudrate", CB_CANopen_Baud), CB_CANopen_Baud);
-    canopen->addRow(CB_CANopen_SetOpe);
-    canopen->addRow(CB_CANopen_SetOpeNet);
-    canopen->addRow(row_label("&Delay", E_CANopen_Delay), delay_row);
-    canopen->addRow(row_label("SDO &Timeout (1/10 ms)", E_CANopen_SDO_TO), E_CANopen_SDO_TO);
+    canopen->addRow(row_label("&ID Device", id), id);
+    canopen->addRow(row_label("&Baudrate", can_baud), can_baud);
+    canopen->addRow(set_ope);
+    canopen->addRow(set_ope_net);
+    canopen->addRow(row_label("&Delay", delay), delay_row);
+    canopen->addRow(row_label("SDO &Timeout (1/10 ms)", sdo_timeout), sdo_timeout);
 
     GB_Serial = new QGroupBox(" Serial ", this);
     GB_Serial->setObjectName("GB_Serial");
-    CB_Serial_Serial = fixed_list("CB_Serial_Serial", Serial_Serial_Items, GB_Serial);
-    CB_Serial_Baud = fixed_list("CB_Serial_Baud", Serial_Baud_Items, GB_Serial);
-    CB_Serial_Par = fixed_list("CB_Serial_Par", Serial_Par_Items, GB_Serial);
+    QWidget* serial_kind = place("Serial_Serial", GB_Serial);
+    QWidget* serial_baud = place("Serial_Baud", GB_Serial);
+    QWidget* parity = place("Serial_Par", GB_Serial);
     auto* serial = new QFormLayout(GB_Serial);
     serial->setContentsMargins(8, 8, 8, 8);
     serial->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    serial->addRow(row_label("Se&rial", CB_Serial_Serial), CB_Serial_Serial);
-    serial->addRow(row_label("B&audrate", CB_Serial_Baud), CB_Serial_Baud);
-    serial->addRow(row_label("&Parity", CB_Serial_Par), CB_Serial_Par);
+    serial->addRow(row_label("Se&rial", serial_kind), serial_kind);
+    serial->addRow(row_label("B&audrate", serial_baud), serial_baud);
+    serial->addRow(row_label("&Parity", parity), parity);
+    // A parameter without a place would be neither shown nor saved.
+    for (std::size_t i = 0; i < fields_.size(); ++i)
+        if (!fields_[i])
+            throw std::logic_error("Set Communication has no control for " + std::string(Comm_Param_Table[i].element));
 
     const int box_width = Client_Width - 2 * Margin;
     GB_CANopen->setGeometry(Margin, Margin, box_width, GB_CANopen->sizeHint().height());
@@ -139,12 +141,6 @@ void TFParGen::FormCreate()
     set_form_values(CommParams{}); // every showing fills the controls again
     Is_Change = false;
 
-    for (QLineEdit* e : {E_CANopen_ID, E_CANopen_Delay, E_CANopen_SDO_TO})
-        connect(e, &QLineEdit::textChanged, this, &TFParGen::On_Change);
-    for (QComboBox* list : {CB_CANopen_Baud, CB_Serial_Serial, CB_Serial_Baud, CB_Serial_Par})
-        connect(list, &QComboBox::currentIndexChanged, this, &TFParGen::On_Change);
-    for (QCheckBox* box : {CB_CANopen_SetOpe, CB_CANopen_SetOpeNet})
-        connect(box, &QCheckBox::toggled, this, &TFParGen::On_Click);
     connect(Btn_OK, &QPushButton::clicked, this, &TFParGen::Btn_OKClick);
     connect(Btn_Cancel, &QPushButton::clicked, this, &TFParGen::Btn_CancelClick);
 }
@@ -223,30 +219,59 @@ void TFParGen::Btn_OKClick()
 
 void TFParGen::Btn_CancelClick() { reject(); }
 
+QWidget* TFParGen::place(std::string_view element, QWidget* parent, const char* box_caption)
+{
+    const std::size_t i = comm_param_index(element);
+    const CommParamRow& row = Comm_Param_Table[i];
+    const std::string name(row.control);
+    QWidget* field = nullptr;
+    switch (row.kind) {
+    case CommParamKind::Number: {
+        QLineEdit* e = edit(name.c_str(), parent);
+        connect(e, &QLineEdit::textChanged, this, &TFParGen::On_Change);
+        field = e;
+        break;
+    }
+    case CommParamKind::List: {
+        QComboBox* list = fixed_list(name.c_str(), row.items, parent);
+        connect(list, &QComboBox::currentIndexChanged, this, &TFParGen::On_Change);
+        field = list;
+        break;
+    }
+    case CommParamKind::Box: {
+        auto* box = new QCheckBox(box_caption, parent);
+        box->setObjectName(name.c_str());
+        connect(box, &QCheckBox::toggled, this, &TFParGen::On_Click);
+        field = box;
+        break;
+    }
+    }
+    fields_[i] = field;
+    return field;
+}
+
 CommParams TFParGen::form_values() const
 {
     CommParams p;
-    p.CANopen_ID = E_CANopen_ID->text().toStdString();
-    p.CANopen_Baud = CB_CANopen_Baud->currentIndex();
-    p.CANopen_Set_Ope = CB_CANopen_SetOpe->isChecked();
-    p.CANopen_Set_Ope_Net = CB_CANopen_SetOpeNet->isChecked();
-    p.CANopen_Delay = E_CANopen_Delay->text().toStdString();
-    p.CANopen_SDO_TO = E_CANopen_SDO_TO->text().toStdString();
-    p.Serial_Serial = CB_Serial_Serial->currentIndex();
-    p.Serial_Baud = CB_Serial_Baud->currentIndex();
-    p.Serial_Par = CB_Serial_Par->currentIndex();
+    for (std::size_t i = 0; i < fields_.size(); ++i) {
+        const CommParamRow& row = Comm_Param_Table[i];
+        switch (row.kind) {
+        case CommParamKind::Number: p.*row.edit = static_cast<QLineEdit*>(fields_[i])->text().toStdString(); break;
+        case CommParamKind::List: p.*row.index = static_cast<QComboBox*>(fields_[i])->currentIndex(); break;
+        case CommParamKind::Box: p.*row.box = static_cast<QCheckBox*>(fields_[i])->isChecked(); break;
+        }
+    }
     return p;
 }
 
 void TFParGen::set_form_values(const CommParams& p)
 {
-    E_CANopen_ID->setText(text(p.CANopen_ID));
-    CB_CANopen_Baud->setCurrentIndex(p.CANopen_Baud);
-    CB_CANopen_SetOpe->setChecked(p.CANopen_Set_Ope);
-    CB_CANopen_SetOpeNet->setChecked(p.CANopen_Set_Ope_Net);
-    E_CANopen_Delay->setText(text(p.CANopen_Delay));
-    E_CANopen_SDO_TO->setText(text(p.CANopen_SDO_TO));
-    CB_Serial_Serial->setCurrentIndex(p.Serial_Serial);
-    CB_Serial_Baud->setCurrentIndex(p.Serial_Baud);
-    CB_Serial_Par->setCurrentIndex(p.Serial_Par);
+    for (std::size_t i = 0; i < fields_.size(); ++i) {
+        const CommParamRow& row = Comm_Param_Table[i];
+        switch (row.kind) {
+        case CommParamKind::Number: static_cast<QLineEdit*>(fields_[i])->setText(text(p.*row.edit)); break;
+        case CommParamKind::List: static_cast<QComboBox*>(fields_[i])->setCurrentIndex(p.*row.index); break;
+        case CommParamKind::Box: static_cast<QCheckBox*>(fields_[i])->setChecked(p.*row.box); break;
+        }
+    }
 }

@@ -1,18 +1,17 @@
 #pragma once
 
-#include "project/comm_params.h"
+#include "project/comm_param_table.h"
 #include "project/file_snapshot.h"
 
 #include "configurator/ui/editor_dialog.h"
 
+#include <array>
 #include <optional>
+#include <string_view>
 
 class Messages;
 struct Workspace;
-class QCheckBox;
-class QComboBox;
 class QGroupBox;
-class QLineEdit;
 class QPushButton;
 
 // "Set Communication": shows the project's ParGen.xml in its controls each time it is shown,
@@ -44,6 +43,9 @@ private:
     void FormCreate();
     void On_Change();
     void On_Click();
+    // Makes the control of a parameter (a check box with its caption) in parent and keeps it
+    // at the parameter's row.
+    QWidget* place(std::string_view element, QWidget* parent, const char* box_caption = "");
     CommParams form_values() const;
     void set_form_values(const CommParams& params);
 
@@ -52,16 +54,9 @@ private:
     std::optional<FileSnapshot> shown_file_; // the file as the last showing read it
 
     QGroupBox* GB_CANopen;
-    QLineEdit* E_CANopen_ID;
-    QComboBox* CB_CANopen_Baud;
-    QCheckBox* CB_CANopen_SetOpe;
-    QCheckBox* CB_CANopen_SetOpeNet;
-    QLineEdit* E_CANopen_Delay;
-    QLineEdit* E_CANopen_SDO_TO;
     QGroupBox* GB_Serial;
-    QComboBox* CB_Serial_Serial;
-    QComboBox* CB_Serial_Baud;
-    QComboBox* CB_Serial_Par;
+    // The parameters' controls, one for each row of Comm_Param_Table, in its order.
+    std::array<QWidget*, Comm_Param_Table.size()> fields_{};
     QPushButton* Btn_OK;
     QPushButton* Btn_Cancel;
 };

@@ -40,7 +40,7 @@ TEST_F(BrevoltImageCheck, EveryFindingOfEveryFolderIsALineWithFileAndRow)
     const ProgramRun run = brevolt_image({"check", clean, faulty});
     EXPECT_EQ(run.status, 1) << run.err;
     EXPECT_EQ(run.out,
-              faulty + "/ParGen.xml: CANopen_ID \"0\" is not between 1 and 127\n" + faulty
+              faulty + "/ParGen.xml: ID Device \"0\" is not between 1 and 127\n" + faulty
                   + "/RPDOs.xml: the file cannot be read: not a regular file but a folder\n" + faulty
                   + "/TPDOs.xml:1: transmit row 1: COB-ID \"0x900\" is not between 0x001 and 0x7FF\n" + faulty
                   + "/TPDOs.xml:1: transmit row 1: Dimension \"9\" is not between 1 and 8\n" + faulty
@@ -54,7 +54,7 @@ TEST_F(BrevoltImageCheck, JsonGivesOneObjectAFinding)
     const std::string first = run.out.substr(0, run.out.find('\n'));
     EXPECT_EQ(first,
               "{\"file\":\"" + faulty
-                  + "/ParGen.xml\",\"row\":null,\"kind\":\"range\",\"message\":\"CANopen_ID \\\"0\\\" is not "
+                  + "/ParGen.xml\",\"row\":null,\"kind\":\"range\",\"message\":\"ID Device \\\"0\\\" is not "
                     "between 1 and 127\"}");
     EXPECT_NE(run.out.find("{\"file\":\"" + faulty + "/TPDOs.xml\",\"row\":3,\"kind\":\"rows-left-out\","),
               std::string::npos)

@@ -44,8 +44,8 @@ protected:
     }
 };
 
-const std::string Expected = "CANopen ID: 32 -> 12\n"
-                             "CANopen baud rate: 125K -> 250K\n"
+const std::string Expected = "ID Device: 32 -> 12\n"
+                             "CAN bit rate: 125K -> 250K\n"
                              "receive row 2: COB-ID 0x281 -> 0x282, Dimension 2 -> 4\n"
                              "transmit row 3: only in B (COB-ID 0x1A3, Dimension 8)\n";
 
@@ -87,7 +87,7 @@ TEST_F(BrevoltImageDiff, JsonGivesOneObjectADifference)
 {
     const ProgramRun run = brevolt_image({"diff", "--json", a, b});
     EXPECT_EQ(run.status, 1) << run.err;
-    EXPECT_EQ(run.out.substr(0, run.out.find('\n')), R"({"name":"CANopen ID","a":"32","b":"12","change":"32 -> 12"})");
+    EXPECT_EQ(run.out.substr(0, run.out.find('\n')), R"({"name":"ID Device","a":"32","b":"12","change":"32 -> 12"})");
     EXPECT_NE(run.out.find(R"({"name":"transmit row 3","a":null,"b":"COB-ID 0x1A3, Dimension 8",)"), std::string::npos);
 }
 

@@ -201,7 +201,7 @@ TEST_F(BrevoltUpdate, ReadConfigKeepsABlockWithAValueNoEditorAccepts)
     EXPECT_EQ(r.status, Exit_All_Ok) << r.out << r.err;
     EXPECT_NE(r.err.find(sim.device()
                          + ": note: the parameter block holds values the editors do not accept, kept as "
-                           "they are: CANopen_ID is 0, outside 1 to 127"),
+                           "they are: ID Device is 0, outside 1 to 127"),
               std::string::npos)
         << r.err;
     EXPECT_EQ(read_par_gen_file(back + "/ParGen.xml").Serial_Baud, 3);

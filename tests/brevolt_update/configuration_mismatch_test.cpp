@@ -81,7 +81,7 @@ TEST_F(ConfigurationMismatch, VerifyNamesWhatDiffersByField)
           "<TPDO><row COB-ID=\"0x201\" Dimension=\"4\" Mnemonic=\"\"/>"
           "<row COB-ID=\"0x1A3\" Dimension=\"8\" Mnemonic=\"\"/></TPDO>",
           par_gen_12},
-         {"CANopen ID: 42 -> 12", "receive row 2: COB-ID 0x182 -> 0x282, Dimension 2 -> 4",
+         {"ID Device: 42 -> 12", "receive row 2: COB-ID 0x182 -> 0x282, Dimension 2 -> 4",
           "transmit row 2: only in the device (COB-ID 0x1A3, Dimension 8)"}},
         {"a table shrunk",
          {"<RPDO><row COB-ID=\"0x181\" Dimension=\"8\" Mnemonic=\"\"/></RPDO>", {}, {}},
@@ -95,7 +95,7 @@ TEST_F(ConfigurationMismatch, VerifyNamesWhatDiffersByField)
           "receive row 2: COB-ID 0x182 -> 0x181, Dimension 2 -> 8"}},
         {"parameters left to their defaults",
          {{}, {}, "<Par_Gen/>"},
-         {"CANopen ID: 42 -> 10", "CANopen SDO timeout: 50000 -> 10000", "serial parity: ODD -> NONE"}},
+         {"ID Device: 42 -> 10", "SDO Timeout: 50000 -> 10000", "Parity: ODD -> NONE"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -132,7 +132,7 @@ TEST_F(ConfigurationMismatch, ParametersTheProjectHasNoneOfAreNamedOnTheDevice)
     ASSERT_EQ(lines.size(), 1u) << r.out;
     EXPECT_TRUE(lines[0].starts_with(sim.device()
                                      + ": DIFFERS : communication parameters: only in the device "
-                                       "(CANopen ID 42, "))
+                                       "(ID Device 42, "))
         << lines[0];
 
     // A device erased after the tables agrees.
@@ -178,8 +178,8 @@ TEST_F(ConfigurationMismatch, WhatCannotBeNamedIsSaid)
          "0x2401E",
          {"at 0x02401E (byte 30 of the file): the device holds 0x03, the file 0x02 (1 of the file's 33 bytes "
           "differs); on the device, the parameter "
-          "block holds values the editors do not accept, kept as they are: Serial_Par is 3, outside 0 to 2\n"},
-         {"serial parity: ODD -> 3 (not in the list)"}},
+          "block holds values the editors do not accept, kept as they are: Parity is 3, outside 0 to 2\n"},
+         {"Parity: ODD -> 3 (not in the list)"}},
         {"firmware", "0x4800", {"the firmware section read back", "at 0x004800"}, {}},
     };
     for (const Case& c : cases) {

@@ -115,7 +115,7 @@ TEST(ConsoleReport, LiveOutputEndsWithTheCauseAndWhatDiffers)
     std::ostringstream out;
     ConsoleReport report(out, ConsoleReport::Style::live, false, {"/dev/ttyUSB0", "/dev/ttyUSB1"});
     report.width = [] { return 40; };
-    const std::vector<ConfigDifference> differences{{"CANopen ID", "32", "12", "32 -> 12"},
+    const std::vector<ConfigDifference> differences{{"ID Device", "32", "12", "32 -> 12"},
                                                     {"transmit row 3", std::nullopt, "COB-ID 0x1A3, Dimension 8",
                                                      "only in the device (COB-ID 0x1A3, Dimension 8)"}};
     report.result(0, "FAILED", "PROJECT : Error After Read", "mismatch", "the configuration section differs",
@@ -127,7 +127,7 @@ TEST(ConsoleReport, LiveOutputEndsWithTheCauseAndWhatDiffers)
     EXPECT_EQ(std::vector<std::string>(lines.end() - 3, lines.end()),
               (std::vector<std::string>{
                   "/dev/ttyUSB0: CAUSE : mismatch: the configuration section differs",
-                  "/dev/ttyUSB0: DIFFERS : CANopen ID: 32 -> 12",
+                  "/dev/ttyUSB0: DIFFERS : ID Device: 32 -> 12",
                   "/dev/ttyUSB0: DIFFERS : transmit row 3: only in the device (COB-ID 0x1A3, Dimension 8)"}));
 }
 

@@ -111,8 +111,8 @@ TEST(UnpackBankImage, NamesWhatTheProjectShowsDifferently)
         = unpack_bank_image(decode_bank_image(image_of(11, 0, Bytes{1, 8, 2, 0, 0, 0, 0, 0, 7, 0})));
     ASSERT_EQ(p.notes.size(), 3u);
     EXPECT_NE(p.notes[0].find("more than 10"), std::string::npos);
-    EXPECT_NE(p.notes[1].find("CANopen_Baud is 8"), std::string::npos);
-    EXPECT_NE(p.notes[2].find("CANopen_Set_Ope is 2"), std::string::npos);
+    EXPECT_NE(p.notes[1].find("CAN bit rate is 8"), std::string::npos);
+    EXPECT_NE(p.notes[2].find("Set Operational State at Start-Up is 2"), std::string::npos);
     EXPECT_TRUE(p.params->CANopen_Set_Ope);
 }
 
@@ -190,33 +190,34 @@ TEST_P(BlockFieldRanges, AreNamedWhenTheBlockHoldsWhatNoEditorAccepts)
 INSTANTIATE_TEST_SUITE_P(
     Fields, BlockFieldRanges,
     testing::Values(BlockFieldCase{"IdLowest", 0, 1, nullptr}, BlockFieldCase{"IdHighest", 0, 127, nullptr},
-                    BlockFieldCase{"IdZero", 0, 0, "CANopen_ID is 0, outside 1 to 127"},
-                    BlockFieldCase{"IdAbove", 0, 128, "CANopen_ID is 128, outside 1 to 127"},
+                    BlockFieldCase{"IdZero", 0, 0, "ID Device is 0, outside 1 to 127"},
+                    BlockFieldCase{"IdAbove", 0, 128, "ID Device is 128, outside 1 to 127"},
                     BlockFieldCase{"CanBaudLast", 1, 7, nullptr},
-                    BlockFieldCase{"CanBaudPastTheList", 1, 8, "CANopen_Baud is 8, outside 0 to 7"},
+                    BlockFieldCase{"CanBaudPastTheList", 1, 8, "CAN bit rate is 8, outside 0 to 7"},
                     BlockFieldCase{"SetOpeTicked", 2, 1, nullptr},
-                    BlockFieldCase{"SetOpeTwo", 2, 2, "CANopen_Set_Ope is 2, outside 0 to 1"},
-                    BlockFieldCase{"SetOpeNetErased", 3, 0xFF, "CANopen_Set_Ope_Net is 255, outside 0 to 1"},
+                    BlockFieldCase{"SetOpeTwo", 2, 2, "Set Operational State at Start-Up is 2, outside 0 to 1"},
+                    BlockFieldCase{"SetOpeNetErased", 3, 0xFF, "Network State at Start-Up is 255, outside 0 to 1"},
                     BlockFieldCase{"DelayHighest", 4, 255, nullptr}, BlockFieldCase{"SdoHighest", 5, 50000, nullptr},
-                    BlockFieldCase{"SdoAbove", 5, 50001, "CANopen_SDO_TO is 50001, outside 0 to 50000"},
+                    BlockFieldCase{"SdoAbove", 5, 50001, "SDO Timeout is 50001, outside 0 to 50000"},
                     BlockFieldCase{"SerialRs485", 7, 1, nullptr},
-                    BlockFieldCase{"SerialPastTheList", 7, 2, "Serial_Serial is 2, outside 0 to 1"},
-                    BlockFieldCase{"SerialBaudPastTheList", 8, 8, "Serial_Baud is 8, outside 0 to 7"},
+                    BlockFieldCase{"SerialPastTheList", 7, 2, "Serial is 2, outside 0 to 1"},
+                    BlockFieldCase{"SerialBaudPastTheList", 8, 8, "Serial bit rate is 8, outside 0 to 7"},
                     BlockFieldCase{"ParityOdd", 9, 2, nullptr},
-                    BlockFieldCase{"ParityPastTheList", 9, 3, "Serial_Par is 3, outside 0 to 2"}),
+                    BlockFieldCase{"ParityPastTheList", 9, 3, "Parity is 3, outside 0 to 2"}),
     [](const testing::TestParamInfo<BlockFieldCase>& info) { return std::string(info.param.name); });
 
 TEST(BankImageLength, NamesEveryFieldOutOfRange)
 {
     const BankImageLength erased = bank_image_length(image_of(255, 0, std::nullopt) + Bytes(10, 0xFF) + Bytes{0xFF, 0});
     EXPECT_EQ(erased.notes,
-              std::vector<std::string>{"the parameter block holds values the editors do not accept, kept as they are: "
-                                       "CANopen_ID is 255, "
-                                       "outside 1 to 127, CANopen_Baud is 255, outside 0 to 7, CANopen_Set_Ope is "
-                                       "255, outside 0 to 1, CANopen_Set_Ope_Net is 255, outside 0 to 1, "
-                                       "CANopen_SDO_TO is 65535, outside 0 to 50000, Serial_Serial is 255, outside 0 "
-                                       "to 1, Serial_Baud is 255, outside 0 to 7 and Serial_Par is 255, outside 0 to "
-                                       "2"});
+              std::vector<std::string>{
+                  "the parameter block holds values the editors do not accept, kept as they are: "
+                  "ID Device is 255, "
+                  "outside 1 to 127, CAN bit rate is 255, outside 0 to 7, Set Operational State at Start-Up is "
+                  "255, outside 0 to 1, Network State at Start-Up is 255, outside 0 to 1, "
+                  "SDO Timeout is 65535, outside 0 to 50000, Serial is 255, outside 0 "
+                  "to 1, Serial bit rate is 255, outside 0 to 7 and Parity is 255, outside 0 to "
+                  "2"});
 }
 
 struct SectionCase {

@@ -71,18 +71,18 @@ INSTANTIATE_TEST_SUITE_P(
                   "<CANopen_SDO_TO>50001</CANopen_SDO_TO></Par_Gen>",
                   "",
                   "",
-                  {"ParGen.xml: range: CANopen_ID \"128\" is not between 1 and 127",
-                   "ParGen.xml: range: CANopen_Delay \"-1\" is not between 0 and 255",
-                   "ParGen.xml: range: CANopen_SDO_TO \"50001\" is not between 0 and 50000"}},
+                  {"ParGen.xml: range: ID Device \"128\" is not between 1 and 127",
+                   "ParGen.xml: range: Delay \"-1\" is not between 0 and 255",
+                   "ParGen.xml: range: SDO Timeout \"50001\" is not between 0 and 50000"}},
         CheckCase{"EmptyIdAndListIndexesThatSelectNothing",
                   "<Par_Gen><CANopen_ID></CANopen_ID><CANopen_Baud>8</CANopen_Baud><Serial_Serial>x</Serial_Serial>"
                   "<Serial_Par>2</Serial_Par></Par_Gen>",
                   "",
                   "",
-                  {"ParGen.xml: range: CANopen_ID \"\" is not between 1 and 127",
-                   "ParGen.xml: list-index: CANopen_Baud \"8\" is no index of its list (0 to 7): the editor shows "
+                  {"ParGen.xml: range: ID Device \"\" is not between 1 and 127",
+                   "ParGen.xml: list-index: CAN bit rate \"8\" is no index of its list (0 to 7): the editor shows "
                    "the default",
-                   "ParGen.xml: list-index: Serial_Serial \"x\" is no index of its list (0 to 1): the editor shows "
+                   "ParGen.xml: list-index: Serial \"x\" is no index of its list (0 to 1): the editor shows "
                    "the default"}},
         CheckCase{"EveryFailingCellOfBothTables",
                   "",

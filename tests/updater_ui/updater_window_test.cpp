@@ -291,10 +291,10 @@ TEST(UpdaterWindow, ADifferingConfigurationIsNamedByField)
     save_screenshot(&w, "updater-differs");
 
     EXPECT_EQ(control<QLabel>(w, "LProj")->text(), "Error After Read");
-    EXPECT_TRUE(out.str().ends_with("PROJECT : Error After Read\nDIFFERS : CANopen ID: 32 -> 33\nRESULT : FAILED\n"))
+    EXPECT_TRUE(out.str().ends_with("PROJECT : Error After Read\nDIFFERS : ID Device: 32 -> 33\nRESULT : FAILED\n"))
         << out.str();
     const std::string note = control<QLabel>(w, "note")->text().toStdString();
-    EXPECT_NE(note.find("\nWhat differs (the project's value -> the device's):\n    CANopen ID: 32 -> 33\n"),
+    EXPECT_NE(note.find("\nWhat differs (the project's value -> the device's):\n    ID Device: 32 -> 33\n"),
               std::string::npos)
         << note;
     EXPECT_NE(note.find("(1 of the file's " + std::to_string(project.size()) + " bytes differs)"), std::string::npos)
