@@ -164,8 +164,8 @@ TEST_P(CommParamRows, CheckNamesAValueTheEditorRefuses)
     const std::string said = row.kind == CommParamKind::Number
         ? " is not between " + std::to_string(row.low) + " and " + std::to_string(row.high)
         : " is no index of its list (0 to " + std::to_string(row.items.size() - 1) + "): the editor shows the default";
-    EXPECT_EQ(check.out, folder + "/ParGen.xml: " + std::string(row.name) + " \"" + std::to_string(refused) + "\""
-                             + said + "\n");
+    EXPECT_EQ(check.out,
+              folder + "/ParGen.xml: " + std::string(row.name) + " \"" + std::to_string(refused) + "\"" + said + "\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryRow, CommParamRows, testing::ValuesIn(Comm_Param_Table),

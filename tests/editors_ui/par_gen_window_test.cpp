@@ -1,4 +1,6 @@
 #include "configurator/ui/TFParGen.h"
+#include "project/comm_param_table.h"
+#include "project/par_gen_file.h"
 #include "tests/editors_ui/project_fixture.h"
 
 #include <QApplication>
@@ -12,7 +14,9 @@
 #include <QTest>
 #include <QWindow>
 
+#include <cstdio>
 #include <functional>
+#include <ostream>
 
 namespace {
 
@@ -375,5 +379,91 @@ TEST_F(ParGenWindow, ButtonsSit17PixelsBelowTheSerialBoxInAFixedWindow)
     EXPECT_EQ(control<QGroupBox>(dialog, "GB_CANopen")->title(), " CANopen ");
     EXPECT_EQ(serial.width(), control<QGroupBox>(dialog, "GB_CANopen")->width());
 }
+
+} // namespace
+
+// A row as a failure names it.
+void PrintTo(const CommParamRow& row, std::ostream* out) { *out << row.element; }
+
+namespace {
+
+// Every row of the parameter table has its control, which shows what the file holds and saves
+// what the user sets.
+class ParGenWindowRows : public ProjectFixture, public testing::WithParamInterface<CommParamRow> {
+protected:
+    TFParGen dialog{ws, messages};
+    const CommParamRow& row = GetParam();
+    QWidget* field() { return control<QWidget>(dialog, std::string(row.control).c_str()); }
+    void click_ok() { QTest::mouseClick(control<QPushButton>(dialog, "Btn_OK"), Qt::LeftButton); }
+
+    // What the control shows, as ParGen.xml stores it.
+    std::string shown()
+    {
+        switch (row.kind) {
+        case CommParamKind::Number: return static_cast<QLineEdit*>(field())->text().toStdString();
+        case CommParamKind::List: return std::to_string(static_cast<QComboBox*>(field())->currentIndex());
+        case CommParamKind::Box: return static_cast<QCheckBox*>(field())->isChecked() ? "1" : "0";
+        }
+        return {};
+    }
+};
+
+TEST_P(ParGenWindowRows, ShowsTheFilesValueAndOkSavesIt)
+{
+    CommParams stored;
+    switch (row.kind) {
+    case CommParamKind::Number: {
+        char hex[16];
+        std::snprintf(hex, sizeof hex, "0x%X", static_cast<unsigned>(row.high - 1)); // kept as typed
+        stored.*row.edit = hex;
+        break;
+    }
+    case CommParamKind::List: stored.*row.index = row.default_value == 0 ? 1 : 0; break;
+    case CommParamKind::Box: stored.*row.box = row.default_value == 0; break;
+    }
+    write_par_gen_file(ws.ParGen_File, stored);
+
+    dialog.show();
+    EXPECT_EQ(shown(), comm_param_text(stored, row));
+    click_ok();
+    EXPECT_EQ(read_par_gen_file(ws.ParGen_File), stored);
+}
+
+TEST_P(ParGenWindowRows, OkSavesWhatTheUserSets)
+{
+    dialog.show();
+    CommParams expected;
+    QWidget* f = field();
+    f->setFocus();
+    switch (row.kind) {
+    case CommParamKind::Number: {
+        const std::int32_t typed = row.default_value != row.high ? row.high : row.low;
+        QTest::keyClick(f, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(f, QString::number(typed));
+        expected.*row.edit = std::to_string(typed);
+        break;
+    }
+    case CommParamKind::List: {
+        const bool last = row.default_value == row.high;
+        QTest::keyClick(f, last ? Qt::Key_Up : Qt::Key_Down);
+        expected.*row.index = row.default_value + (last ? -1 : 1);
+        break;
+    }
+    case CommParamKind::Box:
+        QTest::keyClick(f, Qt::Key_Space);
+        expected.*row.box = !(expected.*row.box);
+        break;
+    }
+    ASSERT_TRUE(dialog.is_changed());
+    ASSERT_NE(expected, CommParams{});
+    click_ok();
+    EXPECT_TRUE(messages.shown().empty()) << messages.texts().front();
+    EXPECT_EQ(read_par_gen_file(ws.ParGen_File), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryRow, ParGenWindowRows, testing::ValuesIn(Comm_Param_Table),
+                         [](const testing::TestParamInfo<CommParamRow>& info) {
+                             return std::string(info.param.element);
+                         });
 
 } // namespace
