@@ -10,6 +10,15 @@
 #include <string>
 #include <string_view>
 
+// The items of the four fixed lists. The index is what ParGen.xml stores and what the
+// device image carries.
+inline constexpr std::array<std::string_view, 8> CANopen_Baud_Items{"20K",  "50K",  "100K", "125K",
+                                                                    "250K", "500K", "800K", "1000K"};
+inline constexpr std::array<std::string_view, 2> Serial_Serial_Items{"RS232", "RS485"};
+inline constexpr std::array<std::string_view, 8> Serial_Baud_Items{"1200",  "2400",  "4800",  "9600",
+                                                                   "19200", "38400", "57600", "115200"};
+inline constexpr std::array<std::string_view, 3> Serial_Par_Items{"NONE", "EVEN", "ODD"};
+
 // The communication parameters as the device image's parameter block holds them, the low 8 bits
 // of each (16 for the SDO time-out), followed by the two PDO counts.
 struct BankParams {
@@ -64,7 +73,7 @@ constexpr std::int32_t last_index(std::span<const std::string_view> items)
 
 } // namespace comm_param_rows
 
-// The nine parameters in the order of the file, the dialog and the image.
+// The parameters in the order of the file, the dialog and the image.
 inline constexpr std::array<CommParamRow, 9> Comm_Param_Table{{
     {.element = "CANopen_ID",
      .control = "E_CANopen_ID",
@@ -72,9 +81,9 @@ inline constexpr std::array<CommParamRow, 9> Comm_Param_Table{{
      .name = "ID Device",
      .unit = "",
      .items = {},
-     .default_value = Default_CANopen_ID,
-     .low = Min_CANopen_ID,
-     .high = Max_CANopen_ID,
+     .default_value = 10,
+     .low = 1,
+     .high = 127,
      .range_message = "Error CANopen!! ID Device must be between 1 and 127",
      .offset = 0,
      .width = 1,
@@ -86,7 +95,7 @@ inline constexpr std::array<CommParamRow, 9> Comm_Param_Table{{
      .name = "CAN bit rate",
      .unit = "",
      .items = CANopen_Baud_Items,
-     .default_value = Default_CANopen_Baud,
+     .default_value = 7, // 1000K
      .low = 0,
      .high = comm_param_rows::last_index(CANopen_Baud_Items),
      .range_message = "",
@@ -100,7 +109,7 @@ inline constexpr std::array<CommParamRow, 9> Comm_Param_Table{{
      .name = "Set Operational State at Start-Up",
      .unit = "",
      .items = {},
-     .default_value = Default_CANopen_Set_Ope,
+     .default_value = 0,
      .low = 0,
      .high = 1,
      .range_message = "",
@@ -114,7 +123,7 @@ inline constexpr std::array<CommParamRow, 9> Comm_Param_Table{{
      .name = "Network State at Start-Up",
      .unit = "",
      .items = {},
-     .default_value = Default_CANopen_Set_Ope_Net,
+     .default_value = 0,
      .low = 0,
      .high = 1,
      .range_message = "",
@@ -128,9 +137,9 @@ inline constexpr std::array<CommParamRow, 9> Comm_Param_Table{{
      .name = "Delay",
      .unit = " s",
      .items = {},
-     .default_value = Default_CANopen_Delay,
+     .default_value = 0,
      .low = 0,
-     .high = Max_CANopen_Delay,
+     .high = 255,
      .range_message = "Error CANopen!! Delay must be between 0 and 255",
      .offset = 4,
      .width = 1,
@@ -142,9 +151,9 @@ inline constexpr std::array<CommParamRow, 9> Comm_Param_Table{{
      .name = "SDO Timeout",
      .unit = " (1/10 ms)",
      .items = {},
-     .default_value = Default_CANopen_SDO_TO,
+     .default_value = 10000,
      .low = 0,
-     .high = Max_CANopen_SDO_TO,
+     .high = 50000,
      .range_message = "Error CANopen!! SDO Timeout must be between 0 and 50000",
      .offset = 5,
      .width = 2,
@@ -156,7 +165,7 @@ inline constexpr std::array<CommParamRow, 9> Comm_Param_Table{{
      .name = "Serial",
      .unit = "",
      .items = Serial_Serial_Items,
-     .default_value = Default_Serial_Serial,
+     .default_value = 0, // RS232
      .low = 0,
      .high = comm_param_rows::last_index(Serial_Serial_Items),
      .range_message = "",
@@ -170,7 +179,7 @@ inline constexpr std::array<CommParamRow, 9> Comm_Param_Table{{
      .name = "Serial bit rate",
      .unit = "",
      .items = Serial_Baud_Items,
-     .default_value = Default_Serial_Baud,
+     .default_value = 7, // 115200
      .low = 0,
      .high = comm_param_rows::last_index(Serial_Baud_Items),
      .range_message = "",
@@ -184,7 +193,7 @@ inline constexpr std::array<CommParamRow, 9> Comm_Param_Table{{
      .name = "Parity",
      .unit = "",
      .items = Serial_Par_Items,
-     .default_value = Default_Serial_Par,
+     .default_value = 0, // NONE
      .low = 0,
      .high = comm_param_rows::last_index(Serial_Par_Items),
      .range_message = "",
