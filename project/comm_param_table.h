@@ -47,12 +47,12 @@ struct CommParamRow {
     std::string_view control; // the dialog's control (its object name)
     CommParamKind kind;
     std::string_view name; // what the user reads: the dialog's caption, in every report
-    std::string_view unit; // after a number in a report (" s"), or nothing
-    std::span<const std::string_view> items; // a list's items, by index; empty for the others
+    std::string_view unit = {}; // after a number in a report (" s")
+    std::span<const std::string_view> items = {}; // a list's items, by index
     std::int32_t default_value; // for an absent or unreadable value, in the dialog and the image
     std::int32_t low; // the range the editor accepts
     std::int32_t high;
-    std::string_view range_message; // what the dialog's check says of a number out of range
+    std::string_view range_message = {}; // what the dialog's check says of a number out of range
     std::size_t offset; // where the value sits in the image's parameter block
     std::size_t width; // its bytes there, little-endian
     // Where the value is kept: the one member of its kind in CommParams, and in BankParams the
@@ -74,13 +74,11 @@ constexpr std::int32_t last_index(std::span<const std::string_view> items)
 } // namespace comm_param_rows
 
 // The parameters in the order of the file, the dialog and the image.
-inline constexpr std::array<CommParamRow, 9> Comm_Param_Table{{
+inline constexpr auto Comm_Param_Table = std::to_array<CommParamRow>({
     {.element = "CANopen_ID",
      .control = "E_CANopen_ID",
      .kind = CommParamKind::Number,
      .name = "ID Device",
-     .unit = "",
-     .items = {},
      .default_value = 10,
      .low = 1,
      .high = 127,
@@ -93,12 +91,10 @@ inline constexpr std::array<CommParamRow, 9> Comm_Param_Table{{
      .control = "CB_CANopen_Baud",
      .kind = CommParamKind::List,
      .name = "CAN bit rate",
-     .unit = "",
      .items = CANopen_Baud_Items,
      .default_value = 7, // 1000K
      .low = 0,
      .high = comm_param_rows::last_index(CANopen_Baud_Items),
-     .range_message = "",
      .offset = 1,
      .width = 1,
      .index = &CommParams::CANopen_Baud,
@@ -107,12 +103,9 @@ inline constexpr std::array<CommParamRow, 9> Comm_Param_Table{{
      .control = "CB_CANopen_SetOpe",
      .kind = CommParamKind::Box,
      .name = "Set Operational State at Start-Up",
-     .unit = "",
-     .items = {},
      .default_value = 0,
      .low = 0,
      .high = 1,
-     .range_message = "",
      .offset = 2,
      .width = 1,
      .box = &CommParams::CANopen_Set_Ope,
@@ -121,12 +114,9 @@ inline constexpr std::array<CommParamRow, 9> Comm_Param_Table{{
      .control = "CB_CANopen_SetOpeNet",
      .kind = CommParamKind::Box,
      .name = "Network State at Start-Up",
-     .unit = "",
-     .items = {},
      .default_value = 0,
      .low = 0,
      .high = 1,
-     .range_message = "",
      .offset = 3,
      .width = 1,
      .box = &CommParams::CANopen_Set_Ope_Net,
@@ -136,7 +126,6 @@ inline constexpr std::array<CommParamRow, 9> Comm_Param_Table{{
      .kind = CommParamKind::Number,
      .name = "Delay",
      .unit = " s",
-     .items = {},
      .default_value = 0,
      .low = 0,
      .high = 255,
@@ -150,7 +139,6 @@ inline constexpr std::array<CommParamRow, 9> Comm_Param_Table{{
      .kind = CommParamKind::Number,
      .name = "SDO Timeout",
      .unit = " (1/10 ms)",
-     .items = {},
      .default_value = 10000,
      .low = 0,
      .high = 50000,
@@ -163,12 +151,10 @@ inline constexpr std::array<CommParamRow, 9> Comm_Param_Table{{
      .control = "CB_Serial_Serial",
      .kind = CommParamKind::List,
      .name = "Serial",
-     .unit = "",
      .items = Serial_Serial_Items,
      .default_value = 0, // RS232
      .low = 0,
      .high = comm_param_rows::last_index(Serial_Serial_Items),
-     .range_message = "",
      .offset = 7,
      .width = 1,
      .index = &CommParams::Serial_Serial,
@@ -177,12 +163,10 @@ inline constexpr std::array<CommParamRow, 9> Comm_Param_Table{{
      .control = "CB_Serial_Baud",
      .kind = CommParamKind::List,
      .name = "Serial bit rate",
-     .unit = "",
      .items = Serial_Baud_Items,
      .default_value = 7, // 115200
      .low = 0,
      .high = comm_param_rows::last_index(Serial_Baud_Items),
-     .range_message = "",
      .offset = 8,
      .width = 1,
      .index = &CommParams::Serial_Baud,
@@ -191,17 +175,15 @@ inline constexpr std::array<CommParamRow, 9> Comm_Param_Table{{
      .control = "CB_Serial_Par",
      .kind = CommParamKind::List,
      .name = "Parity",
-     .unit = "",
      .items = Serial_Par_Items,
      .default_value = 0, // NONE
      .low = 0,
      .high = comm_param_rows::last_index(Serial_Par_Items),
-     .range_message = "",
      .offset = 9,
      .width = 1,
      .index = &CommParams::Serial_Par,
      .byte = &BankParams::Serial_Par},
-}};
+});
 
 namespace comm_param_rows {
 
