@@ -17,14 +17,6 @@
 #include <filesystem>
 #include <stdexcept>
 
-namespace {
-
-// Offsets in the parameter block of the two check boxes.
-constexpr std::size_t Set_Ope_At = 2;
-constexpr std::size_t Set_Ope_Net_At = 3;
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     std::string section(reinterpret_cast<const char*>(data), std::min(size, bank_format::Section_Size));
@@ -64,8 +56,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     std::string expected = image->bytes;
     if (image->contents.params) {
-        for (const std::size_t at : {Set_Ope_At, Set_Ope_Net_At}) {
-            char& box = expected[image->contents.Param_Offset + at];
+        // A project holds a check box only as ticked or not.
+        for (const CommParamRow& row : Comm_Param_Table) {
+            if (row.kind != CommParamKind::Box)
+                continue;
+            char& box = expected[image->contents.Param_Offset + row.offset];
             if (static_cast<std::uint8_t>(box) > 1)
                 box = 1;
         }
