@@ -1,13 +1,11 @@
 #pragma once
 
+#include "tests/support/program_under_test.h"
+
 #include <string>
 #include <vector>
 
-struct ProgramRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
+using ProgramRun = ProgramEnd;
 
 // Runs brevolt-image with these arguments, without a shell, and collects what it printed.
-ProgramRun brevolt_image(std::vector<std::string> args);
+ProgramRun brevolt_image(const std::vector<std::string>& args);

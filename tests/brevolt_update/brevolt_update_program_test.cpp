@@ -6,10 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <csignal>
 #include <filesystem>
-#include <thread>
 
 #include <unistd.h>
 
@@ -30,7 +28,7 @@ protected:
 TEST(BrevoltUpdateVersion, AnswersWithItsNameAndVersion)
 {
     Program p({"--version"});
-    const Finished f = p.finish();
+    const ProgramEnd f = p.finish();
     EXPECT_EQ(f.status, 0);
     EXPECT_EQ(f.out.rfind("brevolt-update ", 0), 0u);
     EXPECT_EQ(f.out.back(), '\n');
@@ -41,7 +39,7 @@ TEST_F(BrevoltUpdateProgram, FlashesAtLineSpeedBehindAUsbAdapter)
 {
     SimProcess sim({"--baud", "115200", "--usb-latency", "16"});
     Program p({"flash", sim.device(), "--firmware", dir / "fw.sim", "--project", project});
-    const Finished f = p.finish();
+    const ProgramEnd f = p.finish();
     EXPECT_EQ(f.status, 0) << f.out << f.err;
     EXPECT_NE(f.out.find(sim.device() + ": RESULT : OK\n"), std::string::npos) << f.out;
     EXPECT_EQ(sim.memory().substr(0x4000, 8 * 1024), pattern(8 * 1024));
@@ -54,11 +52,12 @@ TEST_F(BrevoltUpdateProgram, TwoCtrlCStopAfterTheBlockAndSaySo)
     write_file(dir / "fw.sim", pattern(64 * 1024));
     SimProcess sim({"--baud", "115200"});
     Program p({"flash", sim.device(), "--firmware", dir / "fw.sim", "--project", project});
-    ASSERT_TRUE(p.wait_for("FIRMWARE : Write in Progress..."));
-    p.signal(SIGINT);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    p.signal(SIGINT);
-    const Finished f = p.finish();
+    ASSERT_TRUE(p.read_until("FIRMWARE : Write in Progress..."));
+    p.send(SIGINT);
+    // Taken before the second comes: two presses, not one that two signals merged into.
+    ASSERT_TRUE(p.wait_until_taken(SIGINT));
+    p.send(SIGINT);
+    const ProgramEnd f = p.finish();
     EXPECT_EQ(f.status, 1) << f.out << f.err;
     EXPECT_NE(f.out.find("RESULT : INTERRUPTED (stopped during FIRMWARE : Write in Progress...: the firmware section "
                          "is only partly written)"),
@@ -72,9 +71,9 @@ TEST_F(BrevoltUpdateProgram, SigtermLetsTheStageEnd)
 {
     SimProcess sim;
     Program p({"flash", sim.device(), "--firmware", dir / "fw.sim", "--project", project, "--json"});
-    ASSERT_TRUE(p.wait_for("\"Write in Progress...\""));
-    p.signal(SIGTERM);
-    const Finished f = p.finish();
+    ASSERT_TRUE(p.read_until("\"Write in Progress...\""));
+    p.send(SIGTERM);
+    const ProgramEnd f = p.finish();
     EXPECT_EQ(f.status, 1) << f.out << f.err;
     EXPECT_NE(f.out.find("\"result\":\"INTERRUPTED\",\"error\":\"stopped after FIRMWARE : OK; nothing after it was "
                          "started\""),
@@ -100,7 +99,7 @@ TEST_F(AsAnotherUser, ReadOnlyInputsAreFlashedAndVerified)
     SimProcess sim;
     allow_unprivileged_user(sim.device(), true);
     Program p({"flash", sim.device(), "--firmware", dir / "fw.sim", "--project", project}, true);
-    const Finished f = p.finish();
+    const ProgramEnd f = p.finish();
     EXPECT_EQ(f.status, 0) << f.out << f.err;
     EXPECT_NE(f.out.find(sim.device() + ": RESULT : OK\n"), std::string::npos) << f.out;
     EXPECT_EQ(sim.memory().substr(0x4000, 8 * 1024), pattern(8 * 1024));
@@ -113,7 +112,7 @@ TEST_F(AsAnotherUser, AFirmwareTheUserMayNotReadIsRefusedBeforeAnyFrame)
     std::filesystem::permissions(dir / "fw.sim",
                                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     Program p({"flash", sim.device(), "--firmware", dir / "fw.sim", "--project", project}, true);
-    const Finished f = p.finish();
+    const ProgramEnd f = p.finish();
     if (f.status == 0 && geteuid() != 0)
         GTEST_SKIP() << "the test's own user owns the file";
     EXPECT_EQ(f.status, 2) << f.out << f.err;
@@ -130,7 +129,7 @@ TEST_F(AsAnotherUser, APortTheUserMayNotOpenNamesTheGroupToJoin)
     const std::string node = dir / "ttyKX0";
     ASSERT_EQ(make_dialout_node(sim.device(), node), "");
     Program p({"flash", node, "--firmware", dir / "fw.sim", "--project", project}, true);
-    const Finished f = p.finish();
+    const ProgramEnd f = p.finish();
     EXPECT_EQ(f.status, 1) << f.out << f.err;
     EXPECT_NE(f.out.find(node + ": RESULT : FAILED (INIT : Device Not Found)\n" + node + ": CAUSE : permission: "),
               std::string::npos)

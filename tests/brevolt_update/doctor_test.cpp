@@ -391,7 +391,7 @@ TEST(DoctorProgram, APortTheUserMayNotOpenNamesTheGroupToJoin)
     const std::string node = dir / "ttyKX0";
     ASSERT_EQ(make_dialout_node(sim.device(), node), "");
     Program p({"doctor", node}, true);
-    const Finished f = p.finish();
+    const ProgramEnd f = p.finish();
     EXPECT_EQ(f.status, 1) << f.out << f.err;
     EXPECT_TRUE(has(f.out, "  opens: no\n  cause: permission: cannot open " + node + ": Permission denied.")) << f.out;
     EXPECT_TRUE(has(f.out, "  advice: Add this user to the group dialout")) << f.out;
@@ -404,7 +404,7 @@ TEST(DoctorProgram, ExaminesADeviceAtLineSpeed)
 {
     SimProcess sim({"--baud", "115200"});
     Program p({"doctor", "--json", sim.device()});
-    const Finished f = p.finish();
+    const ProgramEnd f = p.finish();
     EXPECT_EQ(f.status, 0) << f.out << f.err;
     const std::vector<nlohmann::json> o = doctor_objects(f.out);
     ASSERT_EQ(o.size(), 1u) << f.out;

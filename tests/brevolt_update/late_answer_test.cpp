@@ -54,7 +54,7 @@ TEST_P(Unanswering, TellsALateDeviceFromASilentOne)
 {
     SimProcess sim(GetParam().sim);
     Program p(arguments(sim.device()));
-    const Finished f = p.finish();
+    const ProgramEnd f = p.finish();
     const std::string told = f.out + f.err;
     EXPECT_NE(f.status, 0) << told;
     for (const std::string& part : GetParam().says)

@@ -1,11 +1,10 @@
-#include "tests/support/child_process.h"
+#include "tests/support/program_under_test.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <csignal>
-#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <ostream>
@@ -14,10 +13,6 @@
 #include <vector>
 
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -30,58 +25,49 @@ const char* const Closed_Without_Project = "<Conf_Settings><lastproj><projectnam
                                            "<lastipadd><ipaddress>0.0.0.0</ipaddress></lastipadd></Conf_Settings>";
 
 struct ToolEnd {
-    bool ended = false; // false: still running after 30 s, and killed
-    int status = 0;
+    bool ended = false; // false: still running 30 s after the signals, and killed
+    int signal = 0; // the signal that ended it, or 0
+    int status = -1; // its exit code
     std::string err;
 };
 
 // Starts a copy of the tool in app (it finds its folders beside its executable), waits until its
-// main window's start-up has run (it makes MASTER, after the signals are watched) and a little
-// longer, so that it stands in whatever loop its start leads to, then sends each of signals and
-// waits for its end. A tool that hangs is killed after 30 s: a bound on a hang, not on speed.
+// main window's start-up has run (it makes MASTER, after the signals are watched), then sends
+// each of signals, each once the tool has taken the one before, and waits for its end. A signal
+// that comes before a loop runs waits for the first one: the loop the tool's start leads to
+// takes it. A tool that hangs is killed: a bound on a hang, not on speed.
+constexpr std::chrono::seconds hang_bound{30};
+
 ToolEnd stop_tool(const std::string& app, const std::vector<int>& signals)
 {
     const std::string tool = app + "/BrevoltC2Ser";
     fs::copy_file(TOOL_PROGRAM, tool);
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e)
-        if (std::strncmp(*e, "QT_QPA_PLATFORM=", 16) != 0)
-            env.emplace_back(*e);
-    env.emplace_back("QT_QPA_PLATFORM=offscreen");
-    const SpawnedChild child = spawn_child(tool, {}, app + "/stderr", &env);
-    ::close(child.stdout_fd);
+    ProgramUnderTest child(tool, {}, {{"QT_QPA_PLATFORM", "offscreen"}});
+    child.close_output();
 
     ToolEnd end;
-    pid_t ended = 0;
-    for (int i = 0; i < 3000 && !fs::exists(app + "/MASTER") && ended == 0; ++i) {
+    const bool held = child.wait_until_stop_signals_held(hang_bound);
+    const auto started_by = std::chrono::steady_clock::now() + hang_bound;
+    while (held && !fs::exists(app + "/MASTER") && !child.ended() && std::chrono::steady_clock::now() < started_by)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        ended = ::waitpid(child.pid, &end.status, WNOHANG);
-    }
-    if (ended == 0) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300)); // into the loop it runs
+    if (held && !child.ended()) {
         for (int s : signals) {
-            ::kill(child.pid, s);
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        for (int i = 0; i < 3000 && ended == 0; ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            ended = ::waitpid(child.pid, &end.status, WNOHANG);
-        }
-        if (ended == 0) {
-            ::kill(child.pid, SIGKILL);
-            ::waitpid(child.pid, &end.status, 0);
+            child.send(s);
+            EXPECT_TRUE(child.wait_until_taken(s, hang_bound)) << "the tool never took signal " << s;
         }
     }
-    end.ended = ended == child.pid;
-    end.err = read_file(app + "/stderr");
+    end.ended = child.wait_for_end(hang_bound);
+    end.signal = child.end_signal();
+    end.status = child.exit_code();
+    end.err = child.errors();
     return end;
 }
 
 void expect_clean_exit(const ToolEnd& end)
 {
     ASSERT_TRUE(end.ended) << "the tool was still running 30 s after the signal: " << end.err;
-    EXPECT_TRUE(WIFEXITED(end.status)) << "ended by signal " << (WIFSIGNALED(end.status) ? WTERMSIG(end.status) : 0);
-    EXPECT_EQ(WIFEXITED(end.status) ? WEXITSTATUS(end.status) : -1, 0) << end.err;
+    EXPECT_EQ(end.signal, 0) << "ended by signal " << end.signal;
+    EXPECT_EQ(end.status, 0) << end.err;
 }
 
 struct StopCase {

@@ -127,7 +127,7 @@ const Writer Unpack{"UnpackForce", "RPDOs.xml", [](Scene& s) {
 const Writer Read_Config{"ReadConfigForce", "RPDOs.xml", [](Scene& s) {
                              SimProcess sim({"--load", "24000:" + s.image});
                              Program p({"read-config", sim.device(), "--project", s.project, "--force"});
-                             const Finished f = p.finish();
+                             const ProgramEnd f = p.finish();
                              return Outcome{f.status == 0, f.out + f.err};
                          }};
 const Writer Par_Gen_Ok{"ParGenOk", "ParGen.xml", [](Scene& s) {

@@ -1,7 +1,7 @@
 // kx73914-sim as a program: its terminal, link, dump, signals, and clients that come and go.
 
 #include "platform/serial/serial_port.h"
-#include "tests/support/child_process.h"
+#include "tests/support/program_under_test.h"
 #include "tests/support/sim_process.h"
 #include "tests/support/temp_dir.h"
 
@@ -63,27 +63,9 @@ private:
 };
 
 // Runs the simulator with options that end it at once: its exit code, standard output and error.
-struct Finished {
-    int exit_code = -1;
-    std::string out;
-    std::string err;
-};
-
-Finished run_to_end(const std::vector<std::string>& options)
+ProgramEnd run_to_end(const std::vector<std::string>& options)
 {
-    TempDir dir;
-    const SpawnedChild child = spawn_child(kx73914_sim_path(), options, dir / "err");
-    Finished finished;
-    char buffer[4096];
-    ssize_t got = 0;
-    while ((got = read(child.stdout_fd, buffer, sizeof buffer)) > 0)
-        finished.out.append(buffer, static_cast<std::size_t>(got));
-    close(child.stdout_fd);
-    int status = 0;
-    if (waitpid(child.pid, &status, 0) == child.pid && WIFEXITED(status))
-        finished.exit_code = WEXITSTATUS(status);
-    finished.err = read_file(dir / "err");
-    return finished;
+    return ProgramUnderTest(kx73914_sim_path(), options).finish();
 }
 
 TEST(SimProgram, PrintsItsTerminalAndServesIt)
@@ -196,14 +178,14 @@ TEST(SimProgram, BadOptionsStopItWithAMessage)
 
 TEST(SimProgram, HelpAndVersionPrintAndEnd)
 {
-    const Finished help = run_to_end({"--help"});
-    EXPECT_EQ(help.exit_code, 0);
+    const ProgramEnd help = run_to_end({"--help"});
+    EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("--usb-latency MS"), std::string::npos) << help.out;
     EXPECT_NE(help.out.find("SEL is N"), std::string::npos) << help.out;
     EXPECT_EQ(help.err, "");
 
-    const Finished version = run_to_end({"--version"});
-    EXPECT_EQ(version.exit_code, 0);
+    const ProgramEnd version = run_to_end({"--version"});
+    EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out.rfind("kx73914-sim ", 0), 0u) << version.out;
 }
 
@@ -211,8 +193,8 @@ TEST(SimProgram, RefusedLinesEndItWithTheReasonAndTheHelp)
 {
     for (const auto& options : std::vector<std::vector<std::string>>{
              {"--baud=115200", "--baud", "9600"}, {"--", "--silent"}, {"--help", "--frobnicate"}}) {
-        const Finished refused = run_to_end(options);
-        EXPECT_EQ(refused.exit_code, 2) << options[0];
+        const ProgramEnd refused = run_to_end(options);
+        EXPECT_EQ(refused.status, 2) << options[0];
         EXPECT_EQ(refused.out, "") << options[0]; // no terminal was made
         EXPECT_EQ(refused.err.rfind("kx73914-sim: ", 0), 0u) << refused.err;
         EXPECT_NE(refused.err.find("SEL is N"), std::string::npos) << refused.err;

@@ -2,10 +2,13 @@
 
 #include "tests/support/temp_dir.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <sys/types.h>
+
+class ProgramUnderTest;
 
 // A running kx73914-sim for a test. It is started with the given options, -v, and an own
 // --dump (unless the options name one), its standard error captured to a file; the constructor
@@ -40,11 +43,14 @@ private:
     TempDir dir_;
     std::string device_;
     std::string dump_path_;
-    std::string log_path_;
     pid_t pid_ = -1;
-    int stdout_fd_ = -1;
     int exit_code_ = -1;
-    std::string port_; // on Windows: the wine COM port its terminal is reached by
+#ifdef _WIN32
+    std::string log_path_;
+    std::string port_; // the wine COM port its terminal is reached by
+#else
+    std::unique_ptr<ProgramUnderTest> program_;
+#endif
 };
 
 // The simulator's executable.

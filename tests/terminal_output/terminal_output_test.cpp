@@ -85,7 +85,7 @@ Printed image_run(const std::vector<std::string>& args)
 Printed update_run(const std::vector<std::string>& args)
 {
     Program program(args);
-    const Finished f = program.finish();
+    const ProgramEnd f = program.finish();
     return {f.out, f.err};
 }
 

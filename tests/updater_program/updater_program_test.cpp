@@ -139,7 +139,7 @@ TEST_P(StopSignal, ClosesTheWindowAndTheProgramEndsWithCodeZero)
     const CloseCase& c = GetParam();
     UpdaterProcess updater(c.args);
     if (c.output.empty()) {
-        ASSERT_TRUE(updater.wait_until_stop_signals_blocked(close_bound));
+        ASSERT_TRUE(updater.wait_until_stop_signals_held(close_bound));
     } else {
         updater.read_until("RESULT : ", run_bound);
         ASSERT_EQ(updater.output(), c.output);
@@ -352,7 +352,7 @@ TEST(UpdaterProgram, ManualModeTakesNoPicture)
     TempDir dir;
     const std::string picture = dir / "window.png";
     UpdaterProcess updater({}, {{"SER_73914_SCREENSHOT", picture}});
-    ASSERT_TRUE(updater.wait_until_stop_signals_blocked(close_bound));
+    ASSERT_TRUE(updater.wait_until_stop_signals_held(close_bound));
     updater.send(SIGTERM);
     EXPECT_EQ(updater.wait_for_exit(close_bound), 0);
     EXPECT_FALSE(file_exists(picture));
