@@ -1,5 +1,6 @@
 #include "tests/brevolt_image/image_program.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_project.h"
 
 #include <gtest/gtest.h>
 
@@ -7,12 +8,13 @@
 
 namespace {
 
-std::string rows(const char* root, std::initializer_list<const char*> cob_ids, const char* dimension = "8")
+// Rows of the given Dimension, each with the mnemonic "m".
+std::vector<PdoEntry> rows(std::initializer_list<const char*> cob_ids, const char* dimension = "8")
 {
-    std::string xml = std::string("<") + root + ">";
+    std::vector<PdoEntry> table;
     for (const char* id : cob_ids)
-        xml += std::string("<row COB-ID=\"") + id + "\" Dimension=\"" + dimension + "\" Mnemonic=\"m\"/>";
-    return xml + "</" + root + ">";
+        table.push_back({id, dimension, "m"});
+    return table;
 }
 
 class BrevoltImageDiff : public testing::Test {
@@ -20,21 +22,21 @@ protected:
     TempDir dir;
     std::string a = dir / "A";
     std::string b = dir / "B";
+    TestProject project_a;
 
     void SetUp() override
     {
-        std::filesystem::create_directory(a);
-        std::filesystem::create_directory(b);
-        write_file(a + "/ParGen.xml", "<Par_Gen><CANopen_ID>32</CANopen_ID><CANopen_Baud>3</CANopen_Baud></Par_Gen>");
-        write_file(a + "/RPDOs.xml",
-                   "<RPDO><row COB-ID=\"0x181\" Dimension=\"8\" Mnemonic=\"Speed\"/>"
-                   "<row COB-ID=\"0x281\" Dimension=\"2\" Mnemonic=\"\"/></RPDO>");
-        write_file(a + "/TPDOs.xml", rows("TPDO", {"0x1A1", "0x1A2"}));
-        write_file(b + "/ParGen.xml", "<Par_Gen><CANopen_ID>12</CANopen_ID><CANopen_Baud>4</CANopen_Baud></Par_Gen>");
-        write_file(b + "/RPDOs.xml",
-                   "<RPDO><row COB-ID=\"385\" Dimension=\"8\" Mnemonic=\"Speed\"/>"
-                   "<row COB-ID=\"0x282\" Dimension=\"4\" Mnemonic=\"\"/></RPDO>");
-        write_file(b + "/TPDOs.xml", rows("TPDO", {"0x1A1", "0x1A2", "0x1A3"}));
+        project_a.params.CANopen_ID = "32";
+        project_a.params.CANopen_Baud = 3;
+        project_a.receive = {{"0x181", "8", "Speed"}, {"0x281", "2", ""}};
+        project_a.transmit = rows({"0x1A1", "0x1A2"});
+        project_a.write(a);
+        TestProject project_b;
+        project_b.params.CANopen_ID = "12";
+        project_b.params.CANopen_Baud = 4;
+        project_b.receive = {{"385", "8", "Speed"}, {"0x282", "4", ""}};
+        project_b.transmit = rows({"0x1A1", "0x1A2", "0x1A3"});
+        project_b.write(b);
     }
 
     std::string image_of(const std::string& project)
@@ -67,9 +69,10 @@ TEST_F(BrevoltImageDiff, AgreeingSidesPrintNothingAndMnemonicsOnlyBetweenProject
     EXPECT_EQ(same.status, 0) << same.err;
     EXPECT_EQ(same.out, "");
 
-    write_file(b + "/ParGen.xml", read_file(a + "/ParGen.xml"));
-    write_file(b + "/RPDOs.xml", rows("RPDO", {"0x182", "0x181"}));
-    write_file(b + "/TPDOs.xml", rows("TPDO", {"0x1A1"}));
+    TestProject other = project_a;
+    other.receive = rows({"0x182", "0x181"});
+    other.transmit = rows({"0x1A1"});
+    other.write(b);
     const ProgramRun run = brevolt_image({"diff", a, b});
     EXPECT_EQ(run.status, 1) << run.err;
     EXPECT_EQ(run.out,

@@ -5,6 +5,8 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
+#include <functional>
+#include <utility>
 
 #include <filesystem>
 
@@ -13,29 +15,24 @@ namespace {
 using namespace update_fixture;
 
 // What a device holds when it was updated from another project than the one it is verified
-// with: the project's own files, with the ones given in place of its own.
+// with.
 class ConfigurationMismatch : public BrevoltUpdate {
 protected:
-    struct Files {
-        std::string rpdos;
-        std::string tpdos;
-        std::string par_gen;
-    };
-
-    std::string other_image(const std::string& name, const Files& files)
+    std::string other_image(const std::string& name, const TestProject& other)
     {
-        const std::string folder = dir / name;
-        std::filesystem::create_directories(folder);
-        const auto file = [&](const char* file, const std::string& given) {
-            const std::string path = folder + "/" + file;
-            write_file(path, given.empty() ? read_file(project + "/" + file) : given);
-            return path;
-        };
+        const std::string folder = other.write(dir / name);
         BankImageBuilder builder;
-        builder.Build_Bank_Image(file("RPDOs.xml", files.rpdos), file("TPDOs.xml", files.tpdos),
-                                 file("ParGen.xml", files.par_gen));
+        builder.Build_Bank_Image(folder + "/RPDOs.xml", folder + "/TPDOs.xml", folder + "/ParGen.xml");
         builder.Write_Bank_File(folder + "/bank.bin");
         return folder + "/bank.bin";
+    }
+
+    // The project's files with another transmit table.
+    TestProject with_transmit(std::vector<PdoEntry> transmit) const
+    {
+        TestProject other = files;
+        other.transmit = std::move(transmit);
+        return other;
     }
 
     // The lines that follow the device's cause line.
@@ -52,15 +49,15 @@ protected:
     }
 };
 
-std::string rows(const char* table, int count, unsigned first_id)
+std::vector<PdoEntry> rows(int count, unsigned first_id)
 {
-    std::string xml = std::string("<") + table + ">";
+    std::vector<PdoEntry> table;
     for (int i = 0; i < count; ++i) {
         char id[16];
-        std::snprintf(id, sizeof id, "%X", first_id + static_cast<unsigned>(i));
-        xml += std::string("<row COB-ID=\"0x") + id + "\" Dimension=\"8\" Mnemonic=\"\"/>";
+        std::snprintf(id, sizeof id, "0x%X", first_id + static_cast<unsigned>(i));
+        table.push_back({id, "8", ""});
     }
-    return xml + "</" + table + ">";
+    return table;
 }
 
 // verify names each field and row in which the device's configuration differs from the
@@ -69,37 +66,38 @@ TEST_F(ConfigurationMismatch, VerifyNamesWhatDiffersByField)
 {
     struct Case {
         const char* name;
-        Files device; // what differs from the project's files on the device
+        std::function<void(TestProject&)> change; // what differs from the project's files on the device
         std::vector<std::string> differences;
     };
-    const std::string par_gen_12 = "<Par_Gen><CANopen_ID>12</CANopen_ID><CANopen_SDO_TO>50000"
-                                   "</CANopen_SDO_TO><Serial_Par>2</Serial_Par></Par_Gen>";
     const std::vector<Case> cases{
         {"fields and rows changed, a table grown",
-         {"<RPDO><row COB-ID=\"0x181\" Dimension=\"8\" Mnemonic=\"\"/>"
-          "<row COB-ID=\"0x282\" Dimension=\"4\" Mnemonic=\"\"/></RPDO>",
-          "<TPDO><row COB-ID=\"0x201\" Dimension=\"4\" Mnemonic=\"\"/>"
-          "<row COB-ID=\"0x1A3\" Dimension=\"8\" Mnemonic=\"\"/></TPDO>",
-          par_gen_12},
+         [](TestProject& p) {
+             p.receive = {{"0x181", "8", ""}, {"0x282", "4", ""}};
+             p.transmit = {{"0x201", "4", ""}, {"0x1A3", "8", ""}};
+             p.params.CANopen_ID = "12";
+         },
          {"ID Device: 42 -> 12", "receive row 2: COB-ID 0x182 -> 0x282, Dimension 2 -> 4",
           "transmit row 2: only in the device (COB-ID 0x1A3, Dimension 8)"}},
         {"a table shrunk",
-         {"<RPDO><row COB-ID=\"0x181\" Dimension=\"8\" Mnemonic=\"\"/></RPDO>", {}, {}},
+         [](TestProject& p) {
+             p.receive = {{"0x181", "8", ""}};
+         },
          {"receive row 2: only in the project (COB-ID 0x182, Dimension 2)"}},
         {"rows reordered",
-         {"<RPDO><row COB-ID=\"0x182\" Dimension=\"2\" Mnemonic=\"\"/>"
-          "<row COB-ID=\"0x181\" Dimension=\"8\" Mnemonic=\"\"/></RPDO>",
-          {},
-          {}},
+         [](TestProject& p) {
+             p.receive = {{"0x182", "2", ""}, {"0x181", "8", ""}};
+         },
          {"receive row 1: COB-ID 0x181 -> 0x182, Dimension 8 -> 2",
           "receive row 2: COB-ID 0x182 -> 0x181, Dimension 2 -> 8"}},
         {"parameters left to their defaults",
-         {{}, {}, "<Par_Gen/>"},
+         [](TestProject& p) { p.params = {}; },
          {"ID Device: 42 -> 10", "SDO Timeout: 50000 -> 10000", "Parity: ODD -> NONE"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        SimProcess sim({"--load", "24000:" + other_image(c.name, c.device)});
+        TestProject device = files;
+        c.change(device);
+        SimProcess sim({"--load", "24000:" + other_image(c.name, device)});
         const Outcome r = run({"verify", sim.device(), "--no-firmware", "--project", project, "-q"});
         EXPECT_EQ(r.status, Exit_Device_Failed) << r.out << r.err;
         EXPECT_NE(r.out.find(sim.device() + ": RESULT : FAILED (PROJECT : Error After Read)\n"), std::string::npos);
@@ -115,8 +113,10 @@ TEST_F(ConfigurationMismatch, VerifyNamesWhatDiffersByField)
 // its tables, left from an earlier project: the converter takes those, so it is no match.
 TEST_F(ConfigurationMismatch, ParametersTheProjectHasNoneOfAreNamedOnTheDevice)
 {
-    SimProcess sim(
-        {"--load", "24000:" + other_image("earlier", {{}, {}, "<Par_Gen><CANopen_ID>42</CANopen_ID></Par_Gen>"})});
+    TestProject earlier = files;
+    earlier.params = {};
+    earlier.params.CANopen_ID = "42";
+    SimProcess sim({"--load", "24000:" + other_image("earlier", earlier)});
     std::filesystem::remove(project + "/ParGen.xml");
     BankImageBuilder builder;
     builder.Build_Bank_Image(project + "/RPDOs.xml", project + "/TPDOs.xml", project + "/ParGen.xml");
@@ -144,7 +144,7 @@ TEST_F(ConfigurationMismatch, ParametersTheProjectHasNoneOfAreNamedOnTheDevice)
 // A device's image that reaches past what the comparison read back is read on to its end.
 TEST_F(ConfigurationMismatch, ALongerImageOnTheDeviceIsReadWhole)
 {
-    SimProcess sim({"--load", "24000:" + other_image("long", {{}, rows("TPDO", 60, 0x300), {}})});
+    SimProcess sim({"--load", "24000:" + other_image("long", with_transmit(rows(60, 0x300)))});
     const Outcome r = run({"verify", sim.device(), "--no-firmware", "--project", project, "-q"});
     EXPECT_EQ(r.status, Exit_Device_Failed);
     const std::vector<std::string> lines = after_cause(r.out, sim.device());
@@ -203,13 +203,8 @@ TEST_F(ConfigurationMismatch, WhatCannotBeNamedIsSaid)
 TEST_F(ConfigurationMismatch, JsonAndReportCarryTheDifferences)
 {
     SimProcess same({"--load", "24000:" + project + "/bin/bank.bin"});
-    SimProcess other({"--load",
-                      "24000:"
-                          + other_image("other",
-                                        {{},
-                                         "<TPDO><row COB-ID=\"0x201\" Dimension=\"4\" Mnemonic=\"\"/>"
-                                         "<row COB-ID=\"0x1A3\" Dimension=\"8\" Mnemonic=\"\"/></TPDO>",
-                                         {}})});
+    SimProcess other(
+        {"--load", "24000:" + other_image("other", with_transmit({{"0x201", "4", ""}, {"0x1A3", "8", ""}}))});
     const std::string report = dir / "report.json";
     const Outcome r = run(
         {"verify", same.device(), other.device(), "--no-firmware", "--project", project, "--json", "--report", report});

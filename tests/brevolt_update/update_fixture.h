@@ -5,6 +5,7 @@
 #include "tests/support/sim_process.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_bytes.h"
+#include "tests/support/test_project.h"
 #include "updater/cli/brevolt_update.h"
 
 #include <gtest/gtest.h>
@@ -46,17 +47,24 @@ protected:
     std::string project = dir / "Line 3 \"ü\"";
     std::string firmware_file = dir / "fw.sim";
     std::string firmware = pattern(4096 + 77, 3);
+    // The project's files.
+    const TestProject files = project_files();
+
+    static TestProject project_files()
+    {
+        TestProject p;
+        p.receive = {{"0x181", "8", "Speed"}, {"0x182", "2", ""}};
+        p.transmit = {{"0x201", "4", "Out"}};
+        p.params.CANopen_ID = "42";
+        p.params.CANopen_SDO_TO = "50000";
+        p.params.Serial_Par = 2;
+        return p;
+    }
 
     void SetUp() override
     {
         std::filesystem::create_directories(project + "/bin");
-        write_file(project + "/RPDOs.xml",
-                   "<RPDO><row COB-ID=\"0x181\" Dimension=\"8\" Mnemonic=\"Speed\"/>"
-                   "<row COB-ID=\"0x182\" Dimension=\"2\" Mnemonic=\"\"/></RPDO>");
-        write_file(project + "/TPDOs.xml", "<TPDO><row COB-ID=\"0x201\" Dimension=\"4\" Mnemonic=\"Out\"/></TPDO>");
-        write_file(project + "/ParGen.xml",
-                   "<Par_Gen><CANopen_ID>42</CANopen_ID><CANopen_SDO_TO>50000"
-                   "</CANopen_SDO_TO><Serial_Par>2</Serial_Par></Par_Gen>");
+        files.write(project);
         BankImageBuilder builder;
         builder.Build_Bank_Image(project + "/RPDOs.xml", project + "/TPDOs.xml", project + "/ParGen.xml");
         builder.Write_Bank_File(project + "/bin/bank.bin");

@@ -3,6 +3,7 @@
 #include "configurator/ui/TFTPdoMB.h"
 #include "tests/editors_ui/project_fixture.h"
 #include "tests/support/screenshots.h"
+#include "tests/support/test_project.h"
 
 #include <QPixmap>
 
@@ -25,19 +26,20 @@ protected:
 
 TEST_F(Screenshots, OfEachEditor)
 {
-    write_file(ws.ParGen_File,
-               "<Par_Gen><CANopen_ID>0x20</CANopen_ID><CANopen_Baud>5</CANopen_Baud>"
-               "<CANopen_Set_Ope>1</CANopen_Set_Ope><CANopen_Set_Ope_Net>0</CANopen_Set_Ope_Net>"
-               "<CANopen_Delay>2</CANopen_Delay><CANopen_SDO_TO>5000</CANopen_SDO_TO>"
-               "<Serial_Serial>1</Serial_Serial><Serial_Baud>5</Serial_Baud>"
-               "<Serial_Par>1</Serial_Par></Par_Gen>");
-    write_file(ws.RPDOs_File,
-               "<RPDO><row COB-ID=\"0x181\" Dimension=\"8\" Mnemonic=\"Drive 1 speed and torque\"/>"
-               "<row COB-ID=\"0x281\" Dimension=\"4\" Mnemonic=\"Drive 1 position\"/>"
-               "<row COB-ID=\"0x182\" Dimension=\"2\" Mnemonic=\"Valve block status\"/></RPDO>");
-    write_file(ws.TPDOs_File,
-               "<TPDO><row COB-ID=\"0x201\" Dimension=\"8\" Mnemonic=\"Drive 1 set-points\"/>"
-               "<row COB-ID=\"0x202\" Dimension=\"1\" Mnemonic=\"Valve block outputs\"/></TPDO>");
+    TestProject project;
+    project.params.CANopen_ID = "0x20";
+    project.params.CANopen_Baud = 5;
+    project.params.CANopen_Set_Ope = true;
+    project.params.CANopen_Delay = "2";
+    project.params.CANopen_SDO_TO = "5000";
+    project.params.Serial_Serial = 1;
+    project.params.Serial_Baud = 5;
+    project.params.Serial_Par = 1;
+    project.receive = {{"0x181", "8", "Drive 1 speed and torque"},
+                       {"0x281", "4", "Drive 1 position"},
+                       {"0x182", "2", "Valve block status"}};
+    project.transmit = {{"0x201", "8", "Drive 1 set-points"}, {"0x202", "1", "Valve block outputs"}};
+    project.write(ws.Proj_Dir);
 
     TFParGen pargen(ws, messages);
     take(pargen, "pargen");

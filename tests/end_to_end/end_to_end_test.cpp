@@ -5,13 +5,11 @@
 #include "configurator/ui/TFVozareraFirmWare.h"
 #include "configurator/workspace/project_store.h"
 #include "configurator/workspace/workspace.h"
-#include "project/comm_params.h"
-#include "project/par_gen_file.h"
-#include "project/pdo_file.h"
 #include "tests/support/find_control.h"
 #include "tests/support/recording_messages.h"
 #include "tests/support/sim_process.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_project.h"
 
 #include <QPushButton>
 #include <QTimer>
@@ -152,14 +150,12 @@ TEST(EndToEnd, FromProjectToDevice)
 
     // A project, as the editors leave it.
     ASSERT_EQ(create_project(ws, "Line 4"), "");
-    CommParams params;
-    params.CANopen_ID = "0x21";
-    params.Serial_Baud = 4;
-    write_par_gen_file(ws.ParGen_File, params);
-    const std::vector<PdoEntry> receive{{"0x181", "8", "speed"}, {"0x281", "2", "torque"}};
-    const std::vector<PdoEntry> transmit{{"0x201", "4", "setpoint"}};
-    write_pdo_file(ws.RPDOs_File, PdoDirection::Receive, receive);
-    write_pdo_file(ws.TPDOs_File, PdoDirection::Transmit, transmit);
+    TestProject project;
+    project.params.CANopen_ID = "0x21";
+    project.params.Serial_Baud = 4;
+    project.receive = {{"0x181", "8", "speed"}, {"0x281", "2", "torque"}};
+    project.transmit = {{"0x201", "4", "setpoint"}};
+    project.write(ws.Proj_Dir);
     const std::string firmware = firmware_bytes();
     write_file(ws.Master_Dir + "/sim73914.sim", firmware);
 

@@ -6,6 +6,7 @@
 #include "tests/support/sim_process.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_bytes.h"
+#include "tests/support/test_project.h"
 #include "updater/sequence/auto_update.h"
 #include "updater/sequence/status_lines.h"
 #include "updater/ui/TFUpdate.h"
@@ -260,11 +261,10 @@ TEST(UpdaterWindow, ADifferingConfigurationIsNamedByField)
     TempDir dir;
     fs::create_directories(dir / "bin");
     const auto image_with_id = [&](int id) {
-        const std::string folder = dir / ("id" + std::to_string(id));
-        fs::create_directories(folder);
-        write_file(folder + "/ParGen.xml", "<Par_Gen><CANopen_ID>" + std::to_string(id) + "</CANopen_ID></Par_Gen>");
-        write_file(folder + "/RPDOs.xml", "<RPDO><row COB-ID=\"0x181\" Dimension=\"8\" Mnemonic=\"\"/></RPDO>");
-        write_file(folder + "/TPDOs.xml", "<TPDO/>");
+        TestProject files;
+        files.params.CANopen_ID = std::to_string(id);
+        files.receive = {{"0x181", "8", ""}};
+        const std::string folder = files.write(dir / ("id" + std::to_string(id)));
         BankImageBuilder builder;
         builder.Build_Bank_Image(folder + "/RPDOs.xml", folder + "/TPDOs.xml", folder + "/ParGen.xml");
         return std::string(builder.image().begin(), builder.image().end());
