@@ -52,9 +52,7 @@ protected:
 
     static TestProject project_files()
     {
-        TestProject p;
-        p.receive = {{"0x181", "8", "Speed"}, {"0x182", "2", ""}};
-        p.transmit = {{"0x201", "4", "Out"}};
+        TestProject p{.receive = {{"0x181", "8", "Speed"}, {"0x182", "2", ""}}, .transmit = {{"0x201", "4", "Out"}}};
         p.params.CANopen_ID = "42";
         p.params.CANopen_SDO_TO = "50000";
         p.params.Serial_Par = 2;

@@ -9,14 +9,13 @@
 // A project's three files as the tool saves them (ParGen.xml, RPDOs.xml, TPDOs.xml), written
 // through the project's own writers. A test sets what its case is about and leaves the rest at
 // the defaults: the communication parameters a new project starts with, and empty tables.
-//   TestProject p;
+//   TestProject p{.receive = {{"0x181", "8", "Speed"}}};
 //   p.params.CANopen_ID = "42";
-//   p.receive = {{"0x181", "8", "Speed"}};
 //   p.write(folder);
 struct TestProject {
-    CommParams params;
-    std::vector<PdoEntry> receive;
-    std::vector<PdoEntry> transmit;
+    CommParams params = {};
+    std::vector<PdoEntry> receive = {};
+    std::vector<PdoEntry> transmit = {};
 
     // Writes the three files into folder, making it and its parents where missing; returns the
     // folder.
