@@ -1,25 +1,17 @@
+#include "tests/support/program_under_test.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <chrono>
 #include <csignal>
-#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <ostream>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include <fcntl.h>
-#include <poll.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -30,7 +22,8 @@ namespace {
 // ignores the signal.
 struct LimitedRun {
     bool ended = false; // false: still running 30 s after it was asked to stop, and killed
-    int status = 0;
+    int signal = 0; // the signal that ended it, or 0
+    int status = -1; // its exit status
     std::string err;
 };
 
@@ -39,94 +32,32 @@ struct LimitedProgram {
     std::vector<std::string> args = {};
     // Standard output goes into this file (the limit holds for it too), or to /dev/null.
     std::string out_path = {};
-    // Asked every 10 ms with what the program said on standard error so far; once it is true
-    // the program gets SIGTERM. Not given: the program ends by itself.
+    // Asked at least every 10 ms with what the program said on standard error so far; once it is
+    // true the program gets SIGTERM. Not given: the program ends by itself.
     std::function<bool(const std::string& err)> stop_when = {};
 };
 
+// A bound on a hang, not on speed.
+constexpr std::chrono::seconds hang_bound{30};
+
 LimitedRun run_limited(const LimitedProgram& p, rlim_t limit)
 {
-    std::vector<std::string> argv_strings{p.program};
-    argv_strings.insert(argv_strings.end(), p.args.begin(), p.args.end());
-    std::vector<char*> argv;
-    for (std::string& a : argv_strings)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> env_strings;
-    for (char** e = environ; *e; ++e)
-        if (std::strncmp(*e, "QT_QPA_PLATFORM=", 16) != 0)
-            env_strings.emplace_back(*e);
-    env_strings.emplace_back("QT_QPA_PLATFORM=offscreen");
-    std::vector<char*> envp;
-    for (std::string& e : env_strings)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
-    const std::string out = p.out_path.empty() ? "/dev/null" : p.out_path;
-
-    // Standard error is a pipe, which no file-size limit holds: nothing the program says is lost.
-    int err_pipe[2];
-    if (::pipe2(err_pipe, O_CLOEXEC) != 0)
-        throw std::runtime_error(std::string("pipe: ") + std::strerror(errno));
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        const rlimit small{limit, limit};
-        struct sigaction dfl {};
-        dfl.sa_handler = SIG_DFL;
-        sigset_t none;
-        sigemptyset(&none);
-        const int in = ::open("/dev/null", O_RDONLY);
-        const int to = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (in < 0 || to < 0 || ::dup2(in, 0) < 0 || ::dup2(to, 1) < 0 || ::dup2(err_pipe[1], 2) < 0
-            || ::setrlimit(RLIMIT_FSIZE, &small) != 0 || ::sigaction(SIGXFSZ, &dfl, nullptr) != 0
-            || ::sigaction(SIGTERM, &dfl, nullptr) != 0 || ::sigprocmask(SIG_SETMASK, &none, nullptr) != 0)
-            ::_exit(120);
-        ::execve(argv[0], argv.data(), envp.data());
-        ::_exit(121);
+    // prlimit sets the limit and then becomes the program, which inherits it.
+    std::vector<std::string> args{"--fsize=" + std::to_string(limit), "--", p.program};
+    args.insert(args.end(), p.args.begin(), p.args.end());
+    // Standard error comes on a pipe, which no file-size limit holds: nothing the program says is lost.
+    ProgramUnderTest program(CommandLine{"/usr/bin/prlimit", args}, {{"QT_QPA_PLATFORM", "offscreen"}},
+                             {.output_file = p.out_path.empty() ? "/dev/null" : p.out_path});
+    if (p.stop_when) {
+        // Until the program ends, if it ends before it is to be stopped.
+        program.read_until(p.stop_when, Hang_Bound);
+        program.send(SIGTERM);
     }
-    ::close(err_pipe[1]);
-    if (pid < 0)
-        throw std::runtime_error(std::string("fork: ") + std::strerror(errno));
-
     LimitedRun run;
-    bool stop_sent = false;
-    int steps_after_stop = 0;
-    bool err_open = true;
-    for (;;) {
-        if (err_open) {
-            pollfd ready{err_pipe[0], POLLIN, 0};
-            if (::poll(&ready, 1, 10) > 0) {
-                char buffer[4096];
-                const ssize_t got = ::read(err_pipe[0], buffer, sizeof buffer);
-                if (got > 0)
-                    run.err.append(buffer, static_cast<std::size_t>(got));
-                else
-                    err_open = false;
-            }
-        } else {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        if (::waitpid(pid, &run.status, WNOHANG) == pid) {
-            run.ended = true;
-            break;
-        }
-        if (!stop_sent && p.stop_when && p.stop_when(run.err)) {
-            ::kill(pid, SIGTERM);
-            stop_sent = true;
-        }
-        // A bound on a hang, not on speed.
-        if ((stop_sent || !p.stop_when) && ++steps_after_stop > 3000) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, &run.status, 0);
-            break;
-        }
-    }
-    for (char buffer[4096];;) {
-        const ssize_t got = ::read(err_pipe[0], buffer, sizeof buffer);
-        if (got <= 0)
-            break;
-        run.err.append(buffer, static_cast<std::size_t>(got));
-    }
-    ::close(err_pipe[0]);
+    run.ended = program.wait_for_end(hang_bound);
+    run.signal = program.end_signal();
+    run.status = program.exit_code();
+    run.err = program.errors();
     return run;
 }
 
@@ -168,9 +99,8 @@ TEST_P(ProgramsUnderFileSizeLimit, ReportTheRefusedWriteAndKeepWhatWasThere)
     const LimitedRun run = run_limited(GetParam().prepare(dir), GetParam().limit);
 
     ASSERT_TRUE(run.ended) << "still running 30 s after it was asked to stop: " << run.err;
-    ASSERT_TRUE(WIFEXITED(run.status)) << "ended by signal " << (WIFSIGNALED(run.status) ? WTERMSIG(run.status) : 0)
-                                       << ": " << run.err;
-    EXPECT_EQ(WEXITSTATUS(run.status), GetParam().status) << run.err;
+    ASSERT_EQ(run.signal, 0) << "ended by signal " << run.signal << ": " << run.err;
+    EXPECT_EQ(run.status, GetParam().status) << run.err;
     EXPECT_NE(run.err.find(GetParam().err_has), std::string::npos) << run.err;
     GetParam().check(dir);
 }

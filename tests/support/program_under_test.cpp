@@ -1,5 +1,6 @@
 #include "tests/support/program_under_test.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -74,8 +75,9 @@ int milliseconds_left(Clock::time_point deadline)
 
 } // namespace
 
-ProgramUnderTest::ProgramUnderTest(const CommandLine& command, const Environment& environment)
-    : err_path_(dir_ / "stderr")
+ProgramUnderTest::ProgramUnderTest(const CommandLine& command, const Environment& environment,
+                                   const ProgramStreams& streams)
+    : err_path_(streams.output_file.empty() ? dir_ / "stderr" : std::string())
 {
     int out[2];
     if (pipe2(out, O_CLOEXEC) != 0)
@@ -84,8 +86,13 @@ ProgramUnderTest::ProgramUnderTest(const CommandLine& command, const Environment
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_addopen(&actions, 2, err_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (streams.output_file.empty()) {
+        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+        posix_spawn_file_actions_addopen(&actions, 2, err_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    } else {
+        posix_spawn_file_actions_addopen(&actions, 1, streams.output_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_adddup2(&actions, out[1], 2);
+    }
     // The test's own signal handling must not leak into the program.
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
@@ -94,7 +101,7 @@ ProgramUnderTest::ProgramUnderTest(const CommandLine& command, const Environment
     posix_spawnattr_setsigmask(&attributes, &none);
     sigset_t defaults;
     sigemptyset(&defaults);
-    for (int s : {SIGTERM, SIGINT, SIGHUP})
+    for (int s : {SIGTERM, SIGINT, SIGHUP, SIGXFSZ})
         sigaddset(&defaults, s);
     posix_spawnattr_setsigdefault(&attributes, &defaults);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
@@ -128,30 +135,41 @@ ProgramUnderTest::~ProgramUnderTest()
 
 bool ProgramUnderTest::read_until(const std::string& text, std::chrono::seconds bound)
 {
+    return read_until([&text](const std::string& piped) { return piped.find(text) != std::string::npos; }, bound);
+}
+
+bool ProgramUnderTest::read_until(const std::function<bool(const std::string& piped)>& done, std::chrono::seconds bound)
+{
     const auto deadline = Clock::now() + bound;
-    while (out_.find(text) == std::string::npos) {
+    while (!done(out_)) {
         if (out_fd_ < 0)
             return false;
-        pollfd p{out_fd_, POLLIN, 0};
-        const int ready = poll(&p, 1, milliseconds_left(deadline));
-        if (ready < 0 && errno == EINTR)
-            continue;
-        if (ready <= 0)
+        const int left = milliseconds_left(deadline);
+        if (left == 0)
             return false;
+        pollfd p{out_fd_, POLLIN, 0};
+        const int ready = poll(&p, 1, std::min(left, 10));
+        if (ready <= 0)
+            continue; // nothing yet, or a signal: ask again
         char buffer[4096];
         const ssize_t got = read(out_fd_, buffer, sizeof buffer);
         if (got < 0 && errno == EINTR)
             continue;
         if (got <= 0) { // the program closed its output: it has ended
             close_output();
-            return false;
+            return done(out_);
         }
         out_.append(buffer, static_cast<std::size_t>(got));
     }
     return true;
 }
 
-std::string ProgramUnderTest::errors() const { return file_exists(err_path_) ? read_file(err_path_) : std::string(); }
+std::string ProgramUnderTest::errors() const
+{
+    if (err_path_.empty())
+        return out_;
+    return file_exists(err_path_) ? read_file(err_path_) : std::string();
+}
 
 void ProgramUnderTest::close_output()
 {
@@ -249,5 +267,5 @@ ProgramEnd ProgramUnderTest::finish(std::chrono::seconds bound)
     read_until(std::string("\x01 the output's end"), bound);
     const auto spent = std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - start);
     wait_for_end(bound > spent ? bound - spent : std::chrono::seconds(0));
-    return {exit_code_, out_, errors()};
+    return {exit_code_, err_path_.empty() ? std::string() : out_, errors()};
 }

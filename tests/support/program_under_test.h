@@ -4,6 +4,7 @@
 #include "tests/support/temp_dir.h"
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,21 +18,29 @@ struct ProgramEnd {
     std::string err;
 };
 
+// Where a program under test sends its output. By default standard output comes on the pipe
+// and standard error goes into a file; with output_file, standard output goes into that file
+// and standard error comes on the pipe (which, unlike a file, no file-size limit holds).
+struct ProgramStreams {
+    std::string output_file = {};
+};
+
 // A bound on waiting for a program that only stops a hang: a test that reaches it fails as a
 // hang, never as too slow. Generous enough for a line paced at a real bit rate.
 inline constexpr std::chrono::seconds Hang_Bound{300};
 
 // A program a test runs, started without a shell as a shell would start it (nothing blocked,
-// SIGTERM, SIGINT and SIGHUP at their default action), standard input from /dev/null, standard
-// output on a pipe the test reads, standard error in a file. The destructor kills it if it
-// still runs.
+// SIGTERM, SIGINT, SIGHUP and SIGXFSZ at their default action), standard input from /dev/null,
+// standard output on a pipe the test reads, standard error in a file. The destructor kills it if
+// it still runs.
 class ProgramUnderTest {
 public:
     // Entries set over this process's own environment, replacing those of the same name.
     using Environment = std::vector<std::pair<std::string, std::string>>;
 
     // Raises std::runtime_error when the program cannot be started.
-    explicit ProgramUnderTest(const CommandLine& command, const Environment& environment = {});
+    explicit ProgramUnderTest(const CommandLine& command, const Environment& environment = {},
+                              const ProgramStreams& streams = {});
     ProgramUnderTest(const std::string& program, const std::vector<std::string>& args,
                      const Environment& environment = {})
         : ProgramUnderTest(CommandLine{program, args}, environment)
@@ -44,14 +53,18 @@ public:
     // The process, until it has ended and been collected; then -1.
     pid_t pid() const { return pid_; }
 
-    // Reads standard output until text has appeared in it, the output ends, or the bound
+    // Reads the pipe until text has appeared in what it brought, the pipe ends, or the bound
     // passes; true when the text appeared.
     bool read_until(const std::string& text, std::chrono::seconds bound = Hang_Bound);
-    // Everything read from standard output so far.
+    // The same until done holds, asked with what the pipe brought so far at least every 10 ms,
+    // so that it may look at more than the output.
+    bool read_until(const std::function<bool(const std::string& piped)>& done, std::chrono::seconds bound = Hang_Bound);
+    // Everything read from the pipe so far: standard output, or standard error when standard
+    // output goes into a file.
     const std::string& output() const { return out_; }
     // What the program wrote to standard error so far.
     std::string errors() const;
-    // Closes the reading end of standard output, as a reader that went away (`| head`) does.
+    // Closes the reading end of the pipe, as a reader that went away (`| head`) does.
     void close_output();
 
     // Waits until the program holds SIGTERM, SIGINT and SIGHUP back for its own handling, so
@@ -82,7 +95,7 @@ private:
     void collect(int status);
 
     TempDir dir_;
-    std::string err_path_;
+    std::string err_path_; // empty when standard error comes on the pipe
     std::string out_;
     pid_t pid_ = -1;
     int out_fd_ = -1;
