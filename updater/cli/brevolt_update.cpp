@@ -5,7 +5,6 @@
 #include "platform/version.h"
 #include "updater/cli/cli_options.h"
 #include "updater/cli/console_report.h"
-#include "updater/cli/device_record.h"
 #include "updater/cli/doctor_report.h"
 #include "updater/cli/flash_command.h"
 #include "updater/cli/port_listing.h"
@@ -38,33 +37,28 @@ int refuse_run(std::ostream& out, std::ostream& err, bool json, const std::strin
     return Exit_Usage;
 }
 
+const std::vector<Command>& brevolt_update_commands()
+{
+    // In the order of the usage.
+    static const std::vector<Command> commands{flash_command(), verify_command(), read_config_command(),
+                                               list_ports_command(), doctor_command()};
+    return commands;
+}
+
 int run_brevolt_update(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                        const RunSettings& settings)
 {
-    const CliParse parsed = parse_cli(args);
+    const std::vector<Command>& commands = brevolt_update_commands();
+    const CliParse parsed = parse_cli(commands, args);
     if (parsed.help) {
-        out << brevolt_update_usage();
+        out << usage_text(commands);
         return Exit_All_Ok;
     }
     if (parsed.version) {
         out << "brevolt-update " << brevolt_version << '\n';
         return Exit_All_Ok;
     }
-    if (!parsed.options)
+    if (!parsed.command)
         return refuse_run(out, err, parsed.json, "usage", parsed.error);
-    const CommandOptions& options = *parsed.options;
-    if (const auto* o = std::get_if<ListPortsOptions>(&options))
-        return list_ports(out, o->json);
-    if (const auto* o = std::get_if<DoctorOptions>(&options)) {
-        DoctorSettings doctor;
-        doctor.pause = settings.pause;
-        doctor.stop_asked = [&settings, asked = false]() mutable {
-            asked = asked || settings.stop_requests() > 0;
-            return asked;
-        };
-        return run_doctor(o->ports, o->json, out, doctor);
-    }
-    if (const auto* o = std::get_if<ReadConfigOptions>(&options))
-        return run_read_config(*o, out, err, settings);
-    return run_flash(std::get<FlashOptions>(options), out, err, settings);
+    return parsed.command->run(out, err, settings);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "updater/cli/command.h"
 #include "updater/sequence/auto_update.h"
 
 #include <functional>
@@ -28,8 +29,11 @@ struct RunSettings {
 // with --json, as one result object on out. Returns Exit_Usage.
 int refuse_run(std::ostream& out, std::ostream& err, bool json, const std::string& cause, const std::string& why);
 
-// The whole program; args are the arguments after its name. Each command's work is in a file
-// of its own: flash and verify (flash_command), read-config (read_config), doctor
-// (doctor, doctor_advice, doctor_report), list-ports (port_listing).
+// Every command of the program, each described in a file of its own: flash and verify
+// (flash_command), read-config (read_config), list-ports (port_listing), doctor (doctor_report,
+// with doctor and doctor_advice). A new command is one more file and one more line here.
+const std::vector<Command>& brevolt_update_commands();
+
+// The whole program; args are the arguments after its name.
 int run_brevolt_update(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                        const RunSettings& settings);

@@ -4,6 +4,7 @@
 #include "platform/message_text.h"
 #include "platform/port_info.h"
 #include "platform/serial/serial_port.h"
+#include "updater/cli/brevolt_update.h"
 #include "updater/cli/console_report.h"
 #include "updater/cli/doctor_advice.h"
 #include "updater/cli/port_listing.h"
@@ -117,4 +118,40 @@ int run_doctor(const std::vector<std::string>& ports, bool json, std::ostream& o
         out << std::flush;
     }
     return all_answered ? 0 : 1;
+}
+
+namespace {
+
+void doctor_options(DoctorOptions& o, OptionSink& sink)
+{
+    sink.flag("--json", o.json);
+    sink.ports(o.ports);
+}
+
+std::optional<std::string> check_doctor(DoctorOptions& o, const OptionGiven&) { return ports_problem(o.ports); }
+
+int doctor(const DoctorOptions& o, std::ostream& out, std::ostream&, const RunSettings& settings)
+{
+    DoctorSettings doctor;
+    doctor.pause = settings.pause;
+    doctor.stop_asked = [&settings, asked = false]() mutable {
+        asked = asked || settings.stop_requests() > 0;
+        return asked;
+    };
+    return run_doctor(o.ports, o.json, out, doctor);
+}
+
+} // namespace
+
+Command doctor_command()
+{
+    return describe_command<DoctorOptions>({"doctor",
+                                            "doctor PORT... [--json]",
+                                            "why an update on PORT would be slow or fail: what the port is, whether\n"
+                                            "this user may open it, its latency, and a few timed reads of the device\n"
+                                            "marker against their time on the wire, with advice; writes nothing",
+                                            {},
+                                            doctor_options,
+                                            check_doctor,
+                                            doctor});
 }

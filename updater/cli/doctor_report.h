@@ -1,5 +1,6 @@
 #pragma once
 
+#include "updater/cli/command.h"
 #include "updater/cli/doctor.h"
 
 #include <iosfwd>
@@ -19,3 +20,6 @@ struct DoctorOptions {
 // brevolt-update doctor PORT...: each port's block (or JSON line) as soon as it is examined.
 // Returns the exit status: 0 when every port answered every marker read, else 1.
 int run_doctor(const std::vector<std::string>& ports, bool json, std::ostream& out, const DoctorSettings& settings);
+
+// The doctor command: run_doctor on the ports given, stopped by the user's first stop request.
+Command doctor_command();

@@ -6,39 +6,56 @@
 #include "platform/port_info.h"
 #include "platform/version.h"
 #include "project/project_layout.h"
+#include "updater/cli/brevolt_update.h"
 #include "updater/cli/console_report.h"
 #include "updater/cli/console_view.h"
 #include "updater/cli/device_record.h"
+#include "updater/cli/device_runner.h"
 #include "updater/cli/run_inputs.h"
 #include "updater/sequence/configuration_mismatch.h"
 #include "updater/sequence/failure_cause.h"
 #include "updater/sequence/status_codes.h"
 
 #include <atomic>
+#include <charconv>
 #include <chrono>
+#include <cmath>
 #include <memory>
 #include <ostream>
 #include <system_error>
-#include <thread>
 
 namespace {
 
 using Clock = std::chrono::system_clock;
 
-constexpr std::chrono::milliseconds look_step{50};
-constexpr int redraw_every = 4; // looks: the live lines are drawn five times a second
-
 // One device's update, run on its own thread with its own view, sequence and worker.
-struct Device {
-    Device(const UpdateOptions& options, ConsoleReport& report, std::size_t index)
-        : view(report, index), sequence(options, view)
+struct Device : DeviceJob {
+    Device(const UpdateOptions& options, ConsoleReport& report, std::size_t index, const RunInputs& inputs,
+           const RunSettings& settings)
+        : view(report, index), sequence(options, view), inputs(inputs), settings(settings)
     {
         view.sequence = &sequence;
     }
+    void run() override
+    {
+        started = Clock::now();
+        view.times.start(started);
+        sequence.Auto_Update();
+        if (inputs.configuration)
+            named = name_configuration_mismatch(sequence, *inputs.configuration, settings.pause,
+                                                [this] { return stop_asked.load(); });
+        ended = Clock::now();
+        view.times.finish(ended);
+    }
+    void stop(AutoUpdate::Stop how) override
+    {
+        sequence.request_stop(how);
+        stop_asked.store(true);
+    }
     ConsoleView view;
     AutoUpdate sequence;
-    std::thread thread;
-    std::atomic<bool> done{false};
+    const RunInputs& inputs;
+    const RunSettings& settings;
     std::atomic<bool> stop_asked{false};
     // What differs by name, when the configuration read back differed from the project's.
     std::optional<NamedMismatch> named;
@@ -141,6 +158,83 @@ std::vector<OutputFile::Input> run_files(const FlashOptions& o, const RunInputs&
 // Whether the run reads the configuration section back and compares it with the project's image.
 bool compares_configuration(const FlashOptions& o) { return !o.no_project && (o.verify || !o.no_verify); }
 
+std::unique_ptr<Device> prepared_device(const FlashOptions& o, const RunInputs& inputs, const RunSettings& settings,
+                                        ConsoleReport& report, std::size_t i)
+{
+    auto device = std::make_unique<Device>(sequence_options(o, inputs, o.ports[i]), report, i, inputs, settings);
+    Device& d = *device;
+    d.sequence.compare_only = o.verify;
+    d.sequence.pause = settings.pause;
+    // The device leaves boot mode at the reset: what lies after a project image without
+    // parameters is read before it.
+    if (inputs.configuration && compares_configuration(o))
+        d.sequence.before_reset = [&d, &inputs, &settings] {
+            d.left_params = name_parameters_left_on_device(d.sequence, *inputs.configuration, settings.pause,
+                                                           [&d] { return d.stop_asked.load(); });
+        };
+    if (o.answer_timeout)
+        d.sequence.answer_timeout
+            = std::chrono::milliseconds(static_cast<std::int64_t>(*o.answer_timeout * 1000 + 0.5));
+    return device;
+}
+
+// The device's result, told to the report, and its record.
+DeviceRecord device_result(const FlashOptions& o, Device& d, std::size_t i, ConsoleReport& report)
+{
+    const CauseNames names{o.ports[i], o.firmware, image_path(o.project_dir)};
+    Outcome result = outcome(d.sequence, names);
+    std::optional<std::vector<ConfigDifference>> differences;
+    if (d.named) {
+        differences = d.named->differences;
+        if (!d.named->remark.empty())
+            result.cause.detail += "; " + d.named->remark;
+    }
+    if (d.left_params) {
+        result = {"FAILED",
+                  "PROJECT : OK, other communication parameters on the device",
+                  {"mismatch", "the configuration section of " + o.ports[i] + ": " + d.left_params->remark}};
+        differences = d.left_params->differences;
+    }
+    report.result(i, result.result, result.why, result.cause.code, result.cause.detail, differences);
+
+    DeviceRecord r;
+    r.port = o.ports[i];
+    r.stable_name = stable_port_name(o.ports[i]);
+    r.result = result.result;
+    r.why = result.why;
+    r.cause = result.cause;
+    r.started = d.started;
+    r.ended = d.ended;
+    for (int s = 0; s < 3; ++s)
+        r.stage_seconds[static_cast<std::size_t>(s)] = d.view.times.seconds(s);
+    r.marker = d.sequence.marker();
+    r.differences = differences;
+    return r;
+}
+
+// The record of the run, when one is asked for; a status of its own when it cannot be written.
+std::optional<int> write_report(const FlashOptions& o, const RunInputs& inputs,
+                                const std::vector<DeviceRecord>& records, Clock::time_point run_started,
+                                std::optional<OutputFile>& report_file, std::ostream& out, std::ostream& err)
+{
+    if (o.report.empty())
+        return std::nullopt;
+    const std::string document = report_document(o, inputs, records, run_started, Clock::now());
+    if (!report_file) {
+        out << document << std::flush;
+        return std::nullopt;
+    }
+    try {
+        report_file->commit(document);
+    } catch (const std::system_error& e) {
+        // The devices are done; the record is what is missing, and a line must know it.
+        err << "brevolt-update: the report " << printable_text(o.report)
+            << " could not be written: " << printable_text(e.what()) << std::endl;
+        return Exit_Device_Failed;
+    }
+    return std::nullopt;
+}
+
 int run_updates(const FlashOptions& o, const RunInputs& inputs, std::optional<OutputFile>& report_file,
                 std::ostream& out, std::ostream& err, const RunSettings& settings)
 {
@@ -148,121 +242,28 @@ int run_updates(const FlashOptions& o, const RunInputs& inputs, std::optional<Ou
     ConsoleReport report(out, style_of(o, settings), o.quiet, o.ports, transfers_of(o));
     report.width = settings.terminal_width;
     std::vector<std::unique_ptr<Device>> devices;
+    std::vector<DeviceJob*> jobs;
     for (std::size_t i = 0; i < o.ports.size(); ++i) {
-        devices.push_back(std::make_unique<Device>(sequence_options(o, inputs, o.ports[i]), report, i));
-        Device& d = *devices.back();
-        d.sequence.compare_only = o.verify;
-        d.sequence.pause = settings.pause;
-        // The device leaves boot mode at the reset: what lies after a project image without
-        // parameters is read before it.
-        if (inputs.configuration && compares_configuration(o))
-            d.sequence.before_reset = [&d, &inputs, &settings] {
-                d.left_params = name_parameters_left_on_device(d.sequence, *inputs.configuration, settings.pause,
-                                                               [&d] { return d.stop_asked.load(); });
-            };
-        if (o.answer_timeout)
-            d.sequence.answer_timeout
-                = std::chrono::milliseconds(static_cast<std::int64_t>(*o.answer_timeout * 1000 + 0.5));
+        devices.push_back(prepared_device(o, inputs, settings, report, i));
+        jobs.push_back(devices.back().get());
     }
-    for (auto& d : devices)
-        d->thread = std::thread([&d = *d, &inputs, &settings] {
-            d.started = Clock::now();
-            d.view.times.start(d.started);
-            d.sequence.Auto_Update();
-            if (inputs.configuration)
-                d.named = name_configuration_mismatch(d.sequence, *inputs.configuration, settings.pause,
-                                                      [&d] { return d.stop_asked.load(); });
-            d.ended = Clock::now();
-            d.view.times.finish(d.ended);
-            d.done.store(true);
-        });
-
-    int stops = 0;
-    for (int look = 0;; ++look) {
-        bool all_done = true;
-        for (const auto& d : devices)
-            all_done = all_done && d->done.load();
-        if (all_done)
-            break;
-        if (const int more = settings.stop_requests(); more > 0) {
-            const int before = stops;
-            stops += more;
-            const auto how = stops >= 2 ? AutoUpdate::Stop::after_block : AutoUpdate::Stop::after_stage;
-            for (auto& d : devices) {
-                d->sequence.request_stop(how);
-                d->stop_asked.store(true);
-            }
-            if (before == 0)
-                report.notice("stopping: each device finishes the stage it is in (Ctrl-C again stops after the "
-                              "block on the line)",
-                              err);
-            if (before < 2 && stops >= 2)
-                report.notice("stopping after the block on the line", err);
-        }
-        if (look % redraw_every == 0)
-            report.redraw();
-        std::this_thread::sleep_for(look_step);
-    }
+    run_devices(jobs,
+                {settings.stop_requests, [&report] { report.redraw(); },
+                 [&report, &err](const std::string& text) { report.notice(text, err); }});
 
     bool all_ok = true;
     std::vector<DeviceRecord> records;
     for (std::size_t i = 0; i < devices.size(); ++i) {
-        Device& d = *devices[i];
-        d.thread.join();
-        const CauseNames names{o.ports[i], o.firmware, image_path(o.project_dir)};
-        Outcome result = outcome(d.sequence, names);
-        std::optional<std::vector<ConfigDifference>> differences;
-        if (d.named) {
-            differences = d.named->differences;
-            if (!d.named->remark.empty())
-                result.cause.detail += "; " + d.named->remark;
-        }
-        if (d.left_params) {
-            result = {"FAILED",
-                      "PROJECT : OK, other communication parameters on the device",
-                      {"mismatch", "the configuration section of " + o.ports[i] + ": " + d.left_params->remark}};
-            differences = d.left_params->differences;
-        }
-        all_ok = all_ok && result.result == "OK";
-        report.result(i, result.result, result.why, result.cause.code, result.cause.detail, differences);
-
-        DeviceRecord r;
-        r.port = o.ports[i];
-        r.stable_name = stable_port_name(o.ports[i]);
-        r.result = result.result;
-        r.why = result.why;
-        r.cause = result.cause;
-        r.started = d.started;
-        r.ended = d.ended;
-        for (int s = 0; s < 3; ++s)
-            r.stage_seconds[static_cast<std::size_t>(s)] = d.view.times.seconds(s);
-        r.marker = d.sequence.marker();
-        r.differences = differences;
-        records.push_back(r);
+        records.push_back(device_result(o, *devices[i], i, report));
+        all_ok = all_ok && records.back().result == "OK";
     }
     report.finish();
-
-    if (!o.report.empty()) {
-        const std::string document = report_document(o, inputs, records, run_started, Clock::now());
-        if (!report_file) {
-            out << document << std::flush;
-            return all_ok ? Exit_All_Ok : Exit_Device_Failed;
-        }
-        try {
-            report_file->commit(document);
-        } catch (const std::system_error& e) {
-            // The devices are done; the record is what is missing, and a line must know it.
-            err << "brevolt-update: the report " << printable_text(o.report)
-                << " could not be written: " << printable_text(e.what()) << std::endl;
-            return Exit_Device_Failed;
-        }
-    }
+    if (const auto failed_report = write_report(o, inputs, records, run_started, report_file, out, err))
+        return *failed_report;
     return all_ok ? Exit_All_Ok : Exit_Device_Failed;
 }
 
-} // namespace
-
-int run_flash(const FlashOptions& o, std::ostream& out, std::ostream& err, const RunSettings& settings)
+int run_flash_options(const FlashOptions& o, std::ostream& out, std::ostream& err, const RunSettings& settings)
 {
     RunInputs inputs;
     std::vector<std::string> warnings;
@@ -284,4 +285,119 @@ int run_flash(const FlashOptions& o, std::ostream& out, std::ostream& err, const
     for (const std::string& w : warnings)
         err << "brevolt-update: warning: " << printable_text(w) << '\n';
     return run_updates(o, inputs, report_file, out, err, settings);
+}
+
+// What the parser fills for flash and verify: their options, and the answer timeout as typed.
+struct FlashLine {
+    FlashOptions o;
+    std::string answer_timeout;
+};
+
+// Seconds as the user writes them (2, 0.5, 1e1), finite; nothing for any other text.
+std::optional<double> seconds_of(const std::string& text)
+{
+    double value = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, ec] = std::from_chars(text.data(), end, value);
+    if (text.empty() || ec != std::errc() || stop != end || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+// What flash and verify both take, in the order the parser is given them.
+void shared_options(FlashLine& l, OptionSink& sink)
+{
+    FlashOptions& o = l.o;
+    sink.flag("--json", o.json);
+    sink.ports(o.ports);
+    sink.flag("-q,--quiet", o.quiet);
+    sink.value("--project", o.project_dir);
+    sink.value("--firmware", o.firmware);
+    sink.flag("--no-firmware", o.no_firmware);
+    sink.flag("--no-project", o.no_project);
+    sink.value("--report", o.report);
+    sink.value("--answer-timeout", l.answer_timeout);
+}
+
+void flash_options(FlashLine& l, OptionSink& sink)
+{
+    shared_options(l, sink);
+    sink.flag("--no-verify", l.o.no_verify);
+    sink.flag("--force", l.o.force);
+}
+
+void verify_options(FlashLine& l, OptionSink& sink)
+{
+    l.o.verify = true;
+    shared_options(l, sink);
+    sink.flag("--force", l.o.force);
+}
+
+std::optional<std::string> check_flash(FlashLine& l, const OptionGiven& given)
+{
+    FlashOptions& o = l.o;
+    if (given("--answer-timeout")) {
+        o.answer_timeout = seconds_of(l.answer_timeout);
+        if (!o.answer_timeout || *o.answer_timeout < 0.1 || *o.answer_timeout > 3600)
+            return "--answer-timeout takes seconds from 0.1 to 3600, not '" + l.answer_timeout + "'";
+    }
+    if (auto why = ports_problem(o.ports))
+        return why;
+    const bool firmware_given = given("--firmware");
+    const bool project_given = given("--project");
+    if ((firmware_given && o.firmware.empty()) || (project_given && o.project_dir.empty()))
+        return (firmware_given && o.firmware.empty() ? "--firmware" : "--project") + std::string(" needs a value");
+    if (firmware_given && o.no_firmware)
+        return "--firmware and --no-firmware contradict each other";
+    if (project_given && o.no_project)
+        return "--project and --no-project contradict each other";
+    if (o.no_firmware && o.no_project)
+        return "--no-firmware and --no-project leave nothing to do";
+    if (!o.no_firmware && !firmware_given)
+        return "--firmware FILE is needed (or --no-firmware)";
+    if (!o.no_project && !project_given)
+        return "--project PROJECT_DIR is needed (or --no-project)";
+    if (given("--report") && o.report.empty())
+        return "--report needs a file";
+    return std::nullopt;
+}
+
+int run_flash(const FlashLine& l, std::ostream& out, std::ostream& err, const RunSettings& settings)
+{
+    return run_flash_options(l.o, out, err, settings);
+}
+
+} // namespace
+
+Command flash_command()
+{
+    return describe_command<FlashLine>(
+        {"flash", "flash PORT... --firmware FILE --project PROJECT_DIR [OPTION]...",
+         "check the device marker, write FILE into the firmware section and\n"
+         "PROJECT_DIR/bin/bank.bin into the configuration section, read each back\n"
+         "and compare (not with --no-verify)",
+         "Options of flash and verify:\n"
+         "  --no-firmware            leave the firmware section alone; --firmware is not needed\n"
+         "  --no-project             leave the configuration section alone; --project is not\n"
+         "                           needed\n"
+         "  --no-verify              (flash) write without reading back and comparing\n"
+         "  --report FILE            after the run, one JSON document with a record per device,\n"
+         "                           in a new file (or - for standard output)\n"
+         "  --force                  replace the report FILE when it exists\n"
+         "  --answer-timeout SECONDS give up a block after that long without an answer, per\n"
+         "                           try (default: 11 s)\n",
+         flash_options, check_flash, run_flash});
+}
+
+Command verify_command()
+{
+    // Its options are flash's but --no-verify: flash's block of the usage names them.
+    return describe_command<FlashLine>({"verify",
+                                        "verify PORT... --firmware FILE --project PROJECT_DIR [OPTION]...",
+                                        "read back and compare the same, writing nothing; a configuration that\n"
+                                        "differs is named field by field and row by row, project -> device",
+                                        {},
+                                        verify_options,
+                                        check_flash,
+                                        run_flash});
 }

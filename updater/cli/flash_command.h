@@ -1,8 +1,7 @@
 #pragma once
 
-#include "updater/cli/brevolt_update.h"
+#include "updater/cli/command.h"
 
-#include <iosfwd>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,5 +24,6 @@ struct FlashOptions {
 
 // brevolt-update flash and verify: the inputs read and checked, the report's place taken, then
 // every port updated (or verified) at once, each by its own automatic sequence, with live or
-// plain lines, JSON, and the report. Returns the exit status.
-int run_flash(const FlashOptions& options, std::ostream& out, std::ostream& err, const RunSettings& settings);
+// plain lines, JSON, and the report.
+Command flash_command();
+Command verify_command();

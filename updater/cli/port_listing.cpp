@@ -92,3 +92,29 @@ int list_ports(std::ostream& out, bool json)
     out << std::flush;
     return 0;
 }
+
+namespace {
+
+void list_ports_options(ListPortsOptions& o, OptionSink& sink) { sink.flag("--json", o.json); }
+
+// list-ports takes nothing but --json.
+std::optional<std::string> check_list_ports(ListPortsOptions&, const OptionGiven&) { return std::nullopt; }
+
+int run_list_ports(const ListPortsOptions& o, std::ostream& out, std::ostream&, const RunSettings&)
+{
+    return list_ports(out, o.json);
+}
+
+} // namespace
+
+Command list_ports_command()
+{
+    return describe_command<ListPortsOptions>({"list-ports",
+                                               "list-ports [--json]",
+                                               "the serial ports, their stable names, drivers and USB adapters, and\n"
+                                               "whether this user may open them",
+                                               {},
+                                               list_ports_options,
+                                               check_list_ports,
+                                               run_list_ports});
+}

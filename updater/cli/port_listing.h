@@ -1,5 +1,7 @@
 #pragma once
 
+#include "updater/cli/command.h"
+
 #include <iosfwd>
 #include <string>
 
@@ -15,6 +17,9 @@ struct ListPortsOptions {
 // json, one object a line. Also the ports that BREVOLT_EXTRA_PORTS names (simulated
 // converters) when they answer. Returns the exit status: 0.
 int list_ports(std::ostream& out, bool json);
+
+// The list-ports command: list_ports.
+Command list_ports_command();
 
 // A port's USB adapter as a JSON object: vendor_id, product_id, manufacturer, product and
 // serial_number, each null when the adapter reports none; null when the port is no USB adapter.

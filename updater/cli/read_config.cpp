@@ -51,12 +51,58 @@ std::optional<std::string> check_read_config_folder(const ReadConfigOptions& o)
     return std::nullopt;
 }
 
-int run_read_config(const ReadConfigOptions& o, std::ostream& out, std::ostream& err, const RunSettings& settings)
+namespace {
+
+// What the parser fills for read-config: the ports as given (it reads one) and the options.
+struct ReadConfigLine {
+    std::vector<std::string> ports;
+    ReadConfigOptions o;
+};
+
+void read_config_options(ReadConfigLine& l, OptionSink& sink)
 {
+    sink.flag("--json", l.o.json);
+    sink.ports(l.ports);
+    sink.flag("-q,--quiet", l.o.quiet);
+    sink.value("--project", l.o.project_dir);
+    sink.flag("--force", l.o.force);
+}
+
+std::optional<std::string> check_read_config(ReadConfigLine& l, const OptionGiven& given)
+{
+    if (auto why = ports_problem(l.ports))
+        return why;
+    if (l.ports.size() != 1)
+        return "read-config reads one port";
+    if (given("--project") && l.o.project_dir.empty())
+        return "--project needs a value";
+    if (!given("--project"))
+        return "--project NEW_PROJECT_DIR is needed";
+    l.o.port = l.ports.front();
+    return std::nullopt;
+}
+
+int run_read_config(const ReadConfigLine& l, std::ostream& out, std::ostream& err, const RunSettings& settings)
+{
+    const ReadConfigOptions& o = l.o;
     if (const auto why = check_read_config_folder(o))
         return refuse_run(out, err, o.json, "usage", *why);
     ConsoleReport report(out, o.json ? ConsoleReport::Style::json : ConsoleReport::Style::plain, o.quiet, {o.port});
     return read_config(o, report, err, settings) ? Exit_All_Ok : Exit_Device_Failed;
+}
+
+} // namespace
+
+Command read_config_command()
+{
+    return describe_command<ReadConfigLine>(
+        {"read-config", "read-config PORT --project NEW_PROJECT_DIR [OPTION]...",
+         "read the device's configuration and write it as a new project (ParGen.xml,\n"
+         "RPDOs.xml, TPDOs.xml, bin/bank.bin) that the tool opens; mnemonics are\n"
+         "not in the device, so the rows get empty ones",
+         "Options of read-config:\n"
+         "  --force                  write into NEW_PROJECT_DIR even when it exists\n",
+         read_config_options, check_read_config, run_read_config});
 }
 
 bool read_config(const ReadConfigOptions& o, ConsoleReport& report, std::ostream& err, const RunSettings& settings)

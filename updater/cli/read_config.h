@@ -1,5 +1,7 @@
 #pragma once
 
+#include "updater/cli/command.h"
+
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -21,9 +23,7 @@ struct ReadConfigOptions {
 std::optional<std::string> check_read_config_folder(const ReadConfigOptions& options);
 
 // brevolt-update read-config: the folder checked, then read_config with its own report.
-// Returns the exit status.
-int run_read_config(const ReadConfigOptions& options, std::ostream& out, std::ostream& err,
-                    const RunSettings& settings);
+Command read_config_command();
 
 // Reads the configuration section of the device on the options' port, after the same
 // marker check as flash and verify, and writes what it holds as a project into the options'

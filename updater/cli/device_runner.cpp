@@ -1,0 +1,66 @@
+#include "updater/cli/device_runner.h"
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
+
+namespace {
+
+constexpr std::chrono::milliseconds look_step{50};
+constexpr int redraw_every = 4; // looks: the live lines are drawn five times a second
+
+struct Running {
+    std::thread thread;
+    std::atomic<bool> done{false};
+};
+
+// The two-step stop: the first request lets each device finish its stage, the second stops it
+// after the block on the line.
+void pass_on_stops(const std::vector<DeviceJob*>& jobs, const DeviceRunnerView& view, int& stops)
+{
+    const int more = view.stop_requests ? view.stop_requests() : 0;
+    if (more <= 0)
+        return;
+    const int before = stops;
+    stops += more;
+    const auto how = stops >= 2 ? AutoUpdate::Stop::after_block : AutoUpdate::Stop::after_stage;
+    for (DeviceJob* job : jobs)
+        job->stop(how);
+    if (!view.notice)
+        return;
+    if (before == 0)
+        view.notice("stopping: each device finishes the stage it is in (Ctrl-C again stops after the block on the "
+                    "line)");
+    if (before < 2 && stops >= 2)
+        view.notice("stopping after the block on the line");
+}
+
+} // namespace
+
+void run_devices(const std::vector<DeviceJob*>& jobs, const DeviceRunnerView& view)
+{
+    std::vector<std::unique_ptr<Running>> running;
+    for (DeviceJob* job : jobs) {
+        running.push_back(std::make_unique<Running>());
+        Running& r = *running.back();
+        r.thread = std::thread([job, &r] {
+            job->run();
+            r.done.store(true);
+        });
+    }
+    int stops = 0;
+    for (int look = 0;; ++look) {
+        bool all_done = true;
+        for (const auto& r : running)
+            all_done = all_done && r->done.load();
+        if (all_done)
+            break;
+        pass_on_stops(jobs, view, stops);
+        if (look % redraw_every == 0 && view.redraw)
+            view.redraw();
+        std::this_thread::sleep_for(look_step);
+    }
+    for (auto& r : running)
+        r->thread.join();
+}

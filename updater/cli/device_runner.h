@@ -1,0 +1,33 @@
+#pragma once
+
+#include "updater/sequence/auto_update.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// One device's work on its port, for run_devices.
+class DeviceJob {
+public:
+    virtual ~DeviceJob() = default;
+    // The whole work, on the device's own thread.
+    virtual void run() = 0;
+    // Asked from the runner's thread while run() goes on: after_stage at the first stop request
+    // (finish the stage in progress, start no other), after_block from the second.
+    virtual void stop(AutoUpdate::Stop how) = 0;
+};
+
+// What the runner meets while the devices work; each may be left empty.
+struct DeviceRunnerView {
+    // How many stop requests (Ctrl-C, SIGTERM) arrived since the last call.
+    std::function<int()> stop_requests;
+    // Called five times a second while a device works: the live lines are drawn again.
+    std::function<void()> redraw;
+    // What the stop requests do, said once at the first and once at the second.
+    std::function<void(const std::string& text)> notice;
+};
+
+// Runs every job at once, each on a thread of its own, so that a device that fails or hangs
+// does not hold back the others; passes the stop requests on to all of them. Returns when every
+// job has ended and its thread is joined.
+void run_devices(const std::vector<DeviceJob*>& jobs, const DeviceRunnerView& view);
