@@ -314,6 +314,13 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"UnknownOption",
                   {"flash", "PORT", "--firmware", "FW", "--project", "PROJ", "--fast"},
                   "not expected: --fast"},
+        // The ports are many: an option wrong among them is named, not the ports.
+        UsageCase{"UnknownOptionAfterTwoPorts",
+                  {"doctor", "PORT", "DIR/other", "--fast"},
+                  "The following argument was not expected: --fast"},
+        UsageCase{"AFlagGivenAgainIsNotBlamed",
+                  {"verify", "PORT", "--quiet", "-q", "--fast"},
+                  "The following argument was not expected: --fast"},
         UsageCase{"OptionOfAnotherCommand",
                   {"verify", "PORT", "--firmware", "FW", "--project", "PROJ", "--no-verify"},
                   "not expected: --no-verify"},

@@ -39,8 +39,8 @@ std::vector<Command> commands_with(Erase erase)
     std::vector<Command> commands = brevolt_update_commands();
     if (erase == Erase::absent)
         return commands;
-    CommandParts<EraseOptions> parts{"erase", "erase PORT... [--json]", "erase the device", {},
-                                     erase_options, check_erase, run_erase};
+    CommandParts<EraseOptions> parts{
+        "erase", "erase PORT... [--json]", "erase the device", {}, erase_options, check_erase, run_erase};
     if (erase == Erase::without_run)
         parts.run = nullptr;
     if (erase == Erase::without_checks)
@@ -84,9 +84,17 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         ListCase{"AnUnknownCommandIsRefused", Erase::absent, {"erase", "/dev/ttyS0"}, "unknown command 'erase'", {}},
         ListCase{"ANewCommandRunsItsOwnRun", Erase::whole, {"erase", "/dev/ttyS0"}, {}, "erased /dev/ttyS0"},
-        ListCase{"ANewCommandGetsItsOptions", Erase::whole, {"erase", "--json", "/dev/ttyS0"}, {},
+        ListCase{"ANewCommandGetsItsOptions",
+                 Erase::whole,
+                 {"erase", "--json", "/dev/ttyS0"},
+                 {},
                  "erased /dev/ttyS0 as JSON"},
         ListCase{"ANewCommandMakesItsOwnChecks", Erase::whole, {"erase"}, "no port given", {}},
+        ListCase{"AnOptionOfAnotherCommandIsRefused",
+                 Erase::whole,
+                 {"erase", "/dev/ttyS0", "--firmware", "fw.sim"},
+                 "not expected: --firmware",
+                 {}},
         ListCase{"ACommandWithoutItsRun",
                  Erase::without_run,
                  {"erase", "/dev/ttyS0"},

@@ -89,13 +89,14 @@ bool settled_before_parsing(const std::vector<Command>& commands, const std::vec
 }
 
 // Said plainly: the parser's own words for an option given twice are "At Most 1 required but
-// received 2".
+// received 2". Only an option with one value can be given twice: the ports are many, and a flag
+// given again changes nothing, so neither is blamed for what else is wrong.
 std::string parse_error(const CLI::App& app, const CLI::ParseError& e)
 {
     std::string error;
     for (const CLI::App* c : app.get_subcommands())
         for (const CLI::Option* option : c->get_options())
-            if (option->count() > 1)
+            if (option->nonpositional() && option->get_expected_min() > 0 && option->count() > 1)
                 error = option->get_name() + " is given more than once";
     return error.empty() ? e.what() : error;
 }

@@ -44,8 +44,7 @@ struct Command {
 
 // A command's parts, each working on the command's own options; describe_command makes them a
 // Command. check may complete the options from what the parser gave (a number from its text).
-template <class Options>
-struct CommandParts {
+template<class Options> struct CommandParts {
     std::string name;
     std::string usage;
     std::string summary;
@@ -57,8 +56,7 @@ struct CommandParts {
 
 // A part left out stays empty in the command line it takes, and the parser refuses the list
 // for it: no command can go without its checks or its run.
-template <class Options>
-Command describe_command(const CommandParts<Options>& parts)
+template<class Options> Command describe_command(const CommandParts<Options>& parts)
 {
     const auto take = [options = parts.options, check = parts.check, run = parts.run](OptionSink& sink) {
         const auto o = std::make_shared<Options>(); // the parser holds references into it
@@ -68,9 +66,8 @@ Command describe_command(const CommandParts<Options>& parts)
         if (check)
             line.check = [o, check](const OptionGiven& given) { return check(*o, given); };
         if (run)
-            line.run = [o, run](std::ostream& out, std::ostream& err, const RunSettings& s) {
-                return run(*o, out, err, s);
-            };
+            line.run
+                = [o, run](std::ostream& out, std::ostream& err, const RunSettings& s) { return run(*o, out, err, s); };
         return line;
     };
     return {parts.name, parts.usage, parts.summary, parts.options_help, take};
