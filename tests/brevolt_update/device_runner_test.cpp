@@ -88,16 +88,13 @@ TEST_P(DeviceRunnerStops, ReachEveryDeviceAndAreSaidOnce)
 
 INSTANTIATE_TEST_SUITE_P(
     Requests, DeviceRunnerStops,
-    testing::Values(
-        StopCase{"OneThenAnother", {1, 1}, {AutoUpdate::Stop::after_stage, AutoUpdate::Stop::after_block}},
-        StopCase{"OneThenAnotherLater",
-                 {1, 0, 0, 0, 1},
-                 {AutoUpdate::Stop::after_stage, AutoUpdate::Stop::after_block}},
-        StopCase{"TwoAtOnce", {2}, {AutoUpdate::Stop::after_block}},
-        StopCase{"ThreeAtOnce", {3}, {AutoUpdate::Stop::after_block}},
-        StopCase{"OneThenTwoMore",
-                 {1, 2},
-                 {AutoUpdate::Stop::after_stage, AutoUpdate::Stop::after_block}}),
+    testing::Values(StopCase{"OneThenAnother", {1, 1}, {AutoUpdate::Stop::after_stage, AutoUpdate::Stop::after_block}},
+                    StopCase{"OneThenAnotherLater",
+                             {1, 0, 0, 0, 1},
+                             {AutoUpdate::Stop::after_stage, AutoUpdate::Stop::after_block}},
+                    StopCase{"TwoAtOnce", {2}, {AutoUpdate::Stop::after_block}},
+                    StopCase{"ThreeAtOnce", {3}, {AutoUpdate::Stop::after_block}},
+                    StopCase{"OneThenTwoMore", {1, 2}, {AutoUpdate::Stop::after_stage, AutoUpdate::Stop::after_block}}),
     [](const testing::TestParamInfo<StopCase>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -34,7 +34,7 @@ std::optional<std::string> command_list_problem(const std::vector<Command>& comm
     std::set<std::string> names;
     for (const Command& c : commands) {
         if (c.name.empty() || c.name.starts_with("-"))
-            return "a command is described without a name: the program is built wrong";
+            return "a command is described without a name one can type: the program is built wrong";
         if (!names.insert(c.name).second)
             return "two commands are described as '" + c.name + "': the program is built wrong";
         const char* missing = c.usage.empty() ? "its usage line" : !c.take ? "its options" : nullptr;

@@ -35,7 +35,7 @@ struct CommandRun {
 struct Command {
     std::string name; // "read-config"
     std::string usage; // its line in the usage, after "brevolt-update "
-    std::string summary; // what it does, in lines of at most 63 characters
+    std::string summary; // what it does, its lines as the usage shows them beside its name
     std::string options_help; // its block of the usage's options ("Options of ...:"), or nothing
     // For one command line: registers a fresh set of the command's options on the parser and
     // gives back what checks and runs them once the parser has filled them.

@@ -158,6 +158,7 @@ std::vector<OutputFile::Input> run_files(const FlashOptions& o, const RunInputs&
 // Whether the run reads the configuration section back and compares it with the project's image.
 bool compares_configuration(const FlashOptions& o) { return !o.no_project && (o.verify || !o.no_verify); }
 
+// A device with its sequence set as the run asks, not started yet.
 std::unique_ptr<Device> prepared_device(const FlashOptions& o, const RunInputs& inputs, const RunSettings& settings,
                                         ConsoleReport& report, std::size_t i)
 {
