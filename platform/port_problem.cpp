@@ -25,7 +25,7 @@ PortProblem not_a_serial_port_problem(const std::string& port, int error, const 
         what = device_no_port;
     else if (error == EINVAL)
         what = "It refuses a serial port's settings.";
-    return {"not-a-serial-port", cannot_open_text(port, error) + " " + what};
+    return {Cause::not_a_serial_port, cannot_open_text(port, error) + " " + what};
 }
 
 bool joining_group_lets_in(const PortOwnership& o)

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "platform/cause.h"
+
 #include <string>
 
 // Why a serial port could not be opened: a short cause code for programs and logs, and one
 // sentence for the user that names the port and the system's reason.
 struct PortProblem {
-    std::string cause; // port-missing, permission, port-busy, not-a-serial-port or port-error
+    Cause cause = Cause::none; // port_missing, permission, port_busy, not_a_serial_port or port_error
     std::string detail;
     bool operator==(const PortProblem&) const = default;
 };

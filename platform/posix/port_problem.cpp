@@ -139,7 +139,7 @@ PortProblem describe_permission_failure(const std::string& port, int error, cons
         text += "The port's permissions refuse this user (owner " + o.owner + ", group " + o.group + ", mode " + mode
             + ").";
     }
-    return {"permission", text};
+    return {Cause::permission, text};
 }
 
 PortProblem describe_open_failure(const std::string& port, int error)
@@ -148,20 +148,20 @@ PortProblem describe_open_failure(const std::string& port, int error)
     case ENOENT:
     case ENODEV:
     case ENXIO:
-        return {"port-missing",
+        return {Cause::port_missing,
                 cannot_open_text(port, error)
                     + " The port is not there: check that the adapter is plugged in and the port's name is right."};
     case EACCES:
     case EPERM: return describe_permission_failure(port, error, port_ownership(port));
     case EBUSY:
     case EWOULDBLOCK:
-        return {"port-busy",
+        return {Cause::port_busy,
                 cannot_open_text(port, error) + " Another program is using the port: close it, then try again."};
     case ENOTTY:
     case EISDIR:
     case ENOTDIR:
     case EINVAL: return not_a_serial_port_problem(port, error, "It is a device but no terminal, so not a serial port.");
-    default: return {"port-error", cannot_open_text(port, error)};
+    default: return {Cause::port_error, cannot_open_text(port, error)};
     }
 }
 

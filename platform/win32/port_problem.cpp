@@ -56,7 +56,7 @@ PortProblem describe_open_failure(const std::string& port, int error)
     case ENOENT:
     case ENODEV:
     case ENXIO:
-        return {"port-missing",
+        return {Cause::port_missing,
                 cannot_open_text(port, error)
                     + " The port is not there: check that the adapter is plugged in and the port's name is right. "
                     + ports_there_are()};
@@ -65,7 +65,7 @@ PortProblem describe_open_failure(const std::string& port, int error)
     case EWOULDBLOCK:
     case EACCES:
     case EPERM:
-        return {"port-busy",
+        return {Cause::port_busy,
                 cannot_open_text(port, error) + " Another program has " + port
                     + " open: close it (a terminal program, another updater, the configuration tool's wizard), then "
                       "try again."};
@@ -73,7 +73,7 @@ PortProblem describe_open_failure(const std::string& port, int error)
     case EISDIR:
     case ENOTDIR:
     case EINVAL: return not_a_serial_port_problem(port, error, "It is a device but not a serial port.");
-    default: return {"port-error", cannot_open_text(port, error)};
+    default: return {Cause::port_error, cannot_open_text(port, error)};
     }
 }
 

@@ -118,7 +118,7 @@ TEST(ConsoleReport, LiveOutputEndsWithTheCauseAndWhatDiffers)
     const std::vector<ConfigDifference> differences{{"ID Device", "32", "12", "32 -> 12"},
                                                     {"transmit row 3", std::nullopt, "COB-ID 0x1A3, Dimension 8",
                                                      "only in the device (COB-ID 0x1A3, Dimension 8)"}};
-    report.result(0, "FAILED", "PROJECT : Error After Read", "mismatch", "the configuration section differs",
+    report.result(0, "FAILED", "PROJECT : Error After Read", Cause::mismatch, "the configuration section differs",
                   differences);
     report.result(1, "OK", {});
     report.finish();

@@ -187,7 +187,7 @@ TEST(DoctorOnATalkingLine, BytesThatComeUnaskedAreNoAnswer)
         std::this_thread::sleep_for(d);
     };
     const PortFindings f = examine_port(line.path(), settings);
-    EXPECT_EQ(f.cause, "bad-answer");
+    EXPECT_EQ(cause_word(f.cause), "bad-answer");
     EXPECT_NE(f.detail.find("before any question was sent"), std::string::npos) << f.detail;
     EXPECT_EQ(f.reads, 0);
     EXPECT_FALSE(answered_every_read(f));
@@ -269,7 +269,7 @@ PortFindings answered(SerialPortInfo info, std::vector<double> round_trips, bool
     return f;
 }
 
-PortFindings refused(const std::string& cause, PortOwnership ownership = {}, const std::string& port = "/dev/ttyUSB0")
+PortFindings refused(Cause cause, PortOwnership ownership = {}, const std::string& port = "/dev/ttyUSB0")
 {
     PortFindings f;
     f.port = port;
@@ -346,26 +346,28 @@ INSTANTIATE_TEST_SUITE_P(
                    .says = {"times its time on the wire", "the line", "a busy computer", "a slow device"},
                    .never = {"udev"}},
         AdviceCase{.name = "PermissionOfAGroupToJoin",
-                   .findings = refused("permission", dialout_port(GroupStanding::NotMember)),
+                   .findings = refused(Cause::permission, dialout_port(GroupStanding::NotMember)),
                    .says = {"Add this user to the group dialout", "sudo usermod -aG dialout \"$USER\""}},
         AdviceCase{.name = "PermissionOfAGroupJoinedBeforeThisLogin",
-                   .findings = refused("permission", dialout_port(GroupStanding::JoinedNotInLogin)),
+                   .findings = refused(Cause::permission, dialout_port(GroupStanding::JoinedNotInLogin)),
                    .says = {"Log out and in again"},
                    .never = {"usermod"}},
         AdviceCase{.name = "PermissionThatNoGroupGives",
-                   .findings = refused("permission", dialout_port(GroupStanding::NotMember, 0600)),
+                   .findings = refused(Cause::permission, dialout_port(GroupStanding::NotMember, 0600)),
                    .says = {"Ask the administrator of this machine to let this user read and write /dev/ttyUSB0."},
                    .never = {"usermod"}},
         AdviceCase{.name = "BusyPortNamesTheCommandThatFindsTheHolder",
-                   .findings = refused("port-busy", {}, "/dev/serial/by-id/usb-it's here"),
+                   .findings = refused(Cause::port_busy, {}, "/dev/serial/by-id/usb-it's here"),
                    .says = {"fuser -v '/dev/serial/by-id/usb-it'\\''s here'"}},
         AdviceCase{.name = "MissingPortPointsToTheList",
-                   .findings = refused("port-missing"),
+                   .findings = refused(Cause::port_missing),
                    .says = {"brevolt-update list-ports"}},
         AdviceCase{.name = "SilentDeviceIsToldBootModePowerAndWiring",
-                   .findings = refused("no-answer"),
+                   .findings = refused(Cause::no_answer),
                    .says = {"boot mode", "BOOT led must blink quickly", "powered", "wired"}},
-        AdviceCase{.name = "ProtectedMarkerIsSaid", .findings = refused("protected"), .says = {"INIT : PROTECTION"}}),
+        AdviceCase{.name = "ProtectedMarkerIsSaid",
+                   .findings = refused(Cause::protected_memory),
+                   .says = {"INIT : PROTECTION"}}),
     [](const testing::TestParamInfo<AdviceCase>& info) { return std::string(info.param.name); });
 
 TEST(DoctorRoundTrips, MedianAndWorst)

@@ -71,7 +71,7 @@ TEST_P(OpenFailure, GivesItsCauseAndASentenceNamingThePortAndTheReason)
     const Failure& f = GetParam();
     const std::string port = paths.path(f.at);
     const PortProblem problem = describe_open_failure(port, f.error);
-    EXPECT_EQ(problem.cause, f.cause);
+    EXPECT_EQ(cause_word(problem.cause), f.cause);
     EXPECT_NE(problem.detail.find("cannot open " + port + ": "), std::string::npos) << problem.detail;
     for (std::string word : f.words) {
         if (word == "{group}")
@@ -205,7 +205,7 @@ TEST_P(PermissionFailure, SaysWhatLetsThisUserIn)
     o.group = real.group;
 
     const PortProblem problem = describe_permission_failure(port, EACCES, o);
-    EXPECT_EQ(problem.cause, "permission");
+    EXPECT_EQ(cause_word(problem.cause), "permission");
     std::vector<std::string> words = GetParam().words;
     words.push_back("cannot open " + port + ": Permission denied.");
     for (std::string word : words) {

@@ -93,7 +93,7 @@ void ConsoleReport::write(const std::string& text)
 }
 
 void ConsoleReport::emit_json(const Line& line, const char* stage, const std::string& state, const std::string& result,
-                              const std::string& why, const std::string& cause, const std::string& detail,
+                              const std::string& why, Cause cause, const std::string& detail,
                               const std::optional<std::vector<ConfigDifference>>& differences)
 {
     const auto text_or_null = [](const std::string& t) { return t.empty() ? std::nullopt : std::optional(t); };
@@ -106,7 +106,7 @@ void ConsoleReport::emit_json(const Line& line, const char* stage, const std::st
         .integer("progress", line.stage_percent)
         .text_or_null("result", text_or_null(result))
         .text_or_null("error", text_or_null(why))
-        .text_or_null("cause", text_or_null(cause))
+        .text_or_null("cause", text_or_null(std::string(cause_word(cause))))
         .text_or_null("detail", text_or_null(detail));
     if (differences)
         object.raw("differences", differences_json(*differences));
@@ -144,7 +144,7 @@ void ConsoleReport::status(std::size_t device, const Texts& texts)
         if (quiet_ || style_ == Style::live)
             continue;
         if (style_ == Style::json)
-            emit_json(line, Stages[i], texts[i], {}, {}, {}, {});
+            emit_json(line, Stages[i], texts[i], {}, {}, Cause::none, {});
         else
             write(line.shown + ": " + Captions[i] + " : " + texts[i] + "\n");
     }
@@ -167,14 +167,13 @@ void ConsoleReport::progress(std::size_t device, int percent, std::uint64_t done
     if (quiet_ || line.stage_percent == before)
         return;
     if (style_ == Style::json)
-        emit_json(line, Stages[stage], line.texts[static_cast<std::size_t>(stage)], {}, {}, {}, {});
+        emit_json(line, Stages[stage], line.texts[static_cast<std::size_t>(stage)], {}, {}, Cause::none, {});
     else if (style_ == Style::plain && line.stage_percent / 10 > before / 10)
         write(line.shown + ": " + Captions[stage] + " : " + std::to_string(line.stage_percent / 10 * 10) + "%\n");
 }
 
-void ConsoleReport::result(std::size_t device, const std::string& result, const std::string& why,
-                           const std::string& cause, const std::string& detail,
-                           const std::optional<std::vector<ConfigDifference>>& differences)
+void ConsoleReport::result(std::size_t device, const std::string& result, const std::string& why, Cause cause,
+                           const std::string& detail, const std::optional<std::vector<ConfigDifference>>& differences)
 {
     std::lock_guard lock(mutex_);
     Line& line = lines_.at(device);
@@ -187,8 +186,9 @@ void ConsoleReport::result(std::size_t device, const std::string& result, const 
     // The sentences name paths and ports as given: shown, never obeyed.
     line.why = printable_text(why);
     std::vector<std::string> explained;
-    if (!cause.empty())
-        explained.push_back(line.shown + ": CAUSE : " + cause + ": " + printable_text(detail));
+    const std::string word(cause_word(cause));
+    if (!word.empty())
+        explained.push_back(line.shown + ": CAUSE : " + word + ": " + printable_text(detail));
     if (differences)
         for (const ConfigDifference& d : *differences)
             explained.push_back(line.shown + ": DIFFERS : " + printable_text(d.line()));
@@ -196,8 +196,8 @@ void ConsoleReport::result(std::size_t device, const std::string& result, const 
         write(line.shown + ": RESULT : " + result + (line.why.empty() ? "" : " (" + line.why + ")") + "\n");
         for (const std::string& text : explained)
             write(text + "\n");
-    } else if (!cause.empty()) {
-        line.why = line.why.empty() ? cause : line.why + "; " + cause;
+    } else if (!word.empty()) {
+        line.why = line.why.empty() ? word : line.why + "; " + word;
         causes_.insert(causes_.end(), explained.begin(), explained.end());
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/cause.h"
 #include "project/config_diff.h"
 
 #include <array>
@@ -36,7 +37,7 @@ public:
     // The device's end: result "OK", "FAILED" or "INTERRUPTED"; why (the stage text), cause
     // (its code) and detail (its sentence) when not OK; and, when its configuration read back
     // differed from the project's, what differs by name (project -> device).
-    void result(std::size_t device, const std::string& result, const std::string& why, const std::string& cause = {},
+    void result(std::size_t device, const std::string& result, const std::string& why, Cause cause = Cause::none,
                 const std::string& detail = {},
                 const std::optional<std::vector<ConfigDifference>>& differences = std::nullopt);
     // A line of its own about a device that is not a stage (read-config's files).
@@ -77,7 +78,7 @@ private:
     };
 
     void emit_json(const Line& line, const char* stage, const std::string& state, const std::string& result,
-                   const std::string& why, const std::string& cause, const std::string& detail,
+                   const std::string& why, Cause cause, const std::string& detail,
                    const std::optional<std::vector<ConfigDifference>>& differences = std::nullopt);
     std::string live_text(const Line& line, int columns) const;
     void write(const std::string& text);

@@ -91,7 +91,7 @@ std::string report_document(const FlashOptions& o, const RunInputs& inputs, cons
                               .text_or_null("stable_name", text_or_null(d.stable_name))
                               .text("result", d.result)
                               .text_or_null("error", text_or_null(d.why))
-                              .text_or_null("cause", text_or_null(d.cause.code))
+                              .text_or_null("cause", text_or_null(std::string(cause_word(d.cause.code))))
                               .text_or_null("detail", text_or_null(d.cause.detail))
                               .text("started", iso_time(d.started))
                               .text("ended", iso_time(d.ended))
@@ -117,16 +117,25 @@ std::string report_document(const FlashOptions& o, const RunInputs& inputs, cons
 namespace {
 
 // Room for a record's texts beyond its port, in bytes before JSON escapes them: the stage text
-// that failed; the cause's code; its sentence, which names the port and the files, beside the
-// system's reason and what was found on the device; the /dev/serial/by-id link of the port.
+// that failed; the cause's sentence, which names the port and the files, beside the system's
+// reason and what was found on the device; the /dev/serial/by-id link of the port.
 constexpr std::size_t Why_Room = 256;
-constexpr std::size_t Code_Room = 32;
 constexpr std::size_t Detail_Room = 4096;
 constexpr std::size_t Stable_Name_Room = 18 + 255;
 
 // The most PDO entries a converter's configuration section can hold, its header aside.
 constexpr std::size_t Section_Entries
     = (bank_format::Section_Size - bank_format::Header_Size) / bank_format::Entry_Size;
+
+// The cause whose word is the longest.
+Cause longest_cause()
+{
+    Cause longest = Cause::none;
+    for (const CauseWord& row : cause_table)
+        if (row.word.size() > cause_word(longest).size())
+            longest = row.cause;
+    return longest;
+}
 
 } // namespace
 
@@ -148,7 +157,7 @@ std::size_t report_room(const FlashOptions& o, const RunInputs& inputs, bool nam
         r.stable_name = std::string(Stable_Name_Room, '\x01');
         r.result = "INTERRUPTED";
         r.why = std::string(Why_Room, '\x01');
-        r.cause = {std::string(Code_Room, '\x01'), std::string(Detail_Room + 3 * (port.size() + file_names), '\x01')};
+        r.cause = {longest_cause(), std::string(Detail_Room + 3 * (port.size() + file_names), '\x01')};
         r.started = r.ended = now;
         r.stage_seconds = {1e9, 1e9, 1e9};
         r.marker = 0xFFFFFFFF;

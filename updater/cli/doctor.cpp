@@ -23,7 +23,7 @@ void marker_failed(PortFindings& f, const RunFailure& failure)
 
 void interrupted(PortFindings& f)
 {
-    f.cause = "interrupted";
+    f.cause = Cause::interrupted;
     f.detail = "the examination of " + f.port + " was asked to stop before it ended";
 }
 
@@ -38,7 +38,7 @@ double marker_read_wire_ms()
 bool answered_every_read(const PortFindings& f)
 {
     return f.opened && f.reads > 0 && f.round_trips_ms.size() == static_cast<std::size_t>(f.reads)
-        && f.cause != "interrupted";
+        && f.cause != Cause::interrupted;
 }
 
 std::optional<RoundTrips> round_trips(const PortFindings& f)
@@ -74,7 +74,7 @@ PortFindings examine_port(const std::string& port, const DoctorSettings& setting
         f.info.why_not = problem.detail;
         f.cause = problem.cause;
         f.detail = problem.detail;
-        if (problem.cause == "permission")
+        if (problem.cause == Cause::permission)
             f.ownership = port_ownership(port);
         return f;
     }
@@ -87,7 +87,7 @@ PortFindings examine_port(const std::string& port, const DoctorSettings& setting
     // Bytes that came unasked answer nothing: on a line that talks by itself any read would seem
     // answered, with whatever the line said.
     if (device.bytes_waiting() > 0) {
-        f.cause = "bad-answer";
+        f.cause = Cause::bad_answer;
         f.detail = "bytes arrived on " + f.port
             + " before any question was sent: something else talks on this line (a device that is not in boot "
               "mode, another program, a loose cable), so no answer on it can be told for the device's";

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/cause.h"
 #include "platform/port_info.h"
 #include "platform/port_problem.h"
 
@@ -41,8 +42,8 @@ struct PortFindings {
     std::vector<double> round_trips_ms; // of the reads answered, in order: the command sent to the answer taken
     std::optional<std::uint32_t> marker; // the marker word, once a read was answered
     // Why the port is not ready for an update: a code of brevolt-update's causes and its
-    // sentence; empty when it is.
-    std::string cause;
+    // sentence; none when it is.
+    Cause cause = Cause::none;
     std::string detail;
 };
 

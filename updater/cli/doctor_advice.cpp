@@ -87,29 +87,29 @@ std::string ratio_text(double ratio)
 std::vector<std::string> doctor_advice(const PortFindings& f)
 {
     std::vector<std::string> advice;
-    if (f.cause == "permission")
+    if (f.cause == Cause::permission)
         advice.push_back(permission_advice(f));
-    else if (f.cause == "port-missing" || f.cause == "not-a-serial-port")
+    else if (f.cause == Cause::port_missing || f.cause == Cause::not_a_serial_port)
         advice.push_back(stable_names_folder().empty()
                              ? std::string("'brevolt-update list-ports' lists the serial ports of this computer.")
                              : "'brevolt-update list-ports' lists the serial ports of this computer, with their "
                                "stable names under "
                                  + stable_names_folder() + ".");
-    else if (f.cause == "port-busy")
+    else if (f.cause == Cause::port_busy)
         advice.push_back(port_holder_command().empty() ? "Close the program that holds " + f.port
                                  + " (a terminal program, another updater, the configuration tool's wizard)."
                                                        : "See which program holds the port, and close it:\n  "
                                  + port_holder_command() + " " + shell_word(f.port));
-    else if (f.cause == "no-answer")
+    else if (f.cause == Cause::no_answer)
         advice.push_back("Put the converter in boot mode: turn it off, insert the boot jumper, turn it on again; the "
                          "BOOT led must blink quickly. Check that it is powered, that its RS232 port is wired to this "
                          "port, and that this is the port it is wired to ('brevolt-update list-ports').");
-    else if (f.cause == "late-answer")
+    else if (f.cause == Cause::late_answer)
         advice.push_back("The device answers, so it is powered and in boot mode, but its answers come late. Connect "
                          "it without what holds them back: to a serial port of this computer or a plain USB serial "
                          "adapter, without a serial server, a radio or network link, or a virtual machine's port "
                          "between; then run the doctor again.");
-    else if (f.cause == "protected")
+    else if (f.cause == Cause::protected_memory)
         advice.push_back("flash, verify and read-config stop at INIT : PROTECTION on this device: its marker does not "
                          "allow writing.");
 

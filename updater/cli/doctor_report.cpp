@@ -41,7 +41,7 @@ std::string doctor_text(const PortFindings& f)
         text += "  USB: " + usb_text(p) + "\n";
     if (p.latency_timer_ms >= 0)
         text += "  latency timer: " + std::to_string(p.latency_timer_ms) + " ms\n";
-    if (f.cause != "interrupted" || f.opened)
+    if (f.cause != Cause::interrupted || f.opened)
         text += !f.opened ? std::string("  opens: no\n")
             : !SerialPort::low_latency_asked()
             ? std::string("  opens: yes\n")
@@ -54,8 +54,8 @@ std::string doctor_text(const PortFindings& f)
         text += "  round trip: median " + ms_text(r->median_ms) + ", worst " + ms_text(r->worst_ms) + "; on the wire "
             + ms_text(marker_read_wire_ms()) + " (median " + ratio_text(r->median_ms / marker_read_wire_ms())
             + " times)\n";
-    if (!f.cause.empty())
-        text += "  cause: " + f.cause + ": " + printable_text(f.detail) + "\n";
+    if (f.cause != Cause::none)
+        text += "  cause: " + std::string(cause_word(f.cause)) + ": " + printable_text(f.detail) + "\n";
     for (const std::string& a : doctor_advice(f)) {
         // An advice's own lines are kept; what they quote is escaped.
         std::string indented;
@@ -81,10 +81,10 @@ std::string doctor_json(const PortFindings& f)
         .text_or_null("driver", text_or_null(p.driver))
         .raw("usb", usb_json(p))
         .raw("can_open",
-             f.opened                       ? "true"
-                 : f.cause == "interrupted" ? "null"
-                                            : "false") // null: never tried
-        .text_or_null("cause", text_or_null(f.cause))
+             f.opened                            ? "true"
+                 : f.cause == Cause::interrupted ? "null"
+                                                 : "false") // null: never tried
+        .text_or_null("cause", text_or_null(std::string(cause_word(f.cause))))
         .text_or_null("detail", text_or_null(f.detail));
     if (p.latency_timer_ms >= 0)
         o.integer("latency_timer_ms", p.latency_timer_ms);

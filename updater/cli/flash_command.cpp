@@ -98,7 +98,7 @@ Outcome outcome(const AutoUpdate& s, const CauseNames& names)
                 why = "stopped after " + label("FIRMWARE", firmware);
             why += "; nothing after it was started";
         }
-        return {"INTERRUPTED", why, {"interrupted", "the run on " + names.port + " was asked to stop: " + why}};
+        return {"INTERRUPTED", why, {Cause::interrupted, "the run on " + names.port + " was asked to stop: " + why}};
     }
     if (s.succeeded())
         return {"OK", {}, {}};
@@ -193,7 +193,7 @@ DeviceRecord device_result(const FlashOptions& o, Device& d, std::size_t i, Cons
     if (d.left_params) {
         result = {"FAILED",
                   "PROJECT : OK, other communication parameters on the device",
-                  {"mismatch", "the configuration section of " + o.ports[i] + ": " + d.left_params->remark}};
+                  {Cause::mismatch, "the configuration section of " + o.ports[i] + ": " + d.left_params->remark}};
         differences = d.left_params->differences;
     }
     report.result(i, result.result, result.why, result.cause.code, result.cause.detail, differences);
@@ -269,7 +269,7 @@ int run_flash_options(const FlashOptions& o, std::ostream& out, std::ostream& er
     RunInputs inputs;
     std::vector<std::string> warnings;
     if (const auto why = inputs.prepare(o, warnings))
-        return refuse_run(out, err, o.json, "file-unusable", *why);
+        return refuse_run(out, err, o.json, std::string(cause_word(Cause::file_unusable)), *why);
 
     // The record is asked for: a line must not update a device and then lose what it received,
     // so its place and its room are taken before the first device is.
@@ -279,7 +279,7 @@ int run_flash_options(const FlashOptions& o, std::ostream& out, std::ostream& er
             report_file.emplace(o.report, o.force, run_files(o, inputs),
                                 report_room(o, inputs, compares_configuration(o)));
         } catch (const OutputFile::Refused& e) {
-            return refuse_run(out, err, o.json, "file-unusable",
+            return refuse_run(out, err, o.json, std::string(cause_word(Cause::file_unusable)),
                               "the report " + o.report + " " + e.what() + (e.taken() ? " (--force replaces it)" : ""));
         }
     }

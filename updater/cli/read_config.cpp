@@ -86,7 +86,7 @@ int run_read_config(const ReadConfigLine& l, std::ostream& out, std::ostream& er
 {
     const ReadConfigOptions& o = l.o;
     if (const auto why = check_read_config_folder(o))
-        return refuse_run(out, err, o.json, "usage", *why);
+        return refuse_run(out, err, o.json, std::string(cause_word(Cause::usage)), *why);
     ConsoleReport report(out, o.json ? ConsoleReport::Style::json : ConsoleReport::Style::plain, o.quiet, {o.port});
     return read_config(o, report, err, settings) ? Exit_All_Ok : Exit_Device_Failed;
 }
@@ -112,7 +112,7 @@ bool read_config(const ReadConfigOptions& o, ConsoleReport& report, std::ostream
     auto fail = [&](InitCode init, StageCode project, const std::string& why) {
         report.status(0, texts(init, project));
         if (device.interrupted()) {
-            report.result(0, "INTERRUPTED", why, "interrupted",
+            report.result(0, "INTERRUPTED", why, Cause::interrupted,
                           "the read of " + o.port + " was asked to stop; nothing was written");
         } else {
             const FailureCause cause = describe_failure(device.failure(), names);
@@ -140,7 +140,8 @@ bool read_config(const ReadConfigOptions& o, ConsoleReport& report, std::ostream
         image = read_device_image(device, settings.pause, [&settings] { return settings.stop_requests() > 0; }, {});
     } catch (const BankImageDamaged& e) {
         report.status(0, texts(InitCode::ok, StageCode::error));
-        report.result(0, "FAILED", std::string("the configuration section holds no image: ") + e.what(), "no-image",
+        report.result(0, "FAILED", std::string("the configuration section holds no image: ") + e.what(),
+                      Cause::no_image,
                       "the configuration section of the device on " + o.port + " holds no configuration image ("
                           + e.what() + "): has it ever been written?");
         return false;
@@ -154,13 +155,13 @@ bool read_config(const ReadConfigOptions& o, ConsoleReport& report, std::ostream
         written = write_project_folder(o.project_dir, project, image->bytes, o.force);
     } catch (const ProjectFolderExists&) {
         report.status(0, texts(InitCode::ok, StageCode::error));
-        report.result(0, "FAILED", o.project_dir + " already exists", "file-unusable",
+        report.result(0, "FAILED", o.project_dir + " already exists", Cause::file_unusable,
                       "the project " + o.project_dir
                           + " appeared while the device was read (another run?): nothing was written into it");
         return false;
     } catch (const std::exception& e) {
         report.status(0, texts(InitCode::ok, StageCode::error));
-        report.result(0, "FAILED", e.what(), "file-unusable",
+        report.result(0, "FAILED", e.what(), Cause::file_unusable,
                       "the project " + o.project_dir + " could not be written: " + e.what());
         return false;
     }

@@ -29,26 +29,26 @@ FailureCause marker_cause(const RunFailure& f, const CauseNames& n)
     case BootLink::Failure::none: break;
     case BootLink::Failure::silence:
         if (f.answered_late)
-            return {"late-answer",
+            return {Cause::late_answer,
                     "the device on " + n.port + " answered the marker read, but later than the "
                         + std::to_string(BootLink::answer_bound.count())
                         + " ms the updater waits for a data answer: the marker check and every block read back "
                           "in an update would fail the same way. A converter in boot mode answers within some "
                           "25 ms; something on the way holds its answers back"};
-        return {"no-answer",
+        return {Cause::no_answer,
                 "the device on " + n.port
                     + " did not answer the marker read: check that it is powered, in boot mode (the BOOT "
                       "led blinks quickly) and wired to this port"};
     case BootLink::Failure::garbled:
     case BootLink::Failure::refused:
-        return {"bad-answer",
+        return {Cause::bad_answer,
                 "the device on " + n.port
                     + " answered the marker read with a damaged frame (short, or a wrong checksum): check "
                       "the cable and that nothing else talks on the line"};
     case BootLink::Failure::port:
-        return {"port-lost", "the line to " + n.port + " failed during the marker read: " + reason(f.error)};
+        return {Cause::port_lost, "the line to " + n.port + " failed during the marker read: " + reason(f.error)};
     }
-    return {"protected",
+    return {Cause::protected_memory,
             "the device on " + n.port + " holds the marker " + marker_text(f.marker)
                 + (f.marker == 0 ? " (cleared memory)" : " (blank or read-protected memory)")
                 + ", which does not allow writing: nothing was written"};
@@ -61,19 +61,19 @@ FailureCause transfer_cause(const RunFailure& f, const CauseNames& n)
     switch (f.link) {
     case BootLink::Failure::none:
     case BootLink::Failure::silence:
-        return {"no-answer",
+        return {Cause::no_answer,
                 "the device on " + n.port + " stopped answering while " + what + " ("
                     + std::to_string(DeviceSession::block_tries()) + " tries of the block)"};
     case BootLink::Failure::garbled:
-        return {"bad-answer",
+        return {Cause::bad_answer,
                 "the device on " + n.port + " gave damaged answers (short, or a wrong checksum) while " + what + " ("
                     + std::to_string(DeviceSession::block_tries()) + " tries of the block)"};
     case BootLink::Failure::refused:
-        return {"block-refused",
+        return {Cause::block_refused,
                 "the device on " + n.port + " refused the block while " + what + " ("
                     + std::to_string(DeviceSession::block_tries()) + " tries)"};
     case BootLink::Failure::port:
-        return {"port-lost",
+        return {Cause::port_lost,
                 "the line to " + n.port + " failed while " + what + ": " + reason(f.error)
                     + " (was the device or its adapter unplugged?)"};
     }
@@ -98,7 +98,7 @@ FailureCause mismatch_cause(const RunFailure& f, const CauseNames& n)
         detail += f.length == 1 ? " byte" : " bytes";
         detail += f.differing == 1 ? " differs)" : " differ)";
     }
-    return {"mismatch", detail};
+    return {Cause::mismatch, detail};
 }
 
 } // namespace
@@ -117,11 +117,11 @@ FailureCause describe_failure(const RunFailure& f, const CauseNames& n)
     }
     case RunFailure::Kind::marker: return marker_cause(f, n);
     case RunFailure::Kind::file_missing:
-        return {"file-unusable", file_of(f, n) + " was not there when its stage began"};
+        return {Cause::file_unusable, file_of(f, n) + " was not there when its stage began"};
     case RunFailure::Kind::file_refused:
         if (!f.file_problem.empty())
-            return {"file-unusable", file_of(f, n) + " could not be taken: it " + f.file_problem};
-        return {"file-unusable",
+            return {Cause::file_unusable, file_of(f, n) + " could not be taken: it " + f.file_problem};
+        return {Cause::file_unusable,
                 file_of(f, n)
                     + " could not be taken: it is not a readable regular file, is empty, or is larger than the "
                     + program_section_name(f.section) + " section"};

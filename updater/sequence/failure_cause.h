@@ -1,25 +1,26 @@
 #pragma once
 
+#include "platform/cause.h"
 #include "updater/sequence/run_failure.h"
 
 #include <string>
 
-// A failure told apart from the others that show the same stage text: a short code from one
-// table (see docs/brevolt-update.md) and a sentence naming the port, the file, the address and
-// the system's reason.
+// A failure told apart from the others that show the same stage text: its cause (whose word
+// platform/cause.h gives) and a sentence naming the port, the file, the address and the
+// system's reason.
 struct FailureCause {
-    std::string code;
+    Cause code = Cause::none;
     std::string detail;
 };
 
-// How the user knows the run's port and files (the sequence may work on copies of them).
+// How the user knows the run's port and files.
 struct CauseNames {
     std::string port;
     std::string firmware_file;
     std::string image_file;
 };
 
-// The cause of a failed run; an empty code for a run that did not fail.
+// The cause of a failed run; Cause::none for a run that did not fail.
 FailureCause describe_failure(const RunFailure& failure, const CauseNames& names);
 
 // An address as the device's memory map shows it: 0x and six hexadecimal digits.
