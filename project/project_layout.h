@@ -24,15 +24,21 @@ std::string image_folder(const std::string& project_dir);
 std::string image_path(const std::string& project_dir);
 
 // The converter's program memory as the updater writes it: the firmware's section and the
-// configuration image's, each a range of addresses.
+// configuration image's, each a range of addresses, with the number the updater's worker and
+// the boot loader's frames know it by and the word messages name it by.
 struct MemorySection {
+    std::uint8_t number;
+    const char* name;
     std::uint32_t first;
     std::uint32_t last;
 };
-inline constexpr MemorySection Firmware_Section{0x004000, 0x023FFF};
-inline constexpr MemorySection Configuration_Section{0x024000, 0x027FFF};
-// By the numbers the updater's worker takes: 0 the firmware, 1 the configuration.
+inline constexpr MemorySection Firmware_Section{0, "firmware", 0x004000, 0x023FFF};
+inline constexpr MemorySection Configuration_Section{1, "configuration", 0x024000, 0x027FFF};
+// By their numbers.
 inline constexpr MemorySection program_sections[] = {Firmware_Section, Configuration_Section};
+static_assert(program_sections[Firmware_Section.number].first == Firmware_Section.first
+                  && program_sections[Configuration_Section.number].first == Configuration_Section.first,
+              "program_sections is in the sections' numbers");
 
 // Bytes in a section.
 constexpr std::uint32_t section_size(const MemorySection& s) { return s.last + 1 - s.first; }

@@ -2,7 +2,7 @@
 
 #include "platform/regular_file.h"
 
-const char* program_section_name(int section) { return section == 0 ? "firmware" : "configuration"; }
+const char* program_section_name(int section) { return program_sections[section].name; }
 
 SectionFile read_section_file(const std::string& path, int section)
 {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-// "firmware" for section 0, "configuration" for section 1: the words messages name them by.
+// The word messages name the section by: its name in program_sections.
 const char* program_section_name(int section);
 
 // A file read whole for one of the program sections: its bytes, or why the section cannot take

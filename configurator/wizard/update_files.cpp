@@ -25,13 +25,13 @@ std::string update_file_problem(const UpdateChoices& choices, const std::string&
 {
     if (choices.CB_Firm) {
         const std::string text
-            = problem("The firmware file", firmware_file_path(Master_Dir), 0,
+            = problem("The firmware file", firmware_file_path(Master_Dir), Firmware_Section.number,
                       "Put the maker's sim73914.sim there, or untick Firmware to write the project only.");
         if (!text.empty())
             return text;
     }
     if (choices.CB_Proj) {
-        return problem("The project image", image_path(Proj_Dir), 1,
+        return problem("The project image", image_path(Proj_Dir), Configuration_Section.number,
                        "Close this window and press Update Device to make it again, or untick Project.");
     }
     return {};

@@ -83,7 +83,7 @@ PortFindings examine_port(const std::string& port, const DoctorSettings& setting
     f.info.why_not.clear();
     f.low_latency = device.low_latency();
     device.discard_input(); // what an earlier program left unread is no one's answer
-    settings.pause(doctor_settle);
+    settings.pause(DeviceSession::port_open_time);
     // Bytes that came unasked answer nothing: on a line that talks by itself any read would seem
     // answered, with whatever the line said.
     if (device.bytes_waiting() > 0) {

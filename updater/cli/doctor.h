@@ -22,10 +22,6 @@
 // 15-character command out and the 258-character answer back, about 23.7 ms.
 double marker_read_wire_ms();
 
-// The pause between opening a port and the first read: the updater's own after it starts its
-// worker, so that a device that needs it answers here as it does there.
-inline constexpr std::chrono::milliseconds doctor_settle{1200};
-
 // A round trip above this many times the wire's own time earns advice. A direct line answers in
 // about 1.02 times the wire, an adapter that granted low latency in 1.05 times; one that holds
 // the answer back for its 16 ms timer in 1.35 times.
@@ -61,7 +57,7 @@ std::optional<RoundTrips> round_trips(const PortFindings& f);
 // How the doctor works and what it meets; the program keeps the defaults, tests set their own.
 struct DoctorSettings {
     int reads = 5; // marker reads per port; the first that is not answered ends them
-    // The pause between opening the port and the first read (doctor_settle); tests shorten it.
+    // The pause between opening the port and the first read (DeviceSession::port_open_time); tests shorten it.
     std::function<void(std::chrono::milliseconds)> pause
         = [](std::chrono::milliseconds d) { std::this_thread::sleep_for(d); };
     std::function<SerialPortInfo(const std::string& port)> describe

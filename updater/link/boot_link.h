@@ -37,7 +37,7 @@ public:
     // once late_answer_bound has passed, however much the line talks.
     static constexpr std::chrono::milliseconds late_answer_quiet = answer_bound;
     static constexpr std::chrono::milliseconds late_answer_bound{2000};
-    static constexpr int answer_min_size = 258; // 128 bytes as digit pairs + checksum
+    static constexpr int answer_min_size = 2 * block_size + 2; // a block as digit pairs + checksum
     static constexpr int ack_read_size = 259; // the acknowledgement's local buffer
     static constexpr int answer_read_size = 320; // the data answer's local buffer
 

@@ -12,8 +12,10 @@ inline constexpr std::uint8_t frame_end = 0x0D;
 
 // kind (2) + address (6) + command (2) + length (4) + CR
 inline constexpr std::size_t command_frame_size = 15;
+// The device's memory is moved in blocks of this many bytes, one frame each.
+inline constexpr std::uint32_t block_size = 128;
 // The most data one frame carries: one block.
-inline constexpr std::size_t max_frame_data = 128;
+inline constexpr std::size_t max_frame_data = block_size;
 inline constexpr std::size_t data_frame_size(std::size_t n) { return 2 * n + 17; }
 inline constexpr std::size_t max_frame_size = data_frame_size(max_frame_data);
 

@@ -1,11 +1,10 @@
 #include "updater/sequence/configuration_mismatch.h"
 
+#include "project/project_layout.h"
 #include "updater/sequence/auto_update.h"
 #include "updater/sequence/failure_cause.h"
 
 namespace {
-
-constexpr int configuration_section = 1;
 
 } // namespace
 
@@ -14,7 +13,8 @@ std::optional<NamedMismatch> name_configuration_mismatch(const AutoUpdate& seque
                                                          const std::function<bool()>& stop_asked)
 {
     const RunFailure& failure = sequence.failure();
-    if (failure.kind != RunFailure::Kind::mismatch || failure.section != configuration_section || !sequence.session())
+    if (failure.kind != RunFailure::Kind::mismatch || failure.section != Configuration_Section.number
+        || !sequence.session())
         return std::nullopt;
 
     NamedMismatch named;

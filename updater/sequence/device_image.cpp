@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr std::uint8_t configuration_section = 1;
-
 } // namespace
 
 std::optional<DeviceImage> read_device_image(DeviceSession& session, const DeviceSession::Pause& pause,
@@ -18,7 +16,7 @@ std::optional<DeviceImage> read_device_image(DeviceSession& session, const Devic
 {
     const auto read = [&](std::uint32_t length) {
         std::vector<std::uint8_t> got;
-        if (!session.read_section(configuration_section, length, got, pause, stop_asked))
+        if (!session.read_section(Configuration_Section.number, length, got, pause, stop_asked))
             return false;
         bytes.assign(got.begin(), got.end());
         return true;
@@ -32,7 +30,7 @@ std::optional<DeviceImage> read_device_image(DeviceSession& session, const Devic
     if (bytes.size() < bank_format::Header_Size)
         throw BankImageDamaged("the section gave " + std::to_string(bytes.size()) + " bytes, fewer than the "
                                + std::to_string(bank_format::Header_Size) + "-byte header");
-    const std::size_t reach = bank_image_reach(as_bytes(bytes), section_size(program_sections[configuration_section]));
+    const std::size_t reach = bank_image_reach(as_bytes(bytes), section_size(Configuration_Section));
     if (reach > bytes.size() && !read(static_cast<std::uint32_t>(reach)))
         return std::nullopt;
 

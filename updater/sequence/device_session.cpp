@@ -35,7 +35,7 @@ bool DeviceSession::open(const Pause& pause, std::chrono::milliseconds connect_p
         pause(connect_pause);
     // A busy machine (or a caller's shortened pause) may not have given the worker its time
     // yet: the verdict waits for the attempt itself, bounded in time, not in steps.
-    const auto deadline = std::chrono::steady_clock::now() + attempt_bound;
+    const auto deadline = std::chrono::steady_clock::now() + port_open_time;
     while (!worker_->port_tried() && std::chrono::steady_clock::now() < deadline)
         pause(step);
     if (worker_->res_connessione() == 1)
@@ -141,11 +141,8 @@ DeviceSession::Progress DeviceSession::progress() const
     const std::uint32_t start = worker_->indice_memoria_start.load();
     p.done = worker_->indice_memoria.load() - start;
     p.total = worker_->indice_memoria_end.load() - start;
-    if (p.running) {
-        const Tarm_SER::Retry r = worker_->retry();
-        if (r.failed_tries > 0)
-            p.retry = {r.address, r.failed_tries + 1, Tarm_SER::max_block_tries, r.why, r.since};
-    }
+    if (p.running)
+        p.retry = worker_->retry();
     return p;
 }
 

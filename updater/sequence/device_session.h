@@ -40,11 +40,14 @@ public:
     // How often a block is tried in a row before a transfer ends short.
     static int block_tries();
 
+    // The time a started worker is given to open its port: the update sequence pauses this long
+    // after starting it, and the doctor before its first read, so that a device that needs
+    // the time gets it there too.
+    static constexpr std::chrono::milliseconds port_open_time{1200};
     // Starts the worker, which opens the port as its first act, and pauses `connect_pause`
-    // (the time the window's sequence gives it; zero for none); then, as a busy machine may not
+    // (port_open_time in the update sequence; zero for none); then, as a busy machine may not
     // have given the worker that time yet, it waits for the attempt itself, up to
-    // attempt_bound. True when the port is open; failure() says why not.
-    static constexpr std::chrono::milliseconds attempt_bound{1200};
+    // port_open_time in real time. True when the port is open; failure() says why not.
     bool open(const Pause& pause, std::chrono::milliseconds connect_pause);
     // Whether open() was called: the worker exists.
     bool opened() const { return worker_ != nullptr; }

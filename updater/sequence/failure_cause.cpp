@@ -2,6 +2,7 @@
 
 #include "platform/error_text.h"
 #include "platform/port_problem.h"
+#include "project/project_layout.h"
 #include "project/section_file.h"
 #include "updater/sequence/device_session.h"
 
@@ -18,7 +19,8 @@ std::string hex(std::uint32_t value, int digits)
 
 std::string file_of(const RunFailure& f, const CauseNames& n)
 {
-    return f.section == 0 ? "the firmware file " + n.firmware_file : "the project image " + n.image_file;
+    return f.section == Firmware_Section.number ? "the firmware file " + n.firmware_file
+                                                : "the project image " + n.image_file;
 }
 
 std::string reason(int error) { return error ? error_text(error) : "no reason given by the system"; }

@@ -17,7 +17,7 @@ namespace {
 std::optional<BankImageContents> project_image(const std::string& path, std::string& why)
 {
     try {
-        const std::string bytes = read_regular_file(path, section_size(program_sections[1]));
+        const std::string bytes = read_regular_file(path, section_size(Configuration_Section));
         return decode_bank_image(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
     } catch (const FileReadError& e) {
         why = e.what();
@@ -39,7 +39,7 @@ std::string next_step_after(const AutoUpdate& s, const RunFailure& f)
     case RunFailure::Kind::marker: return std::string("Nothing was written. Mend the cause, then ") + again + ".";
     case RunFailure::Kind::file_missing:
     case RunFailure::Kind::file_refused:
-        if (f.section == 1 && s.firmware_code() == StageCode::ok)
+        if (f.section == Configuration_Section.number && s.firmware_code() == StageCode::ok)
             return std::string("The firmware was written; the project was not. Mend the project image (\"Update "
                                "Device\" builds it again), then ")
                 + again + ".";
@@ -101,7 +101,7 @@ RunSummary summarise_run(const AutoUpdate& sequence, const UpdateOptions& option
         = describe_failure(failure, CauseNames{options.Com_Port, options.Firm_File, options.Proj_File}).detail;
     summary.next_step = next_step_after(sequence, failure);
 
-    if (failure.kind == RunFailure::Kind::mismatch && failure.section == 1) {
+    if (failure.kind == RunFailure::Kind::mismatch && failure.section == Configuration_Section.number) {
         std::string why;
         const std::optional<BankImageContents> project = project_image(options.Proj_File, why);
         const std::optional<NamedMismatch> named

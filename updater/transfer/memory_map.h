@@ -1,13 +1,13 @@
 #pragma once
 
 #include "project/project_layout.h"
+#include "updater/link/frames.h"
 
 #include <cstdint>
 
-// The device's program memory as the updater sees it, moved in blocks of 128 bytes. Its
-// sections (program_sections: 0 the firmware, 1 the configuration image) are the project's
-// contract.
-inline constexpr std::uint32_t block_size = 128;
+// The device's program memory as the updater sees it, moved in blocks (block_size, with the
+// frames). Its sections (program_sections: the firmware and the configuration image) are the
+// project's contract.
 
 // The device marker: one block read at this address, of which the first 4 bytes count.
 inline constexpr std::uint32_t marker_address = 0x03F000;
