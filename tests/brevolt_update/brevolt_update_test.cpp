@@ -419,6 +419,60 @@ TEST_F(BrevoltUpdate, AnImageOlderThanItsProjectIsSaidClearly)
         << r.err;
 }
 
+// The inputs are read and checked once, into memory: no copy of them is made anywhere, so a run
+// needs no writable temporary folder, and files changed or removed once the run has begun do
+// not change what the devices get and are compared with.
+struct InputsCase {
+    const char* name;
+    bool no_temporary_folder; // TMPDIR names a folder that is not there
+    bool files_changed; // the firmware and the image are overwritten as the devices start
+    friend void PrintTo(const InputsCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class CheckedInputs : public BrevoltUpdate, public testing::WithParamInterface<InputsCase> {};
+
+TEST_P(CheckedInputs, EveryDeviceGetsTheBytesThatWereChecked)
+{
+    SimProcess a, b;
+    const std::string firmware_read = firmware;
+    const std::string image_read = image();
+    const std::string old_tmpdir = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "";
+    if (GetParam().no_temporary_folder)
+        setenv("TMPDIR", (dir / "no-such-folder").c_str(), 1);
+    std::vector<std::string> args = flash({a.device(), b.device()}, {"--quiet"});
+    RunSettings settings;
+    settings.pause = [](std::chrono::milliseconds d) { AutoUpdate::sleep(d / 10); };
+    bool changed = false;
+    settings.stop_requests = [&] {
+        // On the program's first look, while the devices open their ports.
+        if (GetParam().files_changed && !changed) {
+            write_file(firmware_file, pattern(firmware.size() + 300, 9));
+            write_file(project + "/bin/bank.bin", std::string(image_read.size(), '\x55'));
+            changed = true;
+        }
+        return 0;
+    };
+    std::ostringstream out, err;
+    const int status = run_brevolt_update(args, out, err, settings);
+    if (old_tmpdir.empty())
+        unsetenv("TMPDIR");
+    else
+        setenv("TMPDIR", old_tmpdir.c_str(), 1);
+    EXPECT_EQ(status, Exit_All_Ok) << out.str() << err.str();
+    EXPECT_EQ(out.str(), a.device() + ": RESULT : OK\n" + b.device() + ": RESULT : OK\n") << err.str();
+    for (SimProcess* sim : {&a, &b}) {
+        const std::string memory = sim->memory();
+        EXPECT_EQ(memory.substr(firmware_base, firmware_read.size()), firmware_read);
+        EXPECT_EQ(memory.substr(project_base, image_read.size()), image_read);
+    }
+    EXPECT_FALSE(fs::exists(dir / "no-such-folder"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, CheckedInputs,
+                         testing::Values(InputsCase{"WithoutATemporaryFolder", true, false},
+                                         InputsCase{"WhoseFilesChangeMeanwhile", false, true}),
+                         [](const testing::TestParamInfo<InputsCase>& info) { return std::string(info.param.name); });
+
 // Ctrl-C: each device ends the stage it is in and starts no other; again: it stops after the
 // block on the line. Either way it counts as interrupted, with where it stopped.
 TEST_F(BrevoltUpdate, CtrlCStopsAfterTheStageAndAgainAfterTheBlock)

@@ -1,3 +1,4 @@
+#include "project/project_layout.h"
 #include "tests/support/sim_process.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_bytes.h"
@@ -281,5 +282,55 @@ TEST(SequenceProgress, LabelsPassThroughEveryStageInOrder)
     }
     EXPECT_GT(highest, 0);
 }
+
+// Bytes given to the sequence are what each section is written from and compared with; the
+// paths of its options are never read (here nothing stands there).
+struct GivenBytesCase {
+    const char* name;
+    std::vector<std::string> sim_options;
+    FakeView::Texts final;
+    bool result_ok;
+    friend void PrintTo(const GivenBytesCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class GivenBytes : public ::testing::TestWithParam<GivenBytesCase> {};
+
+TEST_P(GivenBytes, AreWrittenAndComparedWithoutAFile)
+{
+    TempDir dir;
+    const std::string firmware = pattern(1000, 3);
+    const std::string image = pattern(30, 5);
+    const std::vector<std::uint8_t> firmware_bytes(firmware.begin(), firmware.end());
+    const std::vector<std::uint8_t> image_bytes(image.begin(), image.end());
+    SimProcess sim(GetParam().sim_options);
+    FakeView view;
+    std::ostringstream out;
+    StatusLines lines(out);
+    AutoUpdate sequence(
+        read_update_options({sim.device(), "FW", "FR", "PW", "PR", dir / "no-firmware.sim", dir / "no-bin/"}), view,
+        &lines);
+    view.sequence = &sequence;
+    sequence.pause = [](std::chrono::milliseconds d) { AutoUpdate::sleep(d / 10); };
+    sequence.give_bytes(Firmware_Section.number, firmware_bytes);
+    sequence.give_bytes(Configuration_Section.number, image_bytes);
+    sequence.Auto_Update();
+
+    EXPECT_EQ(view.last(), GetParam().final);
+    EXPECT_EQ(sequence.succeeded(), GetParam().result_ok) << out.str();
+    const std::string memory = sim.memory();
+    EXPECT_EQ(memory.substr(firmware_base, firmware.size()), firmware);
+    if (GetParam().result_ok) {
+        EXPECT_EQ(memory.substr(project_base, image.size()), image);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, GivenBytes,
+    ::testing::Values(GivenBytesCase{"DeviceKeepsThem", {}, {"OK", "OK", "OK"}, true},
+                      // The device answers the read-back with a byte changed: compared with the
+                      // given bytes, it differs.
+                      GivenBytesCase{
+                          "ReadBackDiffers", {"--flip", "0x4010"}, {"OK", "Error After Read", "Waiting..."}, false}),
+    [](const ::testing::TestParamInfo<GivenBytesCase>& info) { return std::string(info.param.name); });
 
 } // namespace

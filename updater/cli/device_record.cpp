@@ -26,7 +26,7 @@ std::string file_json(const std::optional<InputFile>& file)
         return "null";
     return JsonFields()
         .text("path", file->path)
-        .integer("size", static_cast<std::int64_t>(file->size))
+        .integer("size", static_cast<std::int64_t>(file->bytes.size()))
         .text("sha256", file->sha256)
         .str();
 }

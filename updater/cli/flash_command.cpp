@@ -128,8 +128,9 @@ UpdateOptions sequence_options(const FlashOptions& o, const RunInputs& inputs, c
     u.PRFirm = u.PFirm && verify;
     u.PRProj = u.PProj && verify;
     u.Par_Gen = true;
-    u.Firm_File = inputs.firmware ? inputs.firmware->copy : std::string();
-    u.Proj_File = inputs.image ? inputs.image->copy : std::string();
+    // The sequence is given the bytes read from these (prepared_device), and reads no file.
+    u.Firm_File = inputs.firmware ? inputs.firmware->path : std::string();
+    u.Proj_File = inputs.image ? inputs.image->path : std::string();
     u.mode = UpdateOptions::Mode::Automatic;
     return u;
 }
@@ -165,6 +166,10 @@ std::unique_ptr<Device> prepared_device(const FlashOptions& o, const RunInputs& 
     auto device = std::make_unique<Device>(sequence_options(o, inputs, o.ports[i]), report, i, inputs, settings);
     Device& d = *device;
     d.sequence.compare_only = o.verify;
+    if (inputs.firmware)
+        d.sequence.give_bytes(Firmware_Section.number, inputs.firmware->bytes);
+    if (inputs.image)
+        d.sequence.give_bytes(Configuration_Section.number, inputs.image->bytes);
     d.sequence.pause = settings.pause;
     // The device leaves boot mode at the reset: what lies after a project image without
     // parameters is read before it.

@@ -1,32 +1,29 @@
 #include "updater/cli/run_inputs.h"
 
-#include "platform/app_dir.h"
-#include "platform/atomic_file.h"
-#include "platform/error_text.h"
 #include "platform/regular_file.h"
 #include "platform/sha256.h"
 #include "platform/utf8_path.h"
 #include "project/bank_image_format.h"
 #include "project/project_layout.h"
-#include "updater/transfer/memory_map.h"
 
-#include <cerrno>
 #include <filesystem>
-#include <span>
-#include <system_error>
+#include <vector>
 
 namespace fs = std::filesystem;
 
-RunInputs::~RunInputs() = default;
+namespace {
 
-std::optional<std::string> RunInputs::take(const std::string& path, const char* what, std::uint32_t section_bytes,
-                                           const char* copy_name, std::optional<InputFile>& into, std::string& bytes)
+// The file at path read whole into into, or why it cannot be used.
+std::optional<std::string> take(const std::string& path, const char* what, const MemorySection& section,
+                                std::optional<InputFile>& into)
 {
+    const std::uint32_t section_bytes = section_size(section);
     const FileCheck check = check_regular_file(path);
     if (check.missing())
         return std::string(what) + " " + path + " does not exist";
     if (!check.regular())
         return std::string(what) + " " + path + " cannot be read: " + check.why;
+    std::string bytes;
     try {
         bytes = read_regular_file(path, section_bytes);
     } catch (const FileTooLarge&) {
@@ -37,32 +34,16 @@ std::optional<std::string> RunInputs::take(const std::string& path, const char* 
     }
     if (bytes.empty())
         return std::string(what) + " " + path + " is empty";
-    InputFile file;
-    file.path = path;
-    file.copy = join_path(folder(), copy_name);
-    file.size = bytes.size();
-    file.sha256 = sha256_hex(bytes);
-    try {
-        replace_file_contents(file.copy, bytes);
-    } catch (const std::system_error& e) {
-        return std::string("no private copy of ") + what + " " + path + ": " + e.what();
-    }
-    into = file;
+    into = InputFile{path, std::vector<std::uint8_t>(bytes.begin(), bytes.end()), sha256_hex(bytes)};
     return std::nullopt;
 }
 
+} // namespace
+
 std::optional<std::string> RunInputs::prepare(const FlashOptions& o, std::vector<std::string>& warnings)
 {
-    try {
-        folder_.emplace(temporary_folder(), "brevolt-update");
-    } catch (const std::system_error& e) {
-        return "no private folder in " + temporary_folder() + " for the run: " + error_text(e.code().value());
-    }
-
-    std::string bytes;
     if (!o.no_firmware)
-        if (auto why
-            = take(o.firmware, "the firmware file", section_size(program_sections[0]), "firmware.bin", firmware, bytes))
+        if (auto why = take(o.firmware, "the firmware file", Firmware_Section, firmware))
             return why;
     if (o.no_project)
         return std::nullopt;
@@ -72,11 +53,11 @@ std::optional<std::string> RunInputs::prepare(const FlashOptions& o, std::vector
         return "the project folder " + o.project_dir + " does not exist";
     const std::string image_file = image_path(o.project_dir);
     const std::string build_hint = " (build it with 'brevolt-image build " + o.project_dir + "' or \"Update Device\")";
-    if (auto why = take(image_file, "the project image", section_size(program_sections[1]), "bank.bin", image, bytes))
+    if (auto why = take(image_file, "the project image", Configuration_Section, image))
         return *why + build_hint;
     try {
         // What brevolt-image show reads: a damaged image never reaches a device.
-        configuration = decode_bank_image(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+        configuration = decode_bank_image(image->bytes);
     } catch (const BankImageDamaged& e) {
         return "the project image " + image_file + " is no configuration image: " + e.what() + build_hint;
     }

@@ -2,7 +2,7 @@
 
 #include "platform/regular_file.h"
 #include "project/section_file.h"
-#include "updater/sequence/compare_files.h"
+#include "updater/sequence/compare_readback.h"
 #include "updater/sequence/marker_check.h"
 #include "updater/sequence/sequence_view.h"
 #include "updater/sequence/status_codes.h"
@@ -20,13 +20,11 @@ namespace {
 bool file_exists(const std::string& path) { return check_regular_file(path).regular(); }
 
 constexpr std::chrono::milliseconds wait_step{10};
-// The worker opens its port within this pause after it starts.
-constexpr std::chrono::milliseconds connect_pause{1200};
 // Between the stages and their steps.
 constexpr std::chrono::milliseconds stage_pause{500};
 
-constexpr std::uint8_t firmware_section = 0;
-constexpr std::uint8_t project_section = 1;
+constexpr std::uint8_t firmware_section = Firmware_Section.number;
+constexpr std::uint8_t project_section = Configuration_Section.number;
 
 } // namespace
 
@@ -36,6 +34,13 @@ AutoUpdate::AutoUpdate(const UpdateOptions& options, SequenceView& view, StatusL
 }
 
 AutoUpdate::~AutoUpdate() = default;
+
+void AutoUpdate::give_bytes(std::uint8_t section, std::span<const std::uint8_t> bytes) { given_.at(section) = bytes; }
+
+bool AutoUpdate::input_there(std::uint8_t section, const std::string& file) const
+{
+    return given_[section] || file_exists(file);
+}
 
 void AutoUpdate::sleep(std::chrono::milliseconds duration) { std::this_thread::sleep_for(duration); }
 
@@ -77,7 +82,7 @@ bool AutoUpdate::stop_here()
 void AutoUpdate::Button2Click()
 {
     session_ = std::make_unique<DeviceSession>(options_.Com_Port, answer_timeout);
-    port_open_ = session_->open(pause, connect_pause);
+    port_open_ = session_->open(pause, DeviceSession::port_open_time);
 }
 
 void AutoUpdate::Button12Click()
@@ -201,7 +206,7 @@ void AutoUpdate::stage_failed(RunFailure::Kind kind, std::uint8_t section)
 
 void AutoUpdate::firmware_stage()
 {
-    if (!file_exists(options_.Firm_File)) {
+    if (!input_there(firmware_section, options_.Firm_File)) {
         stage_failed(RunFailure::Kind::file_missing, firmware_section);
         Set_Status(init_, StageCode::file_not_found, proj_);
         return;
@@ -214,7 +219,7 @@ void AutoUpdate::project_stage()
 {
     view_.set_progress(0);
     view_.start_transfer_timer();
-    if (!file_exists(options_.Proj_File)) {
+    if (!input_there(project_section, options_.Proj_File)) {
         stage_failed(RunFailure::Kind::file_missing, project_section);
         Set_Status(init_, firm_, StageCode::file_not_found);
         return;
@@ -229,19 +234,22 @@ void AutoUpdate::write_and_verify(std::uint8_t section, const std::string& file,
                                   const std::function<void(StageCode)>& show)
 {
     // The file is read once: what is written is what the read-back is compared with.
-    const SectionFile read = read_section_file(file, section);
-    const std::optional<std::vector<std::uint8_t>>& bytes = read.bytes;
-    if (!bytes) { // the worker would not take it: nothing is sent
-        stage_failed(RunFailure::Kind::file_refused, section);
-        failure_.file_problem = read.problem;
-        show(StageCode::error);
-        return;
+    SectionFile read;
+    if (!given_[section]) {
+        read = read_section_file(file, section);
+        if (!read.bytes) { // the worker would not take it: nothing is sent
+            stage_failed(RunFailure::Kind::file_refused, section);
+            failure_.file_problem = read.problem;
+            show(StageCode::error);
+            return;
+        }
     }
+    const std::span<const std::uint8_t> bytes = given_[section] ? *given_[section] : std::span(*read.bytes);
     if (compare_only) {
         // What the write would have sent.
-        Dim = static_cast<std::int32_t>(bytes->size());
+        Dim = static_cast<std::int32_t>(bytes.size());
     } else {
-        if (!session_->start_write(section, *bytes, Dim)) {
+        if (!session_->start_write(section, bytes, Dim)) {
             stage_failed(RunFailure::Kind::file_refused, section);
             show(StageCode::error);
             return;
@@ -280,7 +288,7 @@ void AutoUpdate::write_and_verify(std::uint8_t section, const std::string& file,
         return;
     }
     const std::vector<std::uint8_t>& back = session_->read_back();
-    const ReadbackComparison compared = compare_readback(*bytes, back);
+    const ReadbackComparison compared = compare_readback(bytes, back);
     if (!compared.equal) {
         stage_failed(RunFailure::Kind::mismatch, section);
         failure_.offset = compared.offset;

@@ -1,16 +1,19 @@
 #pragma once
 
+#include "project/project_layout.h"
 #include "updater/sequence/device_session.h"
 #include "updater/sequence/run_failure.h"
 #include "updater/sequence/status_codes.h"
 #include "updater/sequence/update_options.h"
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -49,6 +52,12 @@ public:
     // Read back and compare each asked file with what the device holds, writing nothing: the
     // stages run as for a write whose write step is already done.
     bool compare_only = false;
+
+    // The bytes the section is written from and compared with, read and checked by the caller
+    // before the run (brevolt-update, alike for every device); a section given none is read from
+    // its file as its stage begins (the window's, named on its command line). The bytes are not
+    // copied: they must outlive the run. Set before Auto_Update.
+    void give_bytes(std::uint8_t section, std::span<const std::uint8_t> bytes);
 
     // Called once the stages are over, while the device is still in boot mode, just before the
     // reset that ends the update: a front end may read on there (the window sets none).
@@ -105,6 +114,8 @@ private:
     // change of the stage's code goes to show.
     void write_and_verify(std::uint8_t section, const std::string& file, bool read_back, std::int32_t& Dim,
                           const std::function<void(StageCode)>& show);
+    // Whether the stage's input is there: bytes given, or a file at its path.
+    bool input_there(std::uint8_t section, const std::string& file) const;
 
     UpdateOptions options_;
     SequenceView& view_;
@@ -124,4 +135,5 @@ private:
     std::vector<std::uint8_t> differing_readback_;
     std::optional<std::uint32_t> marker_;
     std::string retry_shown_; // the line under the bar, as last shown
+    std::array<std::optional<std::span<const std::uint8_t>>, std::size(program_sections)> given_;
 };
