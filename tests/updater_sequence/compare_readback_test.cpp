@@ -1,4 +1,4 @@
-#include "updater/sequence/compare_files.h"
+#include "updater/sequence/compare_readback.h"
 
 #include <gtest/gtest.h>
 

@@ -61,7 +61,7 @@ TEST_P(UpdaterWindowRetry, SaysWhichBlockIsTriedAgainUnderTheBar)
             closed = true;
             w.windowHandle()->close();
         }
-        if (w.sequence_finished() || !area->isVisible())
+        if (!done.isEmpty() || !area->isVisible())
             return;
         const std::string text = note->text().toStdString();
         if (!seen.empty() && seen.back() == text)

@@ -1,4 +1,4 @@
-#include "updater/sequence/compare_files.h"
+#include "updater/sequence/compare_readback.h"
 
 ReadbackComparison compare_readback(std::span<const std::uint8_t> file, std::span<const std::uint8_t> read_back)
 {

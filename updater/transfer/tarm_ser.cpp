@@ -212,13 +212,15 @@ void Tarm_SER::finish_transfer()
     stato.store(idle);
 }
 
-Tarm_SER::Retry Tarm_SER::retry() const
+BlockRetry Tarm_SER::retry() const
 {
-    Retry r;
+    BlockRetry r;
     const std::uint32_t packed = retry_.load(std::memory_order_acquire);
-    r.failed_tries = static_cast<int>(packed & 0xFF);
-    if (r.failed_tries == 0)
+    const int failed_tries = static_cast<int>(packed & 0xFF);
+    if (failed_tries == 0)
         return r;
+    r.try_number = failed_tries + 1;
+    r.tries = max_block_tries;
     r.address = packed >> 8;
     r.why = last_failure();
     r.since = std::chrono::system_clock::time_point(

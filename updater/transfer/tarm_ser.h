@@ -13,6 +13,17 @@
 #include <thread>
 #include <vector>
 
+// The block a transfer is trying again after it failed, as the worker publishes it while the
+// transfer runs.
+struct BlockRetry {
+    std::uint32_t address = 0;
+    int try_number = 0; // the try on the line now, from 2; 0 while no block is being tried again
+    int tries = 0; // how many a block gets
+    BootLink::Failure why = BootLink::Failure::none; // what the last try got
+    std::chrono::system_clock::time_point since{}; // when the block's first try failed
+    bool operator==(const BlockRetry&) const = default;
+};
+
 class SerialLinkPort;
 class SerialPort;
 
@@ -90,17 +101,9 @@ public:
     // silence (it is asked only when an answer was not taken).
     static Failure failure_of(const BootLink& link);
 
-    // The block a transfer is trying again, while it does: its address, how many of its tries
-    // have failed (1 to max_block_tries - 1), why the last one did, and when the first one did.
-    // failed_tries is 0 while no block is being tried again.
-    struct Retry {
-        std::uint32_t address = 0;
-        int failed_tries = 0;
-        Failure why = Failure::none;
-        std::chrono::system_clock::time_point since{};
-    };
-    // Safe from any thread while the worker runs.
-    Retry retry() const;
+    // The block a transfer is trying again, while it does (try_number 0 while none is). Safe
+    // from any thread while the worker runs.
+    BlockRetry retry() const;
 
     // The boot loader's line speed, bits per second.
     static constexpr int bit_rate = BootLink::bit_rate;

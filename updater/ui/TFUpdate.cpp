@@ -245,7 +245,6 @@ void TFUpdate::T_Avvio_AutoTimer()
     running_ = true;
     sequence_->Auto_Update();
     running_ = false;
-    finished_ = true;
     emit finished();
     // As the user asked, once the update has succeeded: the program then ends. A failure stays
     // in view, with its cause and what to do, until the user closes the window again.

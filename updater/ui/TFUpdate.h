@@ -42,7 +42,6 @@ public:
     // update keeps the window in view until the update has finished.
     void close_at_once();
     AutoUpdate* sequence() const { return sequence_.get(); }
-    bool sequence_finished() const { return finished_; }
     // What the window says of the finished run; nothing before the end.
     const std::optional<RunSummary>& summary() const { return summary_; }
 
@@ -84,7 +83,6 @@ private:
     std::unique_ptr<AutoUpdate> sequence_;
     std::optional<RunSummary> summary_;
     bool running_ = false;
-    bool finished_ = false;
     bool centred_ = false;
     // The user asked to close the window while the sequence ran.
     bool close_asked_ = false;
