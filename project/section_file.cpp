@@ -2,7 +2,13 @@
 
 #include "platform/regular_file.h"
 
-const char* program_section_name(int section) { return program_sections[section].name; }
+const char* program_section_name(int section)
+{
+    // A failure may carry a number no section has (a read the worker refused for it).
+    return section >= 0 && static_cast<std::size_t>(section) < std::size(program_sections)
+        ? program_sections[section].name
+        : "unknown";
+}
 
 SectionFile read_section_file(const std::string& path, int section)
 {

@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-// The word messages name the section by: its name in program_sections.
+// The word messages name the section by: its name in program_sections; "unknown" for a number
+// no section has.
 const char* program_section_name(int section);
 
 // A file read whole for one of the program sections: its bytes, or why the section cannot take

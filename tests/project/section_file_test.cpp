@@ -57,6 +57,8 @@ TEST(SectionNames, AreTheWordsMessagesUse)
 {
     EXPECT_STREQ(program_section_name(0), "firmware");
     EXPECT_STREQ(program_section_name(1), "configuration");
+    EXPECT_STREQ(program_section_name(2), "unknown");
+    EXPECT_STREQ(program_section_name(-1), "unknown");
 }
 
 } // namespace
