@@ -13,10 +13,10 @@
 #include <chrono>
 #include <ostream>
 
-int refuse_run(std::ostream& out, std::ostream& err, bool json, const std::string& cause, const std::string& why)
+int refuse_run(std::ostream& out, std::ostream& err, bool json, Cause cause, const std::string& why)
 {
     err << "brevolt-update: " << printable_text(why) << "\n";
-    if (cause == "usage")
+    if (cause == Cause::usage)
         err << "Try 'brevolt-update --help'.\n";
     if (json)
         out << JsonFields()
@@ -28,7 +28,7 @@ int refuse_run(std::ostream& out, std::ostream& err, bool json, const std::strin
                    .integer("progress", 0)
                    .text("result", "FAILED")
                    .text("error", why)
-                   .text("cause", cause)
+                   .text("cause", std::string(cause_word(cause)))
                    .text("detail", why)
                    .null("differences")
                    .str()
@@ -59,6 +59,6 @@ int run_brevolt_update(const std::vector<std::string>& args, std::ostream& out, 
         return Exit_All_Ok;
     }
     if (!parsed.command)
-        return refuse_run(out, err, parsed.json, "usage", parsed.error);
+        return refuse_run(out, err, parsed.json, Cause::usage, parsed.error);
     return parsed.command->run(out, err, settings);
 }

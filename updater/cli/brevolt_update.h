@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/cause.h"
 #include "updater/cli/command.h"
 #include "updater/sequence/auto_update.h"
 
@@ -27,7 +28,7 @@ struct RunSettings {
 
 // A run that cannot start: the reason on err (with the hint to --help for a usage error) and,
 // with --json, as one result object on out. Returns Exit_Usage.
-int refuse_run(std::ostream& out, std::ostream& err, bool json, const std::string& cause, const std::string& why);
+int refuse_run(std::ostream& out, std::ostream& err, bool json, Cause cause, const std::string& why);
 
 // Every command of the program, each described in a file of its own: flash and verify
 // (flash_command), read-config (read_config), list-ports (port_listing), doctor (doctor_report,

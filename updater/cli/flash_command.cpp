@@ -274,7 +274,7 @@ int run_flash_options(const FlashOptions& o, std::ostream& out, std::ostream& er
     RunInputs inputs;
     std::vector<std::string> warnings;
     if (const auto why = inputs.prepare(o, warnings))
-        return refuse_run(out, err, o.json, std::string(cause_word(Cause::file_unusable)), *why);
+        return refuse_run(out, err, o.json, Cause::file_unusable, *why);
 
     // The record is asked for: a line must not update a device and then lose what it received,
     // so its place and its room are taken before the first device is.
@@ -284,7 +284,7 @@ int run_flash_options(const FlashOptions& o, std::ostream& out, std::ostream& er
             report_file.emplace(o.report, o.force, run_files(o, inputs),
                                 report_room(o, inputs, compares_configuration(o)));
         } catch (const OutputFile::Refused& e) {
-            return refuse_run(out, err, o.json, std::string(cause_word(Cause::file_unusable)),
+            return refuse_run(out, err, o.json, Cause::file_unusable,
                               "the report " + o.report + " " + e.what() + (e.taken() ? " (--force replaces it)" : ""));
         }
     }

@@ -86,7 +86,7 @@ int run_read_config(const ReadConfigLine& l, std::ostream& out, std::ostream& er
 {
     const ReadConfigOptions& o = l.o;
     if (const auto why = check_read_config_folder(o))
-        return refuse_run(out, err, o.json, std::string(cause_word(Cause::usage)), *why);
+        return refuse_run(out, err, o.json, Cause::usage, *why);
     ConsoleReport report(out, o.json ? ConsoleReport::Style::json : ConsoleReport::Style::plain, o.quiet, {o.port});
     return read_config(o, report, err, settings) ? Exit_All_Ok : Exit_Device_Failed;
 }
