@@ -13,7 +13,7 @@ struct RunSummary {
     // The cause's sentence (port, file, address and the system's reason); empty when ok.
     std::string cause;
     // When a configuration read back differs from the project's image: each differing field and
-    // row, "CANopen ID: 32 -> 33" (the project's value, then the device's), as brevolt-update
+    // row, "ID Device: 32 -> 33" (the project's value, then the device's), as brevolt-update
     // verify names them.
     std::vector<std::string> differences;
     // What to do next: after success, how to leave boot mode; after a failure, what the device

@@ -5,7 +5,7 @@
 
 // One line on standard output each time a status label's text changes, for scripts and
 // tests that run the updater: "INIT : OK", "FIRMWARE : Write in Progress...", ...; after a
-// configuration read-back that differed, a line for each difference, "DIFFERS : CANopen ID:
+// configuration read-back that differed, a line for each difference, "DIFFERS : ID Device:
 // 32 -> 33"; and a last line "RESULT : OK" or "RESULT : FAILED".
 class StatusLines {
 public:
