@@ -63,11 +63,16 @@ OutputFile::OutputFile(const std::string& path, bool replace, const std::vector<
     }
 }
 
-void OutputFile::commit(std::string_view content)
+void OutputFile::write(std::string_view piece)
 {
     if (!file_)
         throw std::system_error(EBADF, system_errors(), path_);
-    file_->write(content);
+    file_->write(piece);
+}
+
+void OutputFile::commit(std::string_view content)
+{
+    write(content);
     if (!replace_) {
         file_->commit_as_new();
     } else {

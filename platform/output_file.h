@@ -38,6 +38,9 @@ public:
     // Raises Refused. room: the bytes the content will most likely need.
     OutputFile(const std::string& path, bool replace, const std::vector<Input>& inputs, std::size_t room);
 
+    // Adds a piece of the content, for output that is made as the work goes (a trace); it is
+    // put in place with the rest by commit(). Raises std::system_error naming the path.
+    void write(std::string_view piece);
     // Puts the content in place. Raises std::system_error naming the path.
     void commit(std::string_view content);
 

@@ -67,7 +67,7 @@ PortFindings examine_port(const std::string& port, const DoctorSettings& setting
 
     // Opened as the updater opens it: by the device session's worker, with its line settings
     // and DTR on. Without a pause of the session's own: the doctor settles below.
-    DeviceSession device(port);
+    DeviceSession device(port, {}, settings.trace);
     if (!device.open(settings.pause, {})) {
         const PortProblem problem = describe_open_failure(port, device.failure().error);
         f.info.can_open = false;

@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+class LinkTrace;
+
 // brevolt-update doctor: why an update on a port would be slow or would fail, found before one
 // runs. Each port is described, opened as the updater's worker opens it, and asked for the
 // device marker a few times with the clock running. Only the marker is read: nothing is ever
@@ -64,6 +66,8 @@ struct DoctorSettings {
         = [](const std::string& port) { return describe_serial_port(port); };
     // Asked before each read and each port: true once the user asked the program to stop.
     std::function<bool()> stop_asked = [] { return false; };
+    // Where the line's frames and answers are recorded, when they are.
+    LinkTrace* trace = nullptr;
 };
 
 // Examines one port: describes it, opens it through a device session (as the updater opens it:

@@ -8,6 +8,7 @@
 #include "updater/cli/console_report.h"
 #include "updater/cli/doctor_advice.h"
 #include "updater/cli/port_listing.h"
+#include "updater/cli/run_trace.h"
 #include "updater/sequence/failure_cause.h"
 
 #include <algorithm>
@@ -126,19 +127,34 @@ void doctor_options(DoctorOptions& o, OptionSink& sink)
 {
     sink.flag("--json", o.json);
     sink.ports(o.ports);
+    RunTrace::add_option(o.trace, sink);
 }
 
-std::optional<std::string> check_doctor(DoctorOptions& o, const OptionGiven&) { return ports_problem(o.ports); }
-
-int doctor(const DoctorOptions& o, std::ostream& out, std::ostream&, const RunSettings& settings)
+std::optional<std::string> check_doctor(DoctorOptions& o, const OptionGiven& given)
 {
+    if (auto why = ports_problem(o.ports))
+        return why;
+    return RunTrace::check(o.trace, given);
+}
+
+int doctor(const DoctorOptions& o, std::ostream& out, std::ostream& err, const RunSettings& settings)
+{
+    std::optional<RunTrace> trace;
+    if (const auto why = open_trace(trace, o.trace, false, false))
+        return refuse_run(out, err, o.json, Cause::file_unusable, *why);
     DoctorSettings doctor;
+    doctor.trace = trace->link();
     doctor.pause = settings.pause;
     doctor.stop_asked = [&settings, asked = false]() mutable {
         asked = asked || settings.stop_requests() > 0;
         return asked;
     };
-    return run_doctor(o.ports, o.json, out, doctor);
+    const int status = run_doctor(o.ports, o.json, out, doctor);
+    if (const auto failed_trace = trace->finish()) {
+        err << "brevolt-update: " << printable_text(*failed_trace) << std::endl;
+        return 1;
+    }
+    return status;
 }
 
 } // namespace
@@ -146,7 +162,7 @@ int doctor(const DoctorOptions& o, std::ostream& out, std::ostream&, const RunSe
 Command doctor_command()
 {
     return describe_command<DoctorOptions>({"doctor",
-                                            "doctor PORT... [--json]",
+                                            "doctor PORT... [--json] [--trace FILE]",
                                             "why an update on PORT would be slow or fail: what the port is, whether\n"
                                             "this user may open it, its latency, and a few timed reads of the device\n"
                                             "marker against their time on the wire, with advice; writes nothing",

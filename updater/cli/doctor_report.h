@@ -15,6 +15,7 @@ std::string doctor_json(const PortFindings& f);
 struct DoctorOptions {
     std::vector<std::string> ports;
     bool json = false;
+    std::string trace; // --trace FILE, empty when not asked
 };
 
 // brevolt-update doctor PORT...: each port's block (or JSON line) as soon as it is examined.

@@ -12,6 +12,7 @@
 #include "updater/cli/device_record.h"
 #include "updater/cli/device_runner.h"
 #include "updater/cli/run_inputs.h"
+#include "updater/cli/run_trace.h"
 #include "updater/sequence/configuration_mismatch.h"
 #include "updater/sequence/failure_cause.h"
 #include "updater/sequence/status_codes.h"
@@ -161,7 +162,7 @@ bool compares_configuration(const FlashOptions& o) { return !o.no_project && (o.
 
 // A device with its sequence set as the run asks, not started yet.
 std::unique_ptr<Device> prepared_device(const FlashOptions& o, const RunInputs& inputs, const RunSettings& settings,
-                                        ConsoleReport& report, std::size_t i)
+                                        ConsoleReport& report, std::size_t i, LinkTrace* trace)
 {
     auto device = std::make_unique<Device>(sequence_options(o, inputs, o.ports[i]), report, i, inputs, settings);
     Device& d = *device;
@@ -171,6 +172,7 @@ std::unique_ptr<Device> prepared_device(const FlashOptions& o, const RunInputs& 
     if (inputs.image)
         d.sequence.give_bytes(Configuration_Section.number, inputs.image->bytes);
     d.sequence.pause = settings.pause;
+    d.sequence.trace = trace;
     // The device leaves boot mode at the reset: what lies after a project image without
     // parameters is read before it.
     if (inputs.configuration && compares_configuration(o))
@@ -242,7 +244,7 @@ std::optional<int> write_report(const FlashOptions& o, const RunInputs& inputs,
 }
 
 int run_updates(const FlashOptions& o, const RunInputs& inputs, std::optional<OutputFile>& report_file,
-                std::ostream& out, std::ostream& err, const RunSettings& settings)
+                LinkTrace* trace, std::ostream& out, std::ostream& err, const RunSettings& settings)
 {
     const Clock::time_point run_started = Clock::now();
     ConsoleReport report(out, style_of(o, settings), o.quiet, o.ports, transfers_of(o));
@@ -250,7 +252,7 @@ int run_updates(const FlashOptions& o, const RunInputs& inputs, std::optional<Ou
     std::vector<std::unique_ptr<Device>> devices;
     std::vector<DeviceJob*> jobs;
     for (std::size_t i = 0; i < o.ports.size(); ++i) {
-        devices.push_back(prepared_device(o, inputs, settings, report, i));
+        devices.push_back(prepared_device(o, inputs, settings, report, i, trace));
         jobs.push_back(devices.back().get());
     }
     run_devices(jobs,
@@ -288,9 +290,18 @@ int run_flash_options(const FlashOptions& o, std::ostream& out, std::ostream& er
                               "the report " + o.report + " " + e.what() + (e.taken() ? " (--force replaces it)" : ""));
         }
     }
+    std::optional<RunTrace> trace;
+    if (const auto why = open_trace(trace, o.trace, o.force, true, run_files(o, inputs)))
+        return refuse_run(out, err, o.json, Cause::file_unusable, *why);
     for (const std::string& w : warnings)
         err << "brevolt-update: warning: " << printable_text(w) << '\n';
-    return run_updates(o, inputs, report_file, out, err, settings);
+    const int status = run_updates(o, inputs, report_file, trace->link(), out, err, settings);
+    // Every device's port is closed by now: the trace holds all they sent and received.
+    if (const auto failed_trace = trace->finish()) {
+        err << "brevolt-update: " << printable_text(*failed_trace) << std::endl;
+        return Exit_Device_Failed;
+    }
+    return status;
 }
 
 // What the parser fills for flash and verify: their options, and the answer timeout as typed.
@@ -323,6 +334,7 @@ void shared_options(FlashLine& l, OptionSink& sink)
     sink.flag("--no-project", o.no_project);
     sink.value("--report", o.report);
     sink.value("--answer-timeout", l.answer_timeout);
+    RunTrace::add_option(o.trace, sink);
 }
 
 void flash_options(FlashLine& l, OptionSink& sink)
@@ -365,6 +377,10 @@ std::optional<std::string> check_flash(FlashLine& l, const OptionGiven& given)
         return "--project PROJECT_DIR is needed (or --no-project)";
     if (given("--report") && o.report.empty())
         return "--report needs a file";
+    if (auto why = RunTrace::check(o.trace, given))
+        return why;
+    if (!o.trace.empty() && o.trace == o.report)
+        return "--trace and --report name the same file";
     return std::nullopt;
 }
 
@@ -389,9 +405,11 @@ Command flash_command()
          "  --no-verify              (flash) write without reading back and comparing\n"
          "  --report FILE            after the run, one JSON document with a record per device,\n"
          "                           in a new file (or - for standard output)\n"
-         "  --force                  replace the report FILE when it exists\n"
-         "  --answer-timeout SECONDS give up a block after that long without an answer, per\n"
-         "                           try (default: 11 s)\n",
+         "  --force                  replace the report FILE (and the trace FILE) when it exists\n"
+         "  --answer-timeout SECONDS\n"
+         "                           give up a block after that long without an answer, per\n"
+         "                           try (default: 11 s)\n"
+             + std::string(RunTrace::option_help),
          flash_options, check_flash, run_flash});
 }
 

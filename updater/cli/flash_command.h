@@ -19,6 +19,7 @@ struct FlashOptions {
     bool quiet = false;
     bool force = false;
     std::string report; // --report FILE, empty when not asked
+    std::string trace; // --trace FILE, empty when not asked
     std::optional<double> answer_timeout; // --answer-timeout SECONDS
 };
 

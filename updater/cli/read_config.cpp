@@ -9,6 +9,7 @@
 #include "project/project_name.h"
 #include "updater/cli/brevolt_update.h"
 #include "updater/cli/console_report.h"
+#include "updater/cli/run_trace.h"
 #include "updater/sequence/device_image.h"
 #include "updater/sequence/device_session.h"
 #include "updater/sequence/failure_cause.h"
@@ -66,6 +67,7 @@ void read_config_options(ReadConfigLine& l, OptionSink& sink)
     sink.flag("-q,--quiet", l.o.quiet);
     sink.value("--project", l.o.project_dir);
     sink.flag("--force", l.o.force);
+    RunTrace::add_option(l.o.trace, sink);
 }
 
 std::optional<std::string> check_read_config(ReadConfigLine& l, const OptionGiven& given)
@@ -78,6 +80,8 @@ std::optional<std::string> check_read_config(ReadConfigLine& l, const OptionGive
         return "--project needs a value";
     if (!given("--project"))
         return "--project NEW_PROJECT_DIR is needed";
+    if (auto why = RunTrace::check(l.o.trace, given))
+        return why;
     l.o.port = l.ports.front();
     return std::nullopt;
 }
@@ -87,8 +91,16 @@ int run_read_config(const ReadConfigLine& l, std::ostream& out, std::ostream& er
     const ReadConfigOptions& o = l.o;
     if (const auto why = check_read_config_folder(o))
         return refuse_run(out, err, o.json, Cause::usage, *why);
+    std::optional<RunTrace> trace;
+    if (const auto why = open_trace(trace, o.trace, false, false))
+        return refuse_run(out, err, o.json, Cause::file_unusable, *why);
     ConsoleReport report(out, o.json ? ConsoleReport::Style::json : ConsoleReport::Style::plain, o.quiet, {o.port});
-    return read_config(o, report, err, settings) ? Exit_All_Ok : Exit_Device_Failed;
+    const bool written = read_config(o, report, err, settings, trace->link());
+    if (const auto failed_trace = trace->finish()) {
+        err << "brevolt-update: " << printable_text(*failed_trace) << std::endl;
+        return Exit_Device_Failed;
+    }
+    return written ? Exit_All_Ok : Exit_Device_Failed;
 }
 
 } // namespace
@@ -101,13 +113,15 @@ Command read_config_command()
          "RPDOs.xml, TPDOs.xml, bin/bank.bin) that the tool opens; mnemonics are\n"
          "not in the device, so the rows get empty ones",
          "Options of read-config:\n"
-         "  --force                  write into NEW_PROJECT_DIR even when it exists\n",
+         "  --force                  write into NEW_PROJECT_DIR even when it exists\n"
+             + std::string(RunTrace::option_help),
          read_config_options, check_read_config, run_read_config});
 }
 
-bool read_config(const ReadConfigOptions& o, ConsoleReport& report, std::ostream& err, const RunSettings& settings)
+bool read_config(const ReadConfigOptions& o, ConsoleReport& report, std::ostream& err, const RunSettings& settings,
+                 LinkTrace* trace)
 {
-    DeviceSession device(o.port);
+    DeviceSession device(o.port, {}, trace);
     const CauseNames names{o.port, {}, {}};
     auto fail = [&](InitCode init, StageCode project, const std::string& why) {
         report.status(0, texts(init, project));

@@ -81,7 +81,7 @@ bool AutoUpdate::stop_here()
 
 void AutoUpdate::Button2Click()
 {
-    session_ = std::make_unique<DeviceSession>(options_.Com_Port, answer_timeout);
+    session_ = std::make_unique<DeviceSession>(options_.Com_Port, answer_timeout, trace);
     port_open_ = session_->open(pause, DeviceSession::port_open_time);
 }
 

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+class LinkTrace;
 class SequenceView;
 class StatusLines;
 
@@ -87,6 +88,9 @@ public:
     // How long a silent device is waited for, per try, before a block counts as failed; zero
     // keeps the link's own bound. Set before Auto_Update.
     std::chrono::milliseconds answer_timeout{0};
+    // Where the line's frames and answers are recorded, when they are; it outlives the run.
+    // Set before Auto_Update.
+    LinkTrace* trace = nullptr;
 
     // The sequence's pauses and wait steps, during which the thread that runs the sequence (the
     // window's, or a brevolt-update device's) sleeps. Tests may

@@ -16,8 +16,8 @@ constexpr std::chrono::milliseconds marker_wait = std::chrono::milliseconds(1000
 
 } // namespace
 
-DeviceSession::DeviceSession(std::string port, std::chrono::milliseconds answer_timeout)
-    : port_(std::move(port)), answer_timeout_(answer_timeout)
+DeviceSession::DeviceSession(std::string port, std::chrono::milliseconds answer_timeout, LinkTrace* trace)
+    : port_(std::move(port)), answer_timeout_(answer_timeout), trace_(trace)
 {
 }
 
@@ -30,6 +30,7 @@ bool DeviceSession::open(const Pause& pause, std::chrono::milliseconds connect_p
     worker_ = std::make_unique<Tarm_SER>();
     worker_->Com_Port = port_;
     worker_->answer_timeout = answer_timeout_;
+    worker_->trace = trace_;
     worker_->start();
     if (connect_pause.count() > 0)
         pause(connect_pause);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+class LinkTrace;
 class Tarm_SER;
 
 // One converter in boot mode on one serial port, as every front end uses it: the window's
@@ -29,8 +30,9 @@ public:
     using Pause = std::function<void(std::chrono::milliseconds)>;
 
     // answer_timeout: how long a silent device is waited for, per try, before a block counts as
-    // failed; zero keeps the link's own bound.
-    explicit DeviceSession(std::string port, std::chrono::milliseconds answer_timeout = {});
+    // failed; zero keeps the link's own bound. trace: where the line's frames and answers are
+    // recorded, when they are; it outlives the session.
+    explicit DeviceSession(std::string port, std::chrono::milliseconds answer_timeout = {}, LinkTrace* trace = nullptr);
     ~DeviceSession();
     DeviceSession(const DeviceSession&) = delete;
     DeviceSession& operator=(const DeviceSession&) = delete;
@@ -107,6 +109,7 @@ public:
 private:
     std::string port_;
     std::chrono::milliseconds answer_timeout_;
+    LinkTrace* trace_ = nullptr;
     std::unique_ptr<Tarm_SER> worker_;
     RunFailure failure_;
     std::uint8_t section_ = 0;

@@ -2,6 +2,7 @@
 
 #include "platform/serial/serial_port.h"
 #include "updater/link/serial_link_port.h"
+#include "updater/link/tracing_link_port.h"
 #include "updater/transfer/memory_map.h"
 
 #include <algorithm>
@@ -79,7 +80,9 @@ void Tarm_SER::init_SER()
 {
     Comm1 = std::make_unique<SerialPort>();
     line_ = std::make_unique<SerialLinkPort>(*Comm1);
-    link_ = std::make_unique<BootLink>(*line_);
+    if (trace)
+        traced_line_ = std::make_unique<TracingLinkPort>(*line_, *trace, Com_Port);
+    link_ = std::make_unique<BootLink>(traced_line_ ? static_cast<LinkPort&>(*traced_line_) : *line_);
     try {
         set_line(*Comm1, Com_Port);
         Comm1->open();

@@ -24,8 +24,10 @@ struct BlockRetry {
     bool operator==(const BlockRetry&) const = default;
 };
 
+class LinkTrace;
 class SerialLinkPort;
 class SerialPort;
+class TracingLinkPort;
 
 // The updater's worker: owns the serial port and moves a section of device memory to and from
 // bytes in memory, in 128-byte blocks, one link frame and answer each. The thread that runs the
@@ -114,6 +116,9 @@ public:
     // How long an acknowledgement is waited for with nothing arriving, per try; zero keeps the
     // link's own bound. Set before start().
     std::chrono::milliseconds answer_timeout{0};
+    // Where the frames and answers on the line are recorded, when they are; it must outlive the
+    // worker. Set before start().
+    LinkTrace* trace = nullptr;
     std::uint8_t ErrorLastCommand() const { return fErrorLastCommand.load(); }
 
     std::string Com_Port; // set before start()
@@ -164,6 +169,7 @@ private:
 
     std::unique_ptr<SerialPort> Comm1;
     std::unique_ptr<SerialLinkPort> line_;
+    std::unique_ptr<TracingLinkPort> traced_line_; // with a trace: line_, recorded
     std::unique_ptr<BootLink> link_;
 
     // Handed from the starting thread to the worker through `stato`, and back: the bytes to
