@@ -9,9 +9,10 @@ constexpr std::size_t trace_room = 64 * 1024;
 
 } // namespace
 
-const char* const RunTrace::option_help = "  --trace FILE             record every frame sent and every answer received, with\n"
-                                          "                           the port and the time in ms, one line each, in a new\n"
-                                          "                           file (for a support case)\n";
+const char* const RunTrace::option_help
+    = "  --trace FILE             record every frame sent and every answer received, with\n"
+      "                           the port and the time in ms, one line each, in a new\n"
+      "                           file (for a support case)\n";
 
 void RunTrace::add_option(std::string& file, OptionSink& sink) { sink.value("--trace", file); }
 

@@ -53,10 +53,11 @@ std::string LinkTrace::line(std::string_view port, Direction direction, const st
     out += word_of(direction);
     out += ' ';
     out += std::to_string(count);
-    out += ' ';
-    if (bytes)
+    if (bytes && count > 0) {
+        out += ' ';
         for (std::size_t i = 0; i < count; ++i)
             put_escaped(out, bytes[i], false);
+    }
     return out;
 }
 
@@ -64,7 +65,8 @@ void LinkTrace::record(std::string_view port, Direction direction, const std::ui
                        Clock::time_point at)
 {
     // Made before the lock is taken: the other workers wait only for the append.
-    std::string text = line(port, direction, bytes, count, std::chrono::duration_cast<std::chrono::microseconds>(at - start_));
+    std::string text
+        = line(port, direction, bytes, count, std::chrono::duration_cast<std::chrono::microseconds>(at - start_));
     text += '\n';
     const std::lock_guard<std::mutex> hold(lock_);
     if (failure_)

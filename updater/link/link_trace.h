@@ -17,7 +17,7 @@
 // MILLISECONDS since the trace began, with three decimals; PORT as the device was named (a
 // space or a byte that is not printable as \xNN); DIRECTION "sent", "received" (all that was
 // read between two frames, timed at its first byte) or "dropped" (bytes a frame threw away
-// unread, TEXT empty); COUNT bytes; TEXT the bytes, printable ones as they are, a backslash
+// unread, no TEXT); COUNT bytes; TEXT the bytes, printable ones as they are, a backslash
 // as \\, a carriage return as \r, every other byte as \xNN.
 class LinkTrace {
 public:

@@ -27,7 +27,7 @@ void TracingLinkPort::purge_input()
     } catch (const std::exception&) {
         // The purge itself tells the link the line failed.
     }
-    const auto at = LinkTrace::Clock::now();
+    const auto at = line_.now();
     line_.purge_input();
     if (waiting > 0)
         trace_.record(port_, LinkTrace::Direction::dropped, nullptr, static_cast<std::size_t>(waiting), at);
@@ -38,7 +38,7 @@ int TracingLinkPort::read(std::uint8_t* buffer, int n)
     const int got = line_.read(buffer, n);
     if (got > 0) {
         if (received_.empty())
-            received_at_ = LinkTrace::Clock::now();
+            received_at_ = line_.now();
         received_.insert(received_.end(), buffer, buffer + got);
     }
     return got;
@@ -47,7 +47,7 @@ int TracingLinkPort::read(std::uint8_t* buffer, int n)
 int TracingLinkPort::write(const std::uint8_t* buffer, int n)
 {
     record_received();
-    const auto at = LinkTrace::Clock::now();
+    const auto at = line_.now();
     const int written = line_.write(buffer, n);
     // What went out; a frame cut short shows as fewer bytes.
     trace_.record(port_, LinkTrace::Direction::sent, buffer, written > 0 ? static_cast<std::size_t>(written) : 0, at);

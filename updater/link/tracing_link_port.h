@@ -8,7 +8,8 @@
 
 // A line whose traffic goes into a LinkTrace: it passes everything on to the line it wraps and
 // records each write as a frame sent, and what is read until the next frame as one answer
-// received. Bytes a frame's purge throws away unread are counted as dropped.
+// received. Bytes a frame's purge throws away unread are counted as dropped. Each is timed by
+// the wrapped line's clock.
 class TracingLinkPort : public LinkPort {
 public:
     TracingLinkPort(LinkPort& line, LinkTrace& trace, std::string port);
