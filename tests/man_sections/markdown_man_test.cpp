@@ -38,11 +38,11 @@ INSTANTIATE_TEST_SUITE_P(
                  ".IP \\(bu 2\n\\fBfirst\\fR: one\nmore\n.IP \\(bu 2\nsecond\n.IP \"\" 2\nits paragraph\n"},
         RoffCase{"ATableOfTwoColumns", "| field | what |\n|---|---|\n| `schema` | 3 |\n| `a`, `b` | two \\| |\n",
                  ".TP\n\\fBschema\\fR\n3\n.TP\n\\fBa\\fR, \\fBb\\fR\ntwo |\n"},
-        RoffCase{"ATableOfThreeColumnsNamesTheOthers",
-                 "| code | stage text | what happened |\n|---|---|---|\n| `no-answer` | INIT : PROTECTION | silence |\n",
-                 ".TP\n\\fBno\\-answer\\fR\n\\fIstage text:\\fR INIT : PROTECTION\n.br\n\\fIwhat happened:\\fR silence\n"},
-        RoffCase{"APipeInCodeStaysInItsCell", "| a | b |\n|---|---|\n| `x|y` | z |\n",
-                 ".TP\n\\fBx|y\\fR\nz\n"},
+        RoffCase{
+            "ATableOfThreeColumnsNamesTheOthers",
+            "| code | stage text | what happened |\n|---|---|---|\n| `no-answer` | INIT : PROTECTION | silence |\n",
+            ".TP\n\\fBno\\-answer\\fR\n\\fIstage text:\\fR INIT : PROTECTION\n.br\n\\fIwhat happened:\\fR silence\n"},
+        RoffCase{"APipeInCodeStaysInItsCell", "| a | b |\n|---|---|\n| `x|y` | z |\n", ".TP\n\\fBx|y\\fR\nz\n"},
         RoffCase{"ATableInAnItemIsIndented", "- item\n\n  | a | b |\n  |---|---|\n  | c | d |\n",
                  ".IP \\(bu 2\nitem\n.RS 2\n.TP\nc\nd\n.RE\n"},
         RoffCase{"FencedCodeIsShownAsItIs", "```\n$ brevolt-update --json\n.hidden \\n\n```\n",
@@ -51,8 +51,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ManSections, TakesTheNamedSectionsInTheirOrder)
 {
-    const std::string page = "# tool(1)\n\n## NAME\n\ntool\n\n## CAUSES\n\ncauses\n\n## THE REPORT\n\n```\n## not a heading\n```\n"
-                             "\nafter\n\n## SEE ALSO\n\nelse\n";
+    const std::string page
+        = "# tool(1)\n\n## NAME\n\ntool\n\n## CAUSES\n\ncauses\n\n## THE REPORT\n\n```\n## not a heading\n```\n"
+          "\nafter\n\n## SEE ALSO\n\nelse\n";
     EXPECT_EQ(man_sections(page, {"THE REPORT", "CAUSES"}),
               "[THE REPORT]\n.PP\n.nf\n## not a heading\n.fi\n.PP\nafter\n[CAUSES]\n.PP\ncauses\n");
 }

@@ -110,10 +110,7 @@ std::vector<std::string> cells_of(const std::string& row)
     return cells;
 }
 
-bool is_rule(const std::string& row)
-{
-    return trimmed(row).find_first_not_of("|-: ") == std::string::npos;
-}
+bool is_rule(const std::string& row) { return trimmed(row).find_first_not_of("|-: ") == std::string::npos; }
 
 } // namespace
 
