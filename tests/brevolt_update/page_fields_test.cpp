@@ -65,8 +65,8 @@ class PageFields : public BrevoltUpdate {};
 TEST_F(PageFields, EveryJsonLineAndTheReportHoldTheFieldsThePageNames)
 {
     const std::string report = dir / "report.json";
-    const Outcome r = run({"verify", dir / "no port", "--firmware", firmware_file, "--project", project, "--json",
-                           "--report", report});
+    const Outcome r = run(
+        {"verify", dir / "no port", "--firmware", firmware_file, "--project", project, "--json", "--report", report});
     ASSERT_EQ(r.status, Exit_Device_Failed) << r.out << r.err;
 
     const std::set<std::string> line_fields = table_names(page_section("OUTPUT"), "| field | what |");

@@ -169,6 +169,19 @@ INSTANTIATE_TEST_SUITE_P(
                   .err_has = "File too large",
                   .check
                   = [](const TempDir& dir) { EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"fw.sim"})); }},
+        // So is the trace's first piece.
+        LimitCase{.name = "brevolt_update_trace",
+                  .limit = 4096,
+                  .prepare =
+                      [](const TempDir& dir) {
+                          write_file(dir / "fw.sim", std::string(1024, 'F'));
+                          return LimitedProgram{.program = BREVOLT_UPDATE_PROGRAM,
+                                                .args = {"doctor", dir / "no-such-port", "--trace", dir / "trace.txt"}};
+                      },
+                  .status = 2,
+                  .err_has = "/trace.txt cannot be written there: File too large",
+                  .check
+                  = [](const TempDir& dir) { EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"fw.sim"})); }},
         LimitCase{.name = "brevolt_image_build",
                   .limit = 4096,
                   .prepare =

@@ -8,6 +8,7 @@
 
 #include <map>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <utility>
@@ -139,6 +140,27 @@ TEST(LinkTrace, LinesFromManyThreadsNeverMix)
     EXPECT_EQ(next.size(), std::size_t{threads});
     for (const auto& [port, count] : next)
         EXPECT_EQ(count, lines_each) << port;
+}
+
+// A trace that cannot be written (a full disk) never stops a transfer: the failure is kept for
+// the run's end, and what comes after it is not recorded.
+TEST(LinkTrace, AnOutputThatFailsIsKeptNeverThrown)
+{
+    int handed = 0;
+    LinkTrace trace(
+        [&handed](std::string_view) {
+            ++handed;
+            throw std::runtime_error("No space left on device");
+        },
+        LinkTrace::Clock::time_point{});
+    const std::uint8_t frame[] = {'0', '\r'};
+    const std::string big(70 * 1024, 'x');
+    EXPECT_NO_THROW(trace.record("COM5", LinkTrace::Direction::sent, reinterpret_cast<const std::uint8_t*>(big.data()),
+                                 big.size(), LinkTrace::Clock::time_point{}));
+    EXPECT_EQ(trace.failure(), "No space left on device");
+    EXPECT_NO_THROW(trace.record("COM5", LinkTrace::Direction::sent, frame, 2, LinkTrace::Clock::time_point{}));
+    EXPECT_NO_THROW(trace.flush());
+    EXPECT_EQ(handed, 1);
 }
 
 } // namespace

@@ -149,12 +149,7 @@ int doctor(const DoctorOptions& o, std::ostream& out, std::ostream& err, const R
         asked = asked || settings.stop_requests() > 0;
         return asked;
     };
-    const int status = run_doctor(o.ports, o.json, out, doctor);
-    if (const auto failed_trace = trace->finish()) {
-        err << "brevolt-update: " << printable_text(*failed_trace) << std::endl;
-        return 1;
-    }
-    return status;
+    return trace->finish(run_doctor(o.ports, o.json, out, doctor), err);
 }
 
 } // namespace

@@ -297,11 +297,7 @@ int run_flash_options(const FlashOptions& o, std::ostream& out, std::ostream& er
         err << "brevolt-update: warning: " << printable_text(w) << '\n';
     const int status = run_updates(o, inputs, report_file, trace->link(), out, err, settings);
     // Every device's port is closed by now: the trace holds all they sent and received.
-    if (const auto failed_trace = trace->finish()) {
-        err << "brevolt-update: " << printable_text(*failed_trace) << std::endl;
-        return Exit_Device_Failed;
-    }
-    return status;
+    return trace->finish(status, err);
 }
 
 // What the parser fills for flash and verify: their options, and the answer timeout as typed.

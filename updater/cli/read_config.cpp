@@ -96,11 +96,7 @@ int run_read_config(const ReadConfigLine& l, std::ostream& out, std::ostream& er
         return refuse_run(out, err, o.json, Cause::file_unusable, *why);
     ConsoleReport report(out, o.json ? ConsoleReport::Style::json : ConsoleReport::Style::plain, o.quiet, {o.port});
     const bool written = read_config(o, report, err, settings, trace->link());
-    if (const auto failed_trace = trace->finish()) {
-        err << "brevolt-update: " << printable_text(*failed_trace) << std::endl;
-        return Exit_Device_Failed;
-    }
-    return written ? Exit_All_Ok : Exit_Device_Failed;
+    return trace->finish(written ? Exit_All_Ok : Exit_Device_Failed, err);
 }
 
 } // namespace

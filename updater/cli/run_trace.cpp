@@ -1,5 +1,9 @@
 #include "updater/cli/run_trace.h"
 
+#include "platform/message_text.h"
+#include "updater/cli/brevolt_update.h"
+
+#include <ostream>
 #include <system_error>
 
 namespace {
@@ -31,10 +35,10 @@ RunTrace::RunTrace(const std::string& file, bool replace, const std::vector<Outp
     link_.emplace([this](std::string_view piece) { file_->write(piece); });
 }
 
-std::optional<std::string> RunTrace::finish()
+int RunTrace::finish(int status, std::ostream& err)
 {
     if (!file_)
-        return std::nullopt;
+        return status;
     link_->flush();
     std::optional<std::string> why = link_->failure();
     if (!why) {
@@ -45,9 +49,11 @@ std::optional<std::string> RunTrace::finish()
         }
     }
     file_.reset();
-    if (why)
-        return "the trace " + path_ + " could not be written: " + *why;
-    return std::nullopt;
+    if (!why)
+        return status;
+    err << "brevolt-update: the trace " << printable_text(path_) << " could not be written: " << printable_text(*why)
+        << std::endl;
+    return Exit_Device_Failed;
 }
 
 std::optional<std::string> open_trace(std::optional<RunTrace>& trace, const std::string& file, bool replace,

@@ -4,6 +4,7 @@
 #include "updater/cli/command.h"
 #include "updater/link/link_trace.h"
 
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,9 +29,10 @@ public:
 
     // What the ports record into; nothing without a trace.
     LinkTrace* link() { return link_ ? &*link_ : nullptr; }
-    // Puts the trace in place, once no port records any more: the sentence to tell when it could
-    // not be written ("the trace FILE could not be written: why"), nothing when it was.
-    std::optional<std::string> finish();
+    // Puts the trace in place, once no port records any more, and gives back the run's status;
+    // a trace that could not be written is said on err ("the trace FILE could not be written:
+    // why"), and the status is then 1 (a device's record is missing, as with the report).
+    int finish(int status, std::ostream& err);
 
 private:
     std::string path_;
