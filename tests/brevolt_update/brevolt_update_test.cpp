@@ -297,6 +297,8 @@ TEST_P(WrongArguments, EndWithStatus2AndSendNothing)
     EXPECT_EQ(read_file(dir / "kept.json"), "an earlier run's record");
     EXPECT_EQ(read_file(firmware_file), firmware);
     EXPECT_EQ(read_file(project + "/bin/bank.bin"), image_before);
+    for (const std::string& a : args) // an option is never a file's name
+        EXPECT_FALSE(a.starts_with("-") && fs::exists(a)) << a;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -313,17 +315,59 @@ INSTANTIATE_TEST_SUITE_P(
                   "/port-link name the same port: a port is named twice"},
         UsageCase{"UnknownOption",
                   {"flash", "PORT", "--firmware", "FW", "--project", "PROJ", "--fast"},
-                  "not expected: --fast"},
+                  "unknown option --fast\n"},
         // The ports are many: an option wrong among them is named, not the ports.
-        UsageCase{"UnknownOptionAfterTwoPorts",
-                  {"doctor", "PORT", "DIR/other", "--fast"},
-                  "The following argument was not expected: --fast"},
-        UsageCase{"AFlagGivenAgainIsNotBlamed",
-                  {"verify", "PORT", "--quiet", "-q", "--fast"},
-                  "The following argument was not expected: --fast"},
+        UsageCase{"UnknownOptionAfterTwoPorts", {"doctor", "PORT", "DIR/other", "--fast"}, "unknown option --fast\n"},
+        UsageCase{
+            "AFlagGivenAgainIsNotBlamed", {"verify", "PORT", "--quiet", "-q", "--fast"}, "unknown option --fast\n"},
         UsageCase{"OptionOfAnotherCommand",
                   {"verify", "PORT", "--firmware", "FW", "--project", "PROJ", "--no-verify"},
-                  "not expected: --no-verify"},
+                  "unknown option --no-verify\n"},
+        // Options other programs have: named as unknown, never taken for a second port.
+        UsageCase{"BaudIsNoOption",
+                  {"flash", "PORT", "--firmware", "FW", "--project", "PROJ", "--baud", "115200"},
+                  "unknown option --baud\n"},
+        UsageCase{"ShortBaudIsNoOption",
+                  {"flash", "PORT", "--firmware", "FW", "--project", "PROJ", "-b", "115200"},
+                  "unknown option -b\n"},
+        UsageCase{"PortIsNoOption",
+                  {"flash", "PORT", "--firmware", "FW", "--project", "PROJ", "--port", "/dev/ttyUSB0"},
+                  "unknown option --port\n"},
+        UsageCase{"ALetterLeftOutIsNamedWithTheOption",
+                  {"flash", "PORT", "--firmware", "FW", "--projet", "PROJ"},
+                  "unknown option --projet (did you mean --project?)"},
+        UsageCase{"TwoLettersSwappedAreNamedWithTheOption",
+                  {"read-config", "PORT", "--project", "DIR/New", "--froce"},
+                  "unknown option --froce (did you mean --force?)"},
+        UsageCase{"AnOptionOfAnotherCommandIsNoSlip",
+                  {"read-config", "PORT", "--project", "DIR/New", "--report", "DIR/r.json"},
+                  "unknown option --report\n"},
+        // An option is never the value of the one before it.
+        UsageCase{"ReportDoesNotTakeTheNextOption",
+                  {"flash", "PORT", "--firmware", "FW", "--project", "PROJ", "--report", "--force"},
+                  "--report needs a value: --force starts with '-' and is not taken for one; write "
+                  "--report=--force if it is the value"},
+        UsageCase{"FirmwareDoesNotTakeTheNextOption",
+                  {"flash", "PORT", "--firmware", "--project", "PROJ"},
+                  "--firmware needs a value: --project starts with '-' and is not taken for one"},
+        UsageCase{"ANegativeNumberIsWrittenWithEquals",
+                  {"flash", "PORT", "--firmware", "FW", "--project", "PROJ", "--answer-timeout", "-1"},
+                  "write --answer-timeout=-1 if it is the value"},
+        UsageCase{"AValueWithEqualsMayStartWithADash",
+                  {"flash", "PORT", "--firmware=-fw.sim", "--project", "PROJ"},
+                  "the firmware file -fw.sim does not exist"},
+        UsageCase{"AValueMissingAtTheEnd",
+                  {"flash", "PORT", "--firmware", "FW", "--project", "PROJ", "--report"},
+                  "--report needs a value\n"},
+        UsageCase{"AFlagTakesNoValue",
+                  {"verify", "PORT", "--firmware", "FW", "--project", "PROJ", "--quiet=no"},
+                  "--quiet takes no value, but was given 'no'"},
+        UsageCase{"AnOptionWithEqualsGivenTwice",
+                  {"flash", "PORT", "--firmware", "FW", "--project=DIR/a", "--project", "PROJ"},
+                  "--project is given more than once"},
+        UsageCase{"APortForACommandWithoutPorts", {"list-ports", "PORT"}, "list-ports takes no PORT, but '"},
+        UsageCase{
+            "APortAfterTheEndOfOptions", {"list-ports", "--", "-x"}, "list-ports takes no PORT, but '-x' was given"},
         UsageCase{"ProjectTwice",
                   {"flash", "PORT", "--firmware", "FW", "--project", "PROJ", "--project", "DIR/NoImage"},
                   "--project"},

@@ -93,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
         ListCase{"AnOptionOfAnotherCommandIsRefused",
                  Erase::whole,
                  {"erase", "/dev/ttyS0", "--firmware", "fw.sim"},
-                 "not expected: --firmware",
+                 "unknown option --firmware",
                  {}},
         ListCase{"ACommandWithoutItsRun",
                  Erase::without_run,

@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <map>
 #include <set>
 
 namespace {
@@ -49,21 +50,108 @@ std::optional<std::string> command_list_problem(const std::vector<Command>& comm
     return std::nullopt;
 }
 
-// "--opt=" with nothing after it: the parser would take the next argument for its value.
-std::optional<std::string> empty_value(const std::vector<std::string>& args)
+// The names a command registers, read from its description: what the line is checked against
+// before the parser sees it, so that every mistake is told in the program's own words.
+class NameSink : public OptionSink {
+public:
+    bool takes_ports = false;
+    std::map<std::string, bool> takes_value; // every name of every option, "-q" and "--quiet"
+    void ports(std::vector<std::string>&) override { takes_ports = true; }
+    void flag(const std::string& names, bool&) override
+    {
+        for (std::size_t at = 0; at <= names.size();) {
+            const std::size_t comma = std::min(names.find(',', at), names.size());
+            takes_value[names.substr(at, comma - at)] = false;
+            at = comma + 1;
+        }
+    }
+    void value(const std::string& name, std::string&) override { takes_value[name] = true; }
+};
+
+// Edits (a letter added, left out, changed, or two beside each other swapped) from a to b.
+std::size_t edits_between(const std::string& a, const std::string& b)
 {
-    for (const std::string& a : args) {
-        if (a == "--")
-            break;
-        if (a.starts_with("--") && a.size() > 3 && a.find('=') == a.size() - 1)
-            return a.substr(0, a.size() - 1) + " needs a value";
+    std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
+    for (std::size_t i = 0; i <= a.size(); ++i)
+        d[i][0] = i;
+    for (std::size_t j = 0; j <= b.size(); ++j)
+        d[0][j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i)
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+                d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+        }
+    return d[a.size()][b.size()];
+}
+
+// An option the command does not have, with the nearest one it has when that is near enough to
+// be a slip of the keyboard (a third of the name's letters at most), never a guess.
+std::string unknown_option(const std::string& name, const NameSink& names)
+{
+    const auto letters = [](const std::string& option) { return option.substr(option.find_first_not_of('-')); };
+    const std::string typed = name.find_first_not_of('-') == std::string::npos ? std::string() : letters(name);
+    std::string nearest;
+    std::size_t fewest = typed.size() / 3 + 1;
+    for (const auto& [known, value] : names.takes_value)
+        if (known.starts_with("--"))
+            if (const std::size_t edits = edits_between(typed, letters(known)); edits < fewest) {
+                fewest = edits;
+                nearest = known;
+            }
+    return "unknown option " + name + (nearest.empty() ? "" : " (did you mean " + nearest + "?)");
+}
+
+// The line after the command's name read against what the command registers: an unknown
+// option, a value where none is taken or none where one is, an option with a value given
+// twice, a port for a command without ports. The parser only fills in a line that passes.
+std::optional<std::string> line_problem(const Command& command, const std::vector<std::string>& args)
+{
+    NameSink names;
+    bool help = false;
+    names.flag("-h,--help", help);
+    command.take(names);
+    std::set<std::string> given;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        const bool ports_follow = a == "--";
+        if (ports_follow || a.size() < 2 || !a.starts_with("-")) { // "-" alone is a value
+            const std::size_t port = ports_follow ? i + 1 : i;
+            if (!names.takes_ports && port < args.size())
+                return command.name + " takes no PORT, but '" + args[port] + "' was given";
+            if (ports_follow)
+                break;
+            continue;
+        }
+        const std::size_t equals = a.find('=');
+        const std::string name = a.substr(0, equals);
+        const auto known = names.takes_value.find(name);
+        if (known == names.takes_value.end())
+            return unknown_option(name, names);
+        if (!known->second) {
+            if (equals != std::string::npos)
+                return name + " takes no value, but was given '" + a.substr(equals + 1) + "'";
+            continue;
+        }
+        if (!given.insert(name).second)
+            return name + " is given more than once";
+        if (equals == a.size() - 1 || (equals == std::string::npos && i + 1 == args.size()))
+            return name + " needs a value";
+        if (equals != std::string::npos)
+            continue;
+        // "--report --force" would write a report named --force: an option is not a value.
+        const std::string& next = args[++i];
+        if (next.size() > 1 && next.starts_with("-"))
+            return name + " needs a value: " + next + " starts with '-' and is not taken for one; write " + name + "="
+                + next + " if it is the value";
     }
     return std::nullopt;
 }
 
-// What must be settled before the parser sees the arguments; an error, help or version ends it.
-bool settled_before_parsing(const std::vector<Command>& commands, const std::vector<std::string>& args,
-                            CliParse& result)
+// What must be settled before the parser sees the arguments: the command the line names, or
+// nothing when an error, help or version ends it there.
+const Command* settled_before_parsing(const std::vector<Command>& commands, const std::vector<std::string>& args,
+                                      CliParse& result)
 {
     for (const std::string& a : args) {
         if (a == "--")
@@ -78,27 +166,18 @@ bool settled_before_parsing(const std::vector<Command>& commands, const std::vec
         result.help = true;
     else if (args.size() == 1 && args[0] == "--version")
         result.version = true;
-    else if (std::none_of(commands.begin(), commands.end(), [&](const Command& c) { return c.name == args[0]; }))
-        result.error
-            = args[0].starts_with("-") ? "a command is needed before " + args[0] : "unknown command '" + args[0] + "'";
-    else if (const auto why = empty_value(args))
-        result.error = *why;
-    else
-        return false;
-    return true;
-}
-
-// Said plainly: the parser's own words for an option given twice are "At Most 1 required but
-// received 2". Only an option with one value can be given twice: the ports are many, and a flag
-// given again changes nothing, so neither is blamed for what else is wrong.
-std::string parse_error(const CLI::App& app, const CLI::ParseError& e)
-{
-    std::string error;
-    for (const CLI::App* c : app.get_subcommands())
-        for (const CLI::Option* option : c->get_options())
-            if (option->nonpositional() && option->get_expected_min() > 0 && option->count() > 1)
-                error = option->get_name() + " is given more than once";
-    return error.empty() ? e.what() : error;
+    else {
+        const auto named
+            = std::find_if(commands.begin(), commands.end(), [&](const Command& c) { return c.name == args[0]; });
+        if (named == commands.end())
+            result.error = args[0].starts_with("-") ? "a command is needed before " + args[0]
+                                                    : "unknown command '" + args[0] + "'";
+        else if (const auto why = line_problem(*named, args))
+            result.error = *why;
+        else
+            return &*named;
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -106,40 +185,33 @@ std::string parse_error(const CLI::App& app, const CLI::ParseError& e)
 CliParse parse_cli(const std::vector<Command>& commands, const std::vector<std::string>& args)
 {
     CliParse result;
-    if (settled_before_parsing(commands, args, result))
+    const Command* const named = settled_before_parsing(commands, args, result);
+    if (!named)
         return result;
 
-    // Every command is registered, so that an option of another one is refused as unknown.
-    CLI::App app{"brevolt-update"};
+    // Only a line the check above passed reaches the parser, which fills in the options.
+    const Command& command = *named;
+    CLI::App app{"brevolt-update " + command.name};
     app.set_help_flag();
-    app.require_subcommand(1);
     bool help = false;
-    std::vector<CommandRun> lines;
-    for (const Command& command : commands) {
-        CLI::App* c = app.add_subcommand(command.name);
-        c->set_help_flag();
-        c->add_flag("-h,--help", help);
-        ParserSink sink(*c);
-        lines.push_back(command.take(sink));
-    }
+    app.add_flag("-h,--help", help);
+    ParserSink sink(app);
+    const CommandRun line = command.take(sink);
     try {
-        std::vector<std::string> reversed(args.rbegin(), args.rend()); // CLI11 takes them last first
+        std::vector<std::string> reversed(args.rbegin(), args.rend() - 1); // CLI11 takes them last first
         app.parse(reversed);
-    } catch (const CLI::ParseError& e) {
-        result.error = parse_error(app, e);
+    } catch (const CLI::ParseError&) {
+        // Its words name its own workings, not the user's mistake; the check above should have
+        // found every line it refuses.
+        result.error = "the arguments of " + command.name + " cannot be read as they stand";
         return result;
     }
     if (help) {
         result.help = true;
         return result;
     }
-
-    const CLI::App* chosen = app.get_subcommands().front();
-    const auto named = std::find_if(commands.begin(), commands.end(),
-                                    [&](const Command& c) { return c.name == chosen->get_name(); });
-    const CommandRun& line = lines[static_cast<std::size_t>(named - commands.begin())];
-    const auto given = [chosen](const std::string& option) {
-        const CLI::Option* found = chosen->get_option_no_throw(option);
+    const auto given = [&app](const std::string& option) {
+        const CLI::Option* found = app.get_option_no_throw(option);
         return found && found->count() > 0;
     };
     if (const auto why = line.check(given))
@@ -175,8 +247,8 @@ std::string usage_text(const std::vector<Command>& commands)
     text += "\n"
             "Every input is read and checked before the first frame: the image must decode as\n"
             "'brevolt-image show' decodes it. Options may stand before or after the ports, as\n"
-            "--opt VALUE or --opt=VALUE; '--' ends the options; an option with a value is given\n"
-            "once.\n"
+            "--opt VALUE or --opt=VALUE (a value that starts with '-' only as --opt=VALUE); '--'\n"
+            "ends the options; an option with a value is given once.\n"
             "\n";
     for (const Command& c : commands)
         if (!c.options_help.empty())
