@@ -289,7 +289,9 @@ TEST_P(WrongArguments, EndWithStatus2AndSendNothing)
                            : a.starts_with("PROJ/") ? project + a.substr(4)
                            : a.starts_with("DIR/")  ? dir / a.substr(4)
                                                     : a);
+    const std::vector<std::string> entries = names_in(dir.path());
     const Outcome r = run(args);
+    EXPECT_EQ(names_in(dir.path()), entries); // no file made, not even one put back
     EXPECT_EQ(r.status, Exit_Usage) << r.out << r.err;
     EXPECT_EQ(r.out, "");
     EXPECT_NE(r.err.find(GetParam().message), std::string::npos) << r.err;
@@ -469,6 +471,44 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"ReadConfigIntoAnOverlongName",
                   {"read-config", "PORT", "--project", "DIR/" + std::string(256, 'N')},
                   "cannot be written: File name too long"},
+        // read-firmware's file goes only where a report may go, and it is checked before a frame.
+        UsageCase{"ReadFirmwareOntoAFileThatExists",
+                  {"read-firmware", "PORT", "--output", "DIR/kept.json"},
+                  "/kept.json exists already (--force replaces it)"},
+        UsageCase{"ReadFirmwareThroughALink",
+                  {"read-firmware", "PORT", "--output", "DIR/link.json", "--force"},
+                  "/link.json is a symbolic link"},
+        UsageCase{"ReadFirmwareOntoADevice",
+                  {"read-firmware", "PORT", "--output", "/dev/null", "--force"},
+                  "the output /dev/null is a device, not a regular file"},
+        UsageCase{"ReadFirmwareOntoAFifo",
+                  {"read-firmware", "PORT", "--output", "DIR/fifo", "--force"},
+                  "/fifo is a FIFO, not a regular file"},
+        UsageCase{"ReadFirmwareOntoAFolder",
+                  {"read-firmware", "PORT", "--output", "DIR/NoImage"},
+                  "/NoImage is a folder, not a regular file"},
+        UsageCase{"ReadFirmwareIntoAFolderThatIsNotThere",
+                  {"read-firmware", "PORT", "--output", "DIR/none/fw.sim"},
+                  "/none/fw.sim cannot be written there: No such file or directory"},
+        UsageCase{"ReadFirmwareToStandardOutput",
+                  {"read-firmware", "PORT", "--output", "-"},
+                  "--output takes a file: the firmware's bytes do not go to standard output"},
+        UsageCase{"ReadFirmwareWithoutOutput", {"read-firmware", "PORT"}, "--output FILE is needed"},
+        UsageCase{"ReadFirmwareOutputTakesNoOption",
+                  {"read-firmware", "PORT", "--output", "--force"},
+                  "--output needs a value: --force starts with '-'"},
+        UsageCase{"ReadFirmwareSizeZero",
+                  {"read-firmware", "PORT", "--output", "DIR/fw.sim", "--size", "0"},
+                  "--size takes a number of bytes from 1 to 131072, the firmware section's, not '0'"},
+        UsageCase{"ReadFirmwareSizePastTheSection",
+                  {"read-firmware", "PORT", "--output", "DIR/fw.sim", "--size", "0x20001"},
+                  "--size takes a number of bytes from 1 to 131072, the firmware section's, not '0x20001'"},
+        UsageCase{"ReadFirmwareSizeThatIsNoNumber",
+                  {"read-firmware", "PORT", "--output", "DIR/fw.sim", "--size=4k"},
+                  "not '4k'"},
+        UsageCase{"ReadFirmwareTwoPorts",
+                  {"read-firmware", "PORT", "/dev/null", "--output", "DIR/fw.sim"},
+                  "read-firmware reads one port"},
         UsageCase{"ReadConfigTwoPorts",
                   {"read-config", "PORT", "/dev/null", "--project", "DIR/New"},
                   "read-config reads one port"}),

@@ -131,11 +131,16 @@ TEST(CommandListUsage, NamesEveryCommandOfTheList)
     EXPECT_NE(usage.find("\n  or:  brevolt-update erase PORT... [--json]\n  or:  brevolt-update --help | --version\n"),
               std::string::npos)
         << usage;
-    EXPECT_NE(usage.find("\n  doctor       why an update on PORT would be slow or fail: what the port is, whether\n"
-                         "               this user may open it, its latency, and a few timed reads of the device\n"),
+    // The column is as wide as the longest name, read-firmware.
+    EXPECT_NE(usage.find("\n  doctor         why an update on PORT would be slow or fail: what the port is, whether\n"
+                         "                 this user may open it, its latency, and a few timed reads of the device\n"),
               std::string::npos)
         << usage;
-    EXPECT_NE(usage.find("\n  erase        erase the device\n\n"), std::string::npos) << usage;
+    EXPECT_NE(usage.find("\n  read-firmware  read the device's firmware section back into FILE (the whole section, or\n"
+                         "                 the first N bytes in whole blocks)"),
+              std::string::npos)
+        << usage;
+    EXPECT_NE(usage.find("\n  erase          erase the device\n\n"), std::string::npos) << usage;
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "updater/cli/flash_command.h"
 #include "updater/cli/port_listing.h"
 #include "updater/cli/read_config.h"
+#include "updater/cli/read_firmware.h"
 
 #include <chrono>
 #include <ostream>
@@ -40,8 +41,8 @@ int refuse_run(std::ostream& out, std::ostream& err, bool json, Cause cause, con
 const std::vector<Command>& brevolt_update_commands()
 {
     // In the order of the usage.
-    static const std::vector<Command> commands{flash_command(), verify_command(), read_config_command(),
-                                               list_ports_command(), doctor_command()};
+    static const std::vector<Command> commands{flash_command(),         verify_command(),     read_config_command(),
+                                               read_firmware_command(), list_ports_command(), doctor_command()};
     return commands;
 }
 

@@ -31,7 +31,7 @@ struct RunSettings {
 int refuse_run(std::ostream& out, std::ostream& err, bool json, Cause cause, const std::string& why);
 
 // Every command of the program, each described in a file of its own: flash and verify
-// (flash_command), read-config (read_config), list-ports (port_listing), doctor (doctor_report,
+// (flash_command), read-config (read_config), read-firmware (read_firmware), list-ports (port_listing), doctor (doctor_report,
 // with doctor and doctor_advice). A new command is one more file and one more line here.
 const std::vector<Command>& brevolt_update_commands();
 

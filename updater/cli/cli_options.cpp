@@ -232,11 +232,14 @@ std::string usage_text(const std::vector<Command>& commands)
             "on Windows COM3), the way Ser_73914_Update does, without a window: several ports at\n"
             "once, each device on its own worker.\n"
             "\n";
+    // The names in a column of their own, as wide as the longest, the summaries' lines beside it.
+    std::size_t longest = 0;
+    for (const Command& c : commands)
+        longest = std::max(longest, c.name.size());
+    const std::string column(longest + 4, ' ');
     for (const Command& c : commands) {
-        // The name in a column of its own, the summary's lines beside it.
-        const std::string column(15, ' ');
         std::string line = "  " + c.name;
-        line += std::string(line.size() < column.size() - 2 ? column.size() - line.size() : 2, ' ');
+        line += std::string(column.size() - line.size(), ' ');
         for (const char ch : c.summary) {
             line += ch;
             if (ch == '\n')

@@ -9,10 +9,10 @@
 #include "project/project_name.h"
 #include "updater/cli/brevolt_update.h"
 #include "updater/cli/console_report.h"
+#include "updater/cli/device_read.h"
 #include "updater/cli/run_trace.h"
 #include "updater/sequence/device_image.h"
 #include "updater/sequence/device_session.h"
-#include "updater/sequence/failure_cause.h"
 #include "updater/sequence/status_codes.h"
 
 #include <filesystem>
@@ -23,8 +23,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr std::chrono::milliseconds step{10};
 
 ConsoleReport::Texts texts(InitCode init, StageCode project)
 {
@@ -118,32 +116,11 @@ bool read_config(const ReadConfigOptions& o, ConsoleReport& report, std::ostream
                  LinkTrace* trace)
 {
     DeviceSession device(o.port, {}, trace);
-    const CauseNames names{o.port, {}, {}};
-    auto fail = [&](InitCode init, StageCode project, const std::string& why) {
-        report.status(0, texts(init, project));
-        if (device.interrupted()) {
-            report.result(0, "INTERRUPTED", why, Cause::interrupted,
-                          "the read of " + o.port + " was asked to stop; nothing was written");
-        } else {
-            const FailureCause cause = describe_failure(device.failure(), names);
-            report.result(0, "FAILED", why, cause.code, cause.detail);
-        }
-        return false;
+    const auto fail = [&](InitCode init, StageCode project, const std::string& why) {
+        return report_read_failed(device, report, texts, init, project, why);
     };
-
-    report.status(0, texts(InitCode::waiting, StageCode::waiting));
-    // No pause of its own: the session waits for the worker's attempt to open the port.
-    if (!device.open(settings.pause, {}))
-        return fail(InitCode::device_not_found, StageCode::waiting, "INIT : Device Not Found");
-    // The same check as before a write: a device whose marker does not allow it is not read.
-    const auto wait_step = [&] { settings.pause(step); };
-    const MarkerCheck marker = device.check_marker(wait_step);
-    if (!marker.accepted) {
-        if (!marker.answered)
-            device.look_for_late_answer(wait_step); // a late device is told apart from a silent one
-        return fail(InitCode::protection, StageCode::project_protection, "INIT : PROTECTION");
-    }
-    report.status(0, texts(InitCode::ok, StageCode::reading));
+    if (!open_for_reading(device, report, texts, StageCode::project_protection, settings))
+        return false;
 
     std::optional<DeviceImage> image;
     try {
