@@ -367,6 +367,11 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"AnOptionWithEqualsGivenTwice",
                   {"flash", "PORT", "--firmware", "FW", "--project=DIR/a", "--project", "PROJ"},
                   "--project is given more than once"},
+        // Read as ports, so the run goes on to its inputs.
+        UsageCase{"PortsNamedLikeOptionsAfterTheEndOfOptions",
+                  {"flash", "PORT", "--firmware", "FW", "--project", "DIR/NoImage", "--", "-q"},
+                  "/NoImage/bin/bank.bin does not exist"},
+        UsageCase{"AnOptionWithoutAName", {"flash", "PORT", "--=y"}, "unknown option --=y\n"},
         UsageCase{"APortForACommandWithoutPorts", {"list-ports", "PORT"}, "list-ports takes no PORT, but '"},
         UsageCase{
             "APortAfterTheEndOfOptions", {"list-ports", "--", "-x"}, "list-ports takes no PORT, but '-x' was given"},

@@ -28,7 +28,10 @@ std::optional<std::string> check_erase(EraseOptions& o, const OptionGiven&) { re
 
 int run_erase(const EraseOptions& o, std::ostream& out, std::ostream&, const RunSettings&)
 {
-    out << "erased " << o.ports.front() << (o.json ? " as JSON" : "");
+    out << "erased";
+    for (const std::string& port : o.ports)
+        out << ' ' << port;
+    out << (o.json ? " as JSON" : "");
     return 7;
 }
 
@@ -89,6 +92,12 @@ INSTANTIATE_TEST_SUITE_P(
                  {"erase", "--json", "/dev/ttyS0"},
                  {},
                  "erased /dev/ttyS0 as JSON"},
+        // After "--" every argument is a port, one named like an option too.
+        ListCase{"APortAfterTheEndOfTheOptions",
+                 Erase::whole,
+                 {"erase", "/dev/ttyS0", "--json", "--", "--json", "-q"},
+                 {},
+                 "erased /dev/ttyS0 --json -q as JSON"},
         ListCase{"ANewCommandMakesItsOwnChecks", Erase::whole, {"erase"}, "no port given", {}},
         ListCase{"AnOptionOfAnotherCommandIsRefused",
                  Erase::whole,

@@ -35,8 +35,9 @@ TEST_P(ReadFirmware, GivesBackTheBytesAndVerifyTakesThem)
     const Outcome r = run(args);
     ASSERT_EQ(r.status, Exit_All_Ok) << r.out << r.err;
     EXPECT_NE(r.out.find(sim.device() + ": FIRMWARE : OK\n"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find(sim.device() + ": " + back + ": " + std::to_string(c.bytes) + " bytes of the firmware section"),
-              std::string::npos)
+    EXPECT_NE(
+        r.out.find(sim.device() + ": " + back + ": " + std::to_string(c.bytes) + " bytes of the firmware section"),
+        std::string::npos)
         << r.out;
     EXPECT_TRUE(r.out.ends_with(sim.device() + ": RESULT : OK\n")) << r.out;
     EXPECT_EQ(r.err.find("is read as " + std::to_string(c.bytes) + " bytes, whole blocks of 128") != std::string::npos,
@@ -52,15 +53,14 @@ TEST_P(ReadFirmware, GivesBackTheBytesAndVerifyTakesThem)
     EXPECT_EQ(read, sim.memory().substr(firmware_base, c.bytes));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sizes, ReadFirmware,
-    testing::Values(SizeCase{"TheWholeSection", {}, whole_section, false},
-                    SizeCase{"TheFirmwareFileSize", {"--size", "4173"}, 4224, true},
-                    SizeCase{"OneBlockWithEquals", {"--size=128"}, 128, false},
-                    SizeCase{"AHexadecimalSize", {"--size", "0x1000"}, 4096, false},
-                    SizeCase{"OneByte", {"--size", "1"}, 128, true},
-                    SizeCase{"TheWholeSectionBySize", {"--size", "131072"}, whole_section, false}),
-    [](const testing::TestParamInfo<SizeCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Sizes, ReadFirmware,
+                         testing::Values(SizeCase{"TheWholeSection", {}, whole_section, false},
+                                         SizeCase{"TheFirmwareFileSize", {"--size", "4173"}, 4224, true},
+                                         SizeCase{"OneBlockWithEquals", {"--size=128"}, 128, false},
+                                         SizeCase{"AHexadecimalSize", {"--size", "0x1000"}, 4096, false},
+                                         SizeCase{"OneByte", {"--size", "1"}, 128, true},
+                                         SizeCase{"TheWholeSectionBySize", {"--size", "131072"}, whole_section, false}),
+                         [](const testing::TestParamInfo<SizeCase>& info) { return std::string(info.param.name); });
 
 // With --json every line is an object: the stages, the file in a note, the result.
 TEST_F(BrevoltUpdate, ReadFirmwareInJson)
@@ -123,9 +123,10 @@ TEST_P(FailedFirmwareRead, LeavesNoFile)
 
 INSTANTIATE_TEST_SUITE_P(
     Devices, FailedFirmwareRead,
-    testing::Values(FailedReadCase{"Protected", {"--marker", "00000000"}, {}, "RESULT : FAILED (INIT : PROTECTION)", "protected"},
-                    FailedReadCase{"GoneMidRead", {"--drop-after", "20"}, {}, "RESULT : FAILED (FIRMWARE : Error)", "no-answer: "},
-                    FailedReadCase{"StoppedMidRead", {}, {5}, "RESULT : INTERRUPTED (stopped while reading)", "interrupted"}),
+    testing::Values(
+        FailedReadCase{"Protected", {"--marker", "00000000"}, {}, "RESULT : FAILED (INIT : PROTECTION)", "protected"},
+        FailedReadCase{"GoneMidRead", {"--drop-after", "20"}, {}, "RESULT : FAILED (FIRMWARE : Error)", "no-answer: "},
+        FailedReadCase{"StoppedMidRead", {}, {5}, "RESULT : INTERRUPTED (stopped while reading)", "interrupted"}),
     [](const testing::TestParamInfo<FailedReadCase>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -1,31 +1,28 @@
 #include "updater/cli/cli_options.h"
 
-#include <CLI/CLI.hpp>
-
 #include <algorithm>
 #include <map>
 #include <set>
 
 namespace {
 
-// The command's options on its subcommand of the parser.
-class ParserSink : public OptionSink {
+// The options a command registers, by each of their names, with what each fills: the line is
+// read into them.
+class LineSink : public OptionSink {
 public:
-    explicit ParserSink(CLI::App& app) : app(app) {}
-    void ports(std::vector<std::string>& into) override { app.add_option("PORT", into); }
-    void flag(const std::string& names, bool& into) override { app.add_flag(names, into); }
-    void value(const std::string& name, std::string& into) override { app.add_option(name, into); }
-
-private:
-    CLI::App& app;
-};
-
-// Takes a command's line without a parser, to see what its description holds.
-class NoSink : public OptionSink {
-public:
-    void ports(std::vector<std::string>&) override {}
-    void flag(const std::string&, bool&) override {}
-    void value(const std::string&, std::string&) override {}
+    std::vector<std::string>* port_list = nullptr; // none: the command takes no ports
+    std::map<std::string, bool*> flags; // "-q" and "--quiet" alike
+    std::map<std::string, std::string*> values;
+    void ports(std::vector<std::string>& into) override { port_list = &into; }
+    void flag(const std::string& names, bool& into) override
+    {
+        for (std::size_t at = 0; at <= names.size();) {
+            const std::size_t comma = std::min(names.find(',', at), names.size());
+            flags[names.substr(at, comma - at)] = &into;
+            at = comma + 1;
+        }
+    }
+    void value(const std::string& name, std::string& into) override { values[name] = &into; }
 };
 
 // A command described without one of its parts would be a program that does nothing, or
@@ -40,7 +37,7 @@ std::optional<std::string> command_list_problem(const std::vector<Command>& comm
             return "two commands are described as '" + c.name + "': the program is built wrong";
         const char* missing = c.usage.empty() ? "its usage line" : !c.take ? "its options" : nullptr;
         if (!missing) {
-            NoSink sink;
+            LineSink sink;
             const CommandRun line = c.take(sink);
             missing = !line.check ? "its checks" : !line.run ? "its run" : nullptr;
         }
@@ -49,24 +46,6 @@ std::optional<std::string> command_list_problem(const std::vector<Command>& comm
     }
     return std::nullopt;
 }
-
-// The names a command registers, read from its description: what the line is checked against
-// before the parser sees it, so that every mistake is told in the program's own words.
-class NameSink : public OptionSink {
-public:
-    bool takes_ports = false;
-    std::map<std::string, bool> takes_value; // every name of every option, "-q" and "--quiet"
-    void ports(std::vector<std::string>&) override { takes_ports = true; }
-    void flag(const std::string& names, bool&) override
-    {
-        for (std::size_t at = 0; at <= names.size();) {
-            const std::size_t comma = std::min(names.find(',', at), names.size());
-            takes_value[names.substr(at, comma - at)] = false;
-            at = comma + 1;
-        }
-    }
-    void value(const std::string& name, std::string&) override { takes_value[name] = true; }
-};
 
 // Edits (a letter added, left out, changed, or two beside each other swapped) from a to b.
 std::size_t edits_between(const std::string& a, const std::string& b)
@@ -87,69 +66,83 @@ std::size_t edits_between(const std::string& a, const std::string& b)
 
 // An option the command does not have, with the nearest one it has when that is near enough to
 // be a slip of the keyboard (a third of the name's letters at most), never a guess.
-std::string unknown_option(const std::string& name, const NameSink& names)
+std::string unknown_option(const std::string& name, const LineSink& names)
 {
     const auto letters = [](const std::string& option) { return option.substr(option.find_first_not_of('-')); };
     const std::string typed = name.find_first_not_of('-') == std::string::npos ? std::string() : letters(name);
     std::string nearest;
     std::size_t fewest = typed.size() / 3 + 1;
-    for (const auto& [known, value] : names.takes_value)
-        if (known.starts_with("--"))
-            if (const std::size_t edits = edits_between(typed, letters(known)); edits < fewest) {
-                fewest = edits;
-                nearest = known;
-            }
+    const auto look_at = [&](const std::string& known) {
+        if (const std::size_t edits = edits_between(typed, letters(known)); known.starts_with("--") && edits < fewest) {
+            fewest = edits;
+            nearest = known;
+        }
+    };
+    for (const auto& option : names.flags)
+        look_at(option.first);
+    for (const auto& option : names.values)
+        look_at(option.first);
     return "unknown option " + name + (nearest.empty() ? "" : " (did you mean " + nearest + "?)");
 }
 
-// The line after the command's name read against what the command registers: an unknown
-// option, a value where none is taken or none where one is, an option with a value given
-// twice, a port for a command without ports. The parser only fills in a line that passes.
-std::optional<std::string> line_problem(const Command& command, const std::vector<std::string>& args)
+// The line after the command's name, read into the options the command registered on sink;
+// given gets the name of each option that was there. Refused, in the program's words: an
+// unknown option, a value where none is taken or none where one is, an option with a value
+// given twice, a port for a command without ports.
+std::optional<std::string> read_line(const Command& command, const std::vector<std::string>& args, LineSink& sink,
+                                     std::set<std::string>& given)
 {
-    NameSink names;
-    bool help = false;
-    names.flag("-h,--help", help);
-    command.take(names);
-    std::set<std::string> given;
+    const auto port = [&](const std::string& name) -> std::optional<std::string> {
+        if (!sink.port_list)
+            return command.name + " takes no PORT, but '" + name + "' was given";
+        sink.port_list->push_back(name);
+        return std::nullopt;
+    };
     for (std::size_t i = 1; i < args.size(); ++i) {
         const std::string& a = args[i];
-        const bool ports_follow = a == "--";
-        if (ports_follow || a.size() < 2 || !a.starts_with("-")) { // "-" alone is a value
-            const std::size_t port = ports_follow ? i + 1 : i;
-            if (!names.takes_ports && port < args.size())
-                return command.name + " takes no PORT, but '" + args[port] + "' was given";
-            if (ports_follow)
-                break;
+        if (a == "--") {
+            for (std::size_t p = i + 1; p < args.size(); ++p)
+                if (auto why = port(args[p]))
+                    return why;
+            break;
+        }
+        if (a.size() < 2 || !a.starts_with("-")) { // "-" alone is a name too
+            if (auto why = port(a))
+                return why;
             continue;
         }
         const std::size_t equals = a.find('=');
         const std::string name = a.substr(0, equals);
-        const auto known = names.takes_value.find(name);
-        if (known == names.takes_value.end())
-            return unknown_option(name, names);
-        if (!known->second) {
+        if (const auto flag = sink.flags.find(name); flag != sink.flags.end()) {
             if (equals != std::string::npos)
                 return name + " takes no value, but was given '" + a.substr(equals + 1) + "'";
+            *flag->second = true;
+            given.insert(name);
             continue;
         }
+        const auto value = sink.values.find(name);
+        if (value == sink.values.end()) // "--=x" is named whole
+            return unknown_option(name.find_first_not_of('-') == std::string::npos ? a : name, sink);
         if (!given.insert(name).second)
             return name + " is given more than once";
         if (equals == a.size() - 1 || (equals == std::string::npos && i + 1 == args.size()))
             return name + " needs a value";
-        if (equals != std::string::npos)
+        if (equals != std::string::npos) {
+            *value->second = a.substr(equals + 1);
             continue;
+        }
         // "--report --force" would write a report named --force: an option is not a value.
         const std::string& next = args[++i];
         if (next.size() > 1 && next.starts_with("-"))
             return name + " needs a value: " + next + " starts with '-' and is not taken for one; write " + name + "="
                 + next + " if it is the value";
+        *value->second = next;
     }
     return std::nullopt;
 }
 
-// What must be settled before the parser sees the arguments: the command the line names, or
-// nothing when an error, help or version ends it there.
+// What is settled before the line is read: the command it names, or nothing when an error,
+// help or version ends it there.
 const Command* settled_before_parsing(const std::vector<Command>& commands, const std::vector<std::string>& args,
                                       CliParse& result)
 {
@@ -172,8 +165,6 @@ const Command* settled_before_parsing(const std::vector<Command>& commands, cons
         if (named == commands.end())
             result.error = args[0].starts_with("-") ? "a command is needed before " + args[0]
                                                     : "unknown command '" + args[0] + "'";
-        else if (const auto why = line_problem(*named, args))
-            result.error = *why;
         else
             return &*named;
     }
@@ -189,31 +180,20 @@ CliParse parse_cli(const std::vector<Command>& commands, const std::vector<std::
     if (!named)
         return result;
 
-    // Only a line the check above passed reaches the parser, which fills in the options.
-    const Command& command = *named;
-    CLI::App app{"brevolt-update " + command.name};
-    app.set_help_flag();
+    LineSink sink;
     bool help = false;
-    app.add_flag("-h,--help", help);
-    ParserSink sink(app);
-    const CommandRun line = command.take(sink);
-    try {
-        std::vector<std::string> reversed(args.rbegin(), args.rend() - 1); // CLI11 takes them last first
-        app.parse(reversed);
-    } catch (const CLI::ParseError&) {
-        // Its words name its own workings, not the user's mistake; the check above should have
-        // found every line it refuses.
-        result.error = "the arguments of " + command.name + " cannot be read as they stand";
+    sink.flag("-h,--help", help);
+    const CommandRun line = named->take(sink);
+    std::set<std::string> names_given;
+    if (const auto why = read_line(*named, args, sink, names_given)) {
+        result.error = *why;
         return result;
     }
     if (help) {
         result.help = true;
         return result;
     }
-    const auto given = [&app](const std::string& option) {
-        const CLI::Option* found = app.get_option_no_throw(option);
-        return found && found->count() > 0;
-    };
+    const auto given = [&names_given](const std::string& option) { return names_given.count(option) > 0; };
     if (const auto why = line.check(given))
         result.error = *why;
     else

@@ -61,8 +61,8 @@ std::optional<std::string> check_read_firmware(ReadFirmwareLine& l, const Option
         constexpr std::uint32_t most = section_size(Firmware_Section);
         const auto size = parse_int_text(l.size_text);
         if (!size || *size < 1 || static_cast<std::uint32_t>(*size) > most)
-            return "--size takes a number of bytes from 1 to " + std::to_string(most) + ", the firmware section's, not '"
-                + l.size_text + "'";
+            return "--size takes a number of bytes from 1 to " + std::to_string(most)
+                + ", the firmware section's, not '" + l.size_text + "'";
         l.size = static_cast<std::uint32_t>(*size);
     }
     return std::nullopt;
@@ -97,8 +97,8 @@ int run_read_firmware(const ReadFirmwareLine& l, std::ostream& out, std::ostream
                           "the output " + l.output + " " + e.what() + (e.taken() ? " (--force replaces it)" : ""));
     }
     if (l.size && *l.size != length)
-        err << "brevolt-update: " << printable_text(port) << ": note: --size " << *l.size << " is read as "
-            << length << " bytes, whole blocks of " << block_size << " as the device gives them\n";
+        err << "brevolt-update: " << printable_text(port) << ": note: --size " << *l.size << " is read as " << length
+            << " bytes, whole blocks of " << block_size << " as the device gives them\n";
 
     ConsoleReport report(out, l.json ? ConsoleReport::Style::json : ConsoleReport::Style::plain, l.quiet, {port});
     DeviceSession device(port);
@@ -126,8 +126,9 @@ int run_read_firmware(const ReadFirmwareLine& l, std::ostream& out, std::ostream
     if (!write_output(l, *file, read, report))
         return Exit_Device_Failed;
     report.status(0, texts(InitCode::ok, StageCode::ok));
-    report.note(0, l.output + ": " + std::to_string(read.size()) + " bytes of the firmware section, sha256 "
-                       + sha256_hex(read));
+    report.note(0,
+                l.output + ": " + std::to_string(read.size()) + " bytes of the firmware section, sha256 "
+                    + sha256_hex(read));
     report.result(0, "OK", {});
     return Exit_All_Ok;
 }
