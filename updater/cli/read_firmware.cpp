@@ -12,6 +12,8 @@
 #include "updater/sequence/device_session.h"
 
 #include <chrono>
+#include <cstdint>
+#include <optional>
 #include <ostream>
 #include <string_view>
 #include <system_error>
@@ -28,6 +30,15 @@ struct ReadFirmwareLine {
     bool quiet = false;
     bool force = false;
 };
+
+// How many bytes a read brings for --size (none: the whole section): the device reads whole
+// blocks, so a size is rounded up to the next block.
+std::uint32_t firmware_read_length(std::optional<std::uint32_t> size)
+{
+    if (!size)
+        return section_size(Firmware_Section);
+    return (*size + block_size - 1) / block_size * block_size;
+}
 
 ConsoleReport::Texts texts(InitCode init, StageCode firmware)
 {
@@ -134,13 +145,6 @@ int run_read_firmware(const ReadFirmwareLine& l, std::ostream& out, std::ostream
 }
 
 } // namespace
-
-std::uint32_t firmware_read_length(std::optional<std::uint32_t> size)
-{
-    if (!size)
-        return section_size(Firmware_Section);
-    return (*size + block_size - 1) / block_size * block_size;
-}
 
 Command read_firmware_command()
 {
