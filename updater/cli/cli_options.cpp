@@ -239,8 +239,8 @@ std::string usage_text(const std::vector<Command>& commands)
     return text
         + "Options of every command:\n"
           "  --json                   one JSON object per line\n"
-          "  -q, --quiet              (flash, verify, read-config) only the results, causes and\n"
-          "                           differences\n"
+          "  -q, --quiet              (flash, verify, read-config, read-firmware) only the\n"
+          "                           results, causes and differences\n"
           "\n"
           "Output: on a terminal one live line per device; otherwise a line per change of a\n"
           "stage, \"PORT: FIRMWARE : OK\", a line at every 10 % of a stage, and\n"
