@@ -172,8 +172,8 @@ TEST_F(Trace, OfTwoDevicesFlashedAtOnceHoldsWhatEachDeviceGot)
     }
 }
 
-// The commands that only read record their frames too: read-config's reads of the configuration
-// and the doctor's marker reads.
+// The commands that only read record their frames too: read-config's reads of the configuration,
+// read-firmware's of the firmware and the doctor's marker reads.
 struct ReadingCase {
     const char* name;
     std::vector<std::string> args; // PORT and NEW stand for the simulator's port and a new folder
@@ -208,6 +208,8 @@ TEST_P(TraceOfAReading, HoldsTheFramesTheDeviceGot)
 
 INSTANTIATE_TEST_SUITE_P(Commands, TraceOfAReading,
                          testing::Values(ReadingCase{"ReadConfig", {"read-config", "PORT", "--project", "NEW"}},
+                                         ReadingCase{"ReadFirmware",
+                                                     {"read-firmware", "PORT", "--output", "NEW", "--size", "512"}},
                                          ReadingCase{"Doctor", {"doctor", "PORT"}}),
                          [](const testing::TestParamInfo<ReadingCase>& info) { return std::string(info.param.name); });
 

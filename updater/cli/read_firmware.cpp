@@ -8,6 +8,7 @@
 #include "updater/cli/brevolt_update.h"
 #include "updater/cli/console_report.h"
 #include "updater/cli/device_read.h"
+#include "updater/cli/run_trace.h"
 #include "updater/link/frames.h"
 #include "updater/sequence/device_session.h"
 
@@ -25,6 +26,7 @@ struct ReadFirmwareLine {
     std::vector<std::string> ports;
     std::string output; // --output FILE
     std::string size_text; // --size N as typed
+    std::string trace; // --trace FILE, empty when not asked
     std::optional<std::uint32_t> size;
     bool json = false;
     bool quiet = false;
@@ -53,6 +55,7 @@ void read_firmware_options(ReadFirmwareLine& l, OptionSink& sink)
     sink.value("--output", l.output);
     sink.value("--size", l.size_text);
     sink.flag("--force", l.force);
+    RunTrace::add_option(l.trace, sink);
 }
 
 std::optional<std::string> check_read_firmware(ReadFirmwareLine& l, const OptionGiven& given)
@@ -76,6 +79,10 @@ std::optional<std::string> check_read_firmware(ReadFirmwareLine& l, const Option
                 + ", the firmware section's, not '" + l.size_text + "'";
         l.size = static_cast<std::uint32_t>(*size);
     }
+    if (auto why = RunTrace::check(l.trace, given))
+        return why;
+    if (!l.trace.empty() && l.trace == l.output)
+        return "--trace and --output name the same file";
     return std::nullopt;
 }
 
@@ -92,6 +99,43 @@ bool write_output(const ReadFirmwareLine& l, OutputFile& file, std::string_view 
         return false;
     }
     return true;
+}
+
+// The device read into the file; the run's status. The session, and with it the port, has
+// ended when this returns: its last answer is then in the trace.
+int read_into(const ReadFirmwareLine& l, OutputFile& file, LinkTrace* trace, ConsoleReport& report,
+              const RunSettings& settings)
+{
+    DeviceSession device(l.ports.front(), {}, trace);
+    if (!open_for_reading(device, report, texts, StageCode::firmware_protection, settings))
+        return Exit_Device_Failed;
+    // A whole section is a thousand blocks, most of a minute at the line's speed: its progress
+    // is shown as flash shows a stage's.
+    const auto started = std::chrono::steady_clock::now();
+    const auto pause = [&](std::chrono::milliseconds d) {
+        settings.pause(d);
+        const DeviceSession::Progress now = device.progress();
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
+        if (now.total > 0)
+            report.progress(0, static_cast<int>(std::uint64_t{now.done} * 100 / now.total), now.done, now.total,
+                            took.count() > 0 ? now.done / took.count() : 0);
+    };
+    std::vector<std::uint8_t> bytes;
+    if (!device.read_section(Firmware_Section.number, firmware_read_length(l.size), bytes, pause,
+                             [&settings] { return settings.stop_requests() > 0; })) {
+        report_read_failed(device, report, texts, InitCode::ok, StageCode::error,
+                           device.interrupted() ? "stopped while reading" : "FIRMWARE : Error");
+        return Exit_Device_Failed;
+    }
+    const std::string_view read(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    if (!write_output(l, file, read, report))
+        return Exit_Device_Failed;
+    report.status(0, texts(InitCode::ok, StageCode::ok));
+    report.note(0,
+                l.output + ": " + std::to_string(read.size()) + " bytes of the firmware section, sha256 "
+                    + sha256_hex(read));
+    report.result(0, "OK", {});
+    return Exit_All_Ok;
 }
 
 int run_read_firmware(const ReadFirmwareLine& l, std::ostream& out, std::ostream& err, const RunSettings& settings)
@@ -111,37 +155,12 @@ int run_read_firmware(const ReadFirmwareLine& l, std::ostream& out, std::ostream
         err << "brevolt-update: " << printable_text(port) << ": note: --size " << *l.size << " is read as " << length
             << " bytes, whole blocks of " << block_size << " as the device gives them\n";
 
+    std::optional<RunTrace> trace;
+    if (const auto why = open_trace(trace, l.trace, l.force, true))
+        return refuse_run(out, err, l.json, Cause::file_unusable, *why);
+
     ConsoleReport report(out, l.json ? ConsoleReport::Style::json : ConsoleReport::Style::plain, l.quiet, {port});
-    DeviceSession device(port);
-    if (!open_for_reading(device, report, texts, StageCode::firmware_protection, settings))
-        return Exit_Device_Failed;
-    // A whole section is a thousand blocks, most of a minute at the line's speed: its progress
-    // is shown as flash shows a stage's.
-    const auto started = std::chrono::steady_clock::now();
-    const auto pause = [&](std::chrono::milliseconds d) {
-        settings.pause(d);
-        const DeviceSession::Progress now = device.progress();
-        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
-        if (now.total > 0)
-            report.progress(0, static_cast<int>(std::uint64_t{now.done} * 100 / now.total), now.done, now.total,
-                            took.count() > 0 ? now.done / took.count() : 0);
-    };
-    std::vector<std::uint8_t> bytes;
-    if (!device.read_section(Firmware_Section.number, length, bytes, pause,
-                             [&settings] { return settings.stop_requests() > 0; })) {
-        report_read_failed(device, report, texts, InitCode::ok, StageCode::error,
-                           device.interrupted() ? "stopped while reading" : "FIRMWARE : Error");
-        return Exit_Device_Failed;
-    }
-    const std::string_view read(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    if (!write_output(l, *file, read, report))
-        return Exit_Device_Failed;
-    report.status(0, texts(InitCode::ok, StageCode::ok));
-    report.note(0,
-                l.output + ": " + std::to_string(read.size()) + " bytes of the firmware section, sha256 "
-                    + sha256_hex(read));
-    report.result(0, "OK", {});
-    return Exit_All_Ok;
+    return trace->finish(read_into(l, *file, trace->link(), report, settings), err);
 }
 
 } // namespace
@@ -158,6 +177,7 @@ Command read_firmware_command()
          "                           all; never through a link, onto a device or a folder)\n"
          "  --size N                 read only the first N bytes (1 to 131072, decimal or 0x...),\n"
          "                           rounded up to whole 128-byte blocks\n"
-         "  --force                  replace FILE when it exists\n",
+         "  --force                  replace FILE (and the trace) when it exists\n"
+             + std::string(RunTrace::option_help),
          read_firmware_options, check_read_firmware, run_read_firmware});
 }
