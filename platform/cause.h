@@ -24,6 +24,7 @@ enum class Cause {
     mismatch,
     file_unusable,
     no_image,
+    stale_image,
     usage,
     interrupted,
 };
@@ -33,7 +34,7 @@ struct CauseWord {
     Cause cause;
     std::string_view word;
 };
-inline constexpr std::array<CauseWord, 17> cause_table{{
+inline constexpr std::array<CauseWord, 18> cause_table{{
     {Cause::none, ""},
     {Cause::port_missing, "port-missing"},
     {Cause::permission, "permission"},
@@ -49,6 +50,7 @@ inline constexpr std::array<CauseWord, 17> cause_table{{
     {Cause::mismatch, "mismatch"},
     {Cause::file_unusable, "file-unusable"},
     {Cause::no_image, "no-image"},
+    {Cause::stale_image, "stale-image"},
     {Cause::usage, "usage"},
     {Cause::interrupted, "interrupted"},
 }};

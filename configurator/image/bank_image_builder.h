@@ -1,5 +1,7 @@
 #pragma once
 
+#include "project/bank_image_compile.h"
+
 #include <cstdint>
 #include <span>
 #include <stdexcept>
@@ -8,13 +10,6 @@
 #include <vector>
 
 struct Workspace;
-
-// A build that cannot complete: a file that does not load, a PDO entry without its COB-ID or
-// Dimension, or one whose value is not an integer text. The message names the file.
-class BankBuildError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // bank.bin could not be written; what() names the file, code() is the system's reason.
 class BankWriteError : public std::runtime_error {
@@ -36,10 +31,8 @@ class BankImageBuilder {
 public:
     // Builds from the workspace's RPDOs_File, TPDOs_File and ParGen_File.
     void Build_Bank_Image(const Workspace& ws);
-    // Builds from the files as they are on disk: every entry of the PDO files, however many;
-    // a missing file gives no entries (PDO files) or no parameter block (ParGen.xml); a
-    // parameter that is absent or not an integer text takes its default. Raises
-    // BankBuildError; the image held before is then kept unchanged.
+    // Builds from the files as they are on disk (compile_bank_image). Raises BankBuildError; the
+    // image held before is then kept unchanged.
     void Build_Bank_Image(const std::string& rpdos_file, const std::string& tpdos_file, const std::string& pargen_file);
 
     // Writes the image to the project's bin/bank.bin; raises std::invalid_argument when no

@@ -519,18 +519,6 @@ INSTANTIATE_TEST_SUITE_P(
                   "read-config reads one port"}),
     [](const testing::TestParamInfo<UsageCase>& info) { return std::string(info.param.name); });
 
-TEST_F(BrevoltUpdate, AnImageOlderThanItsProjectIsSaidClearly)
-{
-    SimProcess sim;
-    fs::last_write_time(project + "/bin/bank.bin", fs::last_write_time(project + "/RPDOs.xml") - std::chrono::hours(1));
-    const Outcome r = run(flash({sim.device()}, {"--no-firmware", "--quiet"}));
-    EXPECT_EQ(r.status, Exit_All_Ok);
-    EXPECT_NE(
-        r.err.find("warning: the project image " + project + "/bin/bank.bin is older than " + project + "/RPDOs.xml"),
-        std::string::npos)
-        << r.err;
-}
-
 // The inputs are read and checked once, into memory: no copy of them is made anywhere, so a run
 // needs no writable temporary folder, and files changed or removed once the run has begun do
 // not change what the devices get and are compared with.

@@ -275,8 +275,8 @@ int run_flash_options(const FlashOptions& o, std::ostream& out, std::ostream& er
 {
     RunInputs inputs;
     std::vector<std::string> warnings;
-    if (const auto why = inputs.prepare(o, warnings))
-        return refuse_run(out, err, o.json, Cause::file_unusable, *why);
+    if (const auto problem = inputs.prepare(o, warnings))
+        return refuse_run(out, err, o.json, problem->cause, problem->why);
 
     // The record is asked for: a line must not update a device and then lose what it received,
     // so its place and its room are taken before the first device is.
@@ -330,6 +330,7 @@ void shared_options(FlashLine& l, OptionSink& sink)
     sink.flag("--no-project", o.no_project);
     sink.value("--report", o.report);
     sink.value("--answer-timeout", l.answer_timeout);
+    sink.flag("--image-as-is", o.image_as_is);
     RunTrace::add_option(o.trace, sink);
 }
 
@@ -365,6 +366,8 @@ std::optional<std::string> check_flash(FlashLine& l, const OptionGiven& given)
         return "--firmware and --no-firmware contradict each other";
     if (project_given && o.no_project)
         return "--project and --no-project contradict each other";
+    if (o.image_as_is && o.no_project)
+        return "--image-as-is and --no-project contradict each other";
     if (o.no_firmware && o.no_project)
         return "--no-firmware and --no-project leave nothing to do";
     if (!o.no_firmware && !firmware_given)
@@ -405,6 +408,9 @@ Command flash_command()
          "  --answer-timeout SECONDS\n"
          "                           give up a block after that long without an answer, per\n"
          "                           try (default: 11 s)\n"
+         "  --image-as-is            take PROJECT_DIR/bin/bank.bin as it is, even when the\n"
+         "                           project's files give another image (a warning names\n"
+         "                           what differs); without it such a run is refused\n"
              + std::string(RunTrace::option_help),
          flash_options, check_flash, run_flash});
 }

@@ -18,6 +18,7 @@ struct FlashOptions {
     bool json = false;
     bool quiet = false;
     bool force = false;
+    bool image_as_is = false; // --image-as-is: the project image even when its files give another
     std::string report; // --report FILE, empty when not asked
     std::string trace; // --trace FILE, empty when not asked
     std::optional<double> answer_timeout; // --answer-timeout SECONDS

@@ -4,6 +4,7 @@
 #include "platform/sha256.h"
 #include "platform/utf8_path.h"
 #include "project/bank_image_format.h"
+#include "project/image_against_files.h"
 #include "project/project_layout.h"
 
 #include <filesystem>
@@ -40,37 +41,56 @@ std::optional<std::string> take(const std::string& path, const char* what, const
 
 } // namespace
 
-std::optional<std::string> RunInputs::prepare(const FlashOptions& o, std::vector<std::string>& warnings)
+std::optional<InputProblem> RunInputs::prepare(const FlashOptions& o, std::vector<std::string>& warnings)
 {
     if (!o.no_firmware)
         if (auto why = take(o.firmware, "the firmware file", Firmware_Section, firmware))
-            return why;
+            return InputProblem{Cause::file_unusable, *why};
     if (o.no_project)
         return std::nullopt;
 
     std::error_code ec;
     if (!fs::is_directory(utf8_path(o.project_dir), ec))
-        return "the project folder " + o.project_dir + " does not exist";
+        return InputProblem{Cause::file_unusable, "the project folder " + o.project_dir + " does not exist"};
     const std::string image_file = image_path(o.project_dir);
     const std::string build_hint = " (build it with 'brevolt-image build " + o.project_dir + "' or \"Update Device\")";
     if (auto why = take(image_file, "the project image", Configuration_Section, image))
-        return *why + build_hint;
+        return InputProblem{Cause::file_unusable, *why + build_hint};
     try {
         // What brevolt-image show reads: a damaged image never reaches a device.
         configuration = decode_bank_image(image->bytes);
     } catch (const BankImageDamaged& e) {
-        return "the project image " + image_file + " is no configuration image: " + e.what() + build_hint;
+        return InputProblem{Cause::file_unusable,
+                            "the project image " + image_file + " is no configuration image: " + e.what() + build_hint};
     }
 
-    const auto image_time = fs::last_write_time(utf8_path(image_file), ec);
-    for (const char* name : Project_Xml_Files) {
-        const std::string file = project_file(o.project_dir, name);
-        std::error_code file_ec;
-        const auto t = fs::last_write_time(utf8_path(file), file_ec);
-        if (!file_ec && !ec && t > image_time)
-            warnings.push_back("the project image " + image_file + " is older than " + file
-                               + ": it does not hold the latest change (build it again with 'brevolt-image build "
-                               + o.project_dir + "')");
+    return check_against_files(o, warnings);
+}
+
+std::optional<InputProblem> RunInputs::check_against_files(const FlashOptions& o,
+                                                           std::vector<std::string>& warnings) const
+{
+    const std::string image_file = image_path(o.project_dir);
+    const ImageAgainstFiles found = compare_image_with_files(o.project_dir, image->bytes, *configuration);
+    if (found.agrees())
+        return std::nullopt;
+    std::string why;
+    Cause cause = Cause::stale_image;
+    if (found.build_failure) {
+        cause = Cause::file_unusable;
+        why = "the project's files cannot be compiled into an image, so " + image_file
+            + " cannot be checked against them: " + *found.build_failure;
+    } else {
+        why = "the project image " + image_file + " is not what the project's files give now (image -> files: "
+            + differences_in_words(found.differences) + ")";
     }
-    return std::nullopt;
+    const std::string use = o.verify ? "compared with the devices" : "written";
+    if (o.image_as_is) {
+        warnings.push_back(why + "; it is " + use + " as it is (--image-as-is)");
+        return std::nullopt;
+    }
+    const std::string what_to_do = found.build_failure
+        ? "mend the files and build the image again"
+        : "build it again with 'brevolt-image build " + o.project_dir + "' or \"Update Device\"";
+    return InputProblem{cause, why + ": " + what_to_do + ", or give --image-as-is to have it " + use + " as it is"};
 }

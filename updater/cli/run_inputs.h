@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/cause.h"
 #include "project/bank_image_format.h"
 #include "updater/cli/flash_command.h"
 
@@ -15,18 +16,30 @@ struct InputFile {
     std::string sha256; // of the bytes, in lower-case hexadecimal
 };
 
+// Why the inputs cannot be used, and the cause it is told by.
+struct InputProblem {
+    Cause cause = Cause::file_unusable;
+    std::string why;
+};
+
 // The inputs of flash and verify, read and checked into memory before any device is contacted,
 // so that every device gets and is compared with exactly the bytes that were checked, whatever
 // happens to the user's files meanwhile; nothing is written beside them or anywhere else, so no
 // folder of the user's needs to be writable.
 class RunInputs {
 public:
-    // Returns the reason the inputs cannot be used, or nothing; warnings (an image older than
-    // its project's files) are added to warnings.
-    std::optional<std::string> prepare(const FlashOptions& options, std::vector<std::string>& warnings);
+    // Returns the reason the inputs cannot be used, or nothing. An image that is not what the
+    // project's files give now is refused (stale_image), or, with --image-as-is, named in
+    // warnings.
+    std::optional<InputProblem> prepare(const FlashOptions& options, std::vector<std::string>& warnings);
 
     std::optional<InputFile> firmware;
     std::optional<InputFile> image;
     // What the image holds, decoded: a configuration mismatch is named against it.
     std::optional<BankImageContents> configuration;
+
+private:
+    // The image read against what the project's files give now.
+    std::optional<InputProblem> check_against_files(const FlashOptions& options,
+                                                    std::vector<std::string>& warnings) const;
 };
