@@ -22,12 +22,12 @@ ImageAgainstFiles compare_image_with_files(const std::string& project_dir, std::
         return result;
     // An image the builder made decodes; the files' image always does.
     const ConfigSide files{decode_bank_image(compiled.bytes), std::nullopt, std::nullopt};
-    result.differences = compare_configurations(ConfigSide{contents, std::nullopt, std::nullopt}, files,
-                                                Image_And_Files);
+    result.differences
+        = compare_configurations(ConfigSide{contents, std::nullopt, std::nullopt}, files, Image_And_Files);
     // Every byte of an image is a field, so this is only a guard: a difference is never lost.
     if (result.differences.empty())
-        result.differences.push_back({"the image's bytes", std::nullopt, std::nullopt,
-                                      "differ, though every field reads alike"});
+        result.differences.push_back(
+            {"the image's bytes", std::nullopt, std::nullopt, "differ, though every field reads alike"});
     return result;
 }
 

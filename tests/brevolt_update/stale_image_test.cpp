@@ -90,16 +90,18 @@ INSTANTIATE_TEST_SUITE_P(
                            "give --image-as-is"}},
         StaleCase{.name = "APdoRowChangedAfterTheBuild",
                   .command = "flash",
-                  .change = [](const std::string& project,
-                               TestProject& f) { f.receive[1].Dimension = "4", f.write(project); },
+                  .change
+                  = [](const std::string& project, TestProject& f) { f.receive[1].Dimension = "4", f.write(project); },
                   .options = {},
                   .refused = true,
                   .cause = "stale-image",
                   .said = {"image -> files: receive row 2: Dimension 2 -> 4)"}},
         StaleCase{.name = "ARowAddedAfterTheBuild",
                   .command = "flash",
-                  .change = [](const std::string& project,
-                               TestProject& f) { f.transmit.push_back({"0x202", "1", "More"}), f.write(project); },
+                  .change =
+                      [](const std::string& project, TestProject& f) {
+                          f.transmit.push_back({"0x202", "1", "More"}), f.write(project);
+                      },
                   .options = {},
                   .refused = true,
                   .cause = "stale-image",
@@ -107,8 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
         // A missing file is what the builder makes of it: no parameter block.
         StaleCase{.name = "TheParametersRemovedAfterTheBuild",
                   .command = "flash",
-                  .change = [](const std::string& project,
-                               TestProject&) { fs::remove(project + "/ParGen.xml"); },
+                  .change = [](const std::string& project, TestProject&) { fs::remove(project + "/ParGen.xml"); },
                   .options = {},
                   .refused = true,
                   .cause = "stale-image",
