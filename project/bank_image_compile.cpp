@@ -97,15 +97,20 @@ BankParams read_parameters(const std::string& path)
     load(doc, path);
     const XmlNode root = doc.first_top_level();
     BankParams b;
-    for (const CommParamRow& row : Comm_Param_Table) {
-        const auto text = root.child_element(row.element).readable_text();
-        const std::int32_t value = text ? int_text_or(*text, row.default_value) : row.default_value;
-        set_bank_value(b, row, static_cast<std::uint32_t>(value));
-    }
+    for (const CommParamRow& row : Comm_Param_Table)
+        set_bank_value(b, row, compiled_param_value(row, root.child_element(row.element).readable_text()));
     return b;
 }
 
 } // namespace
+
+std::uint32_t compiled_param_value(const CommParamRow& row, const std::optional<std::string>& text)
+{
+    const std::int32_t value = text ? int_text_or(*text, row.default_value) : row.default_value;
+    BankParams b;
+    set_bank_value(b, row, static_cast<std::uint32_t>(value));
+    return bank_value(b, row);
+}
 
 CompiledBankImage compile_bank_image(const std::string& rpdos_file, const std::string& tpdos_file,
                                      const std::string& pargen_file)

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "project/comm_param_table.h"
+
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -11,6 +14,11 @@ class BankBuildError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+// What the image stores for a parameter whose element in ParGen.xml holds text (nothing when the
+// element is absent or holds no readable text): its default when there is no integer text, then
+// the low bits its field has room for.
+std::uint32_t compiled_param_value(const CommParamRow& row, const std::optional<std::string>& text);
 
 // The device configuration image a project's three files give, and the COB-IDs of its receive
 // and transmit entries as the files wrote them, in image order.

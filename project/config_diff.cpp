@@ -14,16 +14,9 @@ namespace {
 std::string number(unsigned value) { return std::to_string(value); }
 std::string flag(unsigned value) { return value == 0 ? "no" : value == 1 ? "yes" : std::to_string(value); }
 
-// A parameter as the dialog shows it: a list by its item's name.
 std::string param_text(const CommParamRow& row, const BankParams& p)
 {
-    const std::uint32_t value = bank_value(p, row);
-    switch (row.kind) {
-    case CommParamKind::Number: return number(value);
-    case CommParamKind::List: return list_item_name(row.items, value);
-    case CommParamKind::Box: return flag(value);
-    }
-    return {};
+    return param_value_words(row, bank_value(p, row));
 }
 
 std::string params_text(const BankParams& p)
@@ -103,6 +96,16 @@ void compare_table(const char* table, const std::vector<BankEntry>& a, const std
 }
 
 } // namespace
+
+std::string param_value_words(const CommParamRow& row, std::uint32_t value)
+{
+    switch (row.kind) {
+    case CommParamKind::Number: return number(value);
+    case CommParamKind::List: return list_item_name(row.items, value);
+    case CommParamKind::Box: return flag(value);
+    }
+    return {};
+}
 
 void for_each_configuration_difference(const ConfigSide& a, const ConfigSide& b, const ConfigSideNames& names,
                                        const DifferenceSink& take)

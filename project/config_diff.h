@@ -7,6 +7,11 @@
 #include <string>
 #include <vector>
 
+// A parameter's value as the dialog shows it and every report names it: a number, a list's
+// item by its name ("9 (not in the list)" for none), "yes" or "no" for a box (other bytes as
+// numbers).
+std::string param_value_words(const CommParamRow& row, std::uint32_t value);
+
 // One side of a comparison of two configurations: what an image holds, decoded, and, for a
 // project, the mnemonics of its entries in image order (an image holds none).
 struct ConfigSide {

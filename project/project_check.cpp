@@ -1,14 +1,20 @@
 #include "project/project_check.h"
 
+#include "platform/int_text.h"
 #include "platform/message_text.h"
+#include "platform/regular_file.h"
 #include "platform/xml_document.h"
+#include "project/comm_param_table.h"
 #include "project/comm_params.h"
 #include "project/duplicate_cob_ids.h"
 #include "project/par_gen_file.h"
+#include "project/par_gen_storage.h"
 #include "project/pdo_file.h"
 #include "project/pdo_table.h"
 #include "project/project_layout.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <limits>
 #include <optional>
 #include <utility>
@@ -24,6 +30,32 @@ std::string without_file(const std::string& message, const std::string& path)
 
 std::string table_name(PdoDirection table) { return table == PdoDirection::Receive ? "receive" : "transmit"; }
 
+const CommParamRow& row_named(std::string_view name)
+{
+    return *std::ranges::find_if(Comm_Param_Table, [name](const CommParamRow& row) { return row.name == name; });
+}
+
+// A finding's message, and what the image stores instead when that is not what was written.
+std::string with_stored(std::string message, const std::string& stored)
+{
+    return stored.empty() ? message : message + ": " + stored;
+}
+
+// What the image stores of a PDO cell the editor refuses, when it is not the number written: the
+// low bits of its field, or no image at all for a text that is no number.
+std::string stored_cell(PdoColumn column, const std::string& text)
+{
+    const auto written = parse_int_text(text);
+    if (!written)
+        return "it is no number, so no image can be built";
+    if (column == PdoColumn::COB_ID) {
+        const auto stored = static_cast<std::uint16_t>(*written);
+        return stored == *written ? std::string() : "the image stores " + hex_cob_id(stored);
+    }
+    const auto stored = static_cast<std::uint8_t>(*written);
+    return stored == *written ? std::string() : "the image stores " + std::to_string(unsigned{stored});
+}
+
 void check_par_gen(const std::string& path, std::vector<ProjectFinding>& findings)
 {
     ParGenContents contents;
@@ -37,16 +69,26 @@ void check_par_gen(const std::string& path, std::vector<ProjectFinding>& finding
         findings.push_back({path, 0, FindingKind::NotRead, without_file(*contents.unread, path)});
     for (const CommParamProblem& p : comm_param_problems(contents.params))
         findings.push_back({path, 0, FindingKind::Range,
-                            std::string(p.name) + " " + quoted_value(p.value) + " is not between "
-                                + std::to_string(p.low) + " and " + std::to_string(p.high)});
-    for (const UnlistedIndex& u : contents.unlisted)
-        findings.push_back({path, 0, FindingKind::ListIndex,
-                            std::string(u.name) + " " + quoted_value(u.value) + " is no index of its list (0 to "
-                                + std::to_string(u.item_count - 1) + "): the editor shows the default"});
+                            with_stored(std::string(p.name) + " " + quoted_value(p.value) + " is not between "
+                                            + std::to_string(p.low) + " and " + std::to_string(p.high),
+                                        stored_instead(row_named(p.name), p.value))});
+    for (const UnlistedIndex& u : contents.unlisted) {
+        const CommParamRow& row = row_named(u.name);
+        std::string stored = stored_instead(row, u.value);
+        findings.push_back(
+            {path, 0, FindingKind::ListIndex,
+             std::string(u.name) + " " + quoted_value(u.value) + " is no index of its list (0 to "
+                 + std::to_string(u.item_count - 1) + "): the editor shows the default, "
+                 + std::string(row.items[static_cast<std::size_t>(row.default_value)]) + "; "
+                 + (stored.empty() ? "the image stores " + u.value + ", which selects no item" : stored)});
+    }
+    const std::vector<ProjectFinding> elements = par_gen_element_findings(path);
+    findings.insert(findings.end(), elements.begin(), elements.end());
 }
 
-// The table the editor shows, or nothing when its file cannot be read.
-std::optional<std::vector<PdoEntry>> check_pdo_file(const std::string& path, PdoDirection direction,
+// The table the editor shows, or nothing when its file cannot be read. counted: the image has a
+// parameter block, which holds the table's count.
+std::optional<std::vector<PdoEntry>> check_pdo_file(const std::string& path, PdoDirection direction, bool counted,
                                                     std::vector<ProjectFinding>& findings)
 {
     PdoFileContents contents = read_pdo_file(path, std::numeric_limits<std::size_t>::max());
@@ -61,9 +103,10 @@ std::optional<std::vector<PdoEntry>> check_pdo_file(const std::string& path, Pdo
         = direction == PdoDirection::Receive ? receive_table_problems(table) : transmit_table_problems(table);
     for (const PdoCellProblem& p : problems)
         findings.push_back({path, p.row, FindingKind::Range,
-                            table_name(direction) + " row " + std::to_string(p.row) + ": "
-                                + (p.column == PdoColumn::COB_ID ? "COB-ID " : "Dimension ") + quoted_value(p.value)
-                                + " is not " + std::string(p.range)});
+                            with_stored(table_name(direction) + " row " + std::to_string(p.row) + ": "
+                                            + (p.column == PdoColumn::COB_ID ? "COB-ID " : "Dimension ")
+                                            + quoted_value(p.value) + " is not " + std::string(p.range),
+                                        stored_cell(p.column, p.value))});
     const RowsLeftOut left = rows_left_out(contents.rows);
     if (!left.rows.empty()) {
         const bool one = left.rows.size() == 1;
@@ -85,6 +128,13 @@ std::optional<std::vector<PdoEntry>> check_pdo_file(const std::string& path, Pdo
                                                  : "them, but the editor neither shows them nor keeps them")
                                 + " when the table is saved"});
     }
+    // The builder takes every entry of the file; the block counts them in a byte.
+    if (counted && contents.entries > 0xFF)
+        findings.push_back({path, 0, FindingKind::CountWraps,
+                            "the " + table_name(direction) + " table has " + std::to_string(contents.entries)
+                                + " entries, but the image counts them in one byte: it stores "
+                                + std::to_string(contents.entries % 256) + " (" + std::to_string(contents.entries)
+                                + " modulo 256)"});
     return std::vector<PdoEntry>(table.begin(), table.end());
 }
 
@@ -100,6 +150,11 @@ const char* finding_kind_name(FindingKind kind)
     case FindingKind::RowsLeftOut: return "rows-left-out";
     case FindingKind::DuplicateCobId: return "duplicate-cob-id";
     case FindingKind::BeyondGrid: return "beyond-grid";
+    case FindingKind::NotAsWritten: return "not-as-written";
+    case FindingKind::UnknownElement: return "unknown-element";
+    case FindingKind::RepeatedElement: return "repeated-element";
+    case FindingKind::MissingElement: return "missing-element";
+    case FindingKind::CountWraps: return "count-wraps";
     }
     return "";
 }
@@ -107,10 +162,13 @@ const char* finding_kind_name(FindingKind kind)
 std::vector<ProjectFinding> check_project_folder(const std::string& dir)
 {
     std::vector<ProjectFinding> findings;
-    check_par_gen(project_file(dir, ParGen_Xml), findings);
+    const std::string par_gen = project_file(dir, ParGen_Xml);
+    check_par_gen(par_gen, findings);
+    // Without ParGen.xml the image has no parameter block, and so no counts.
+    const bool counted = !check_regular_file(par_gen).missing();
     const std::string files[2] = {project_file(dir, RPDOs_Xml), project_file(dir, TPDOs_Xml)};
-    const auto receive = check_pdo_file(files[0], PdoDirection::Receive, findings);
-    const auto transmit = check_pdo_file(files[1], PdoDirection::Transmit, findings);
+    const auto receive = check_pdo_file(files[0], PdoDirection::Receive, counted, findings);
+    const auto transmit = check_pdo_file(files[1], PdoDirection::Transmit, counted, findings);
 
     const std::vector<std::string> receive_ids = cob_id_texts(receive.value_or(std::vector<PdoEntry>{}));
     const std::vector<std::string> transmit_ids = cob_id_texts(transmit.value_or(std::vector<PdoEntry>{}));

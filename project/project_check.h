@@ -13,9 +13,15 @@ enum class FindingKind {
     RowsLeftOut, // typed rows after the row that ends a PDO table
     DuplicateCobId, // one CAN identifier given to two PDOs
     BeyondGrid, // rows past the editor's ten: the image holds them, the editor never shows them
+    NotAsWritten, // a check box holding anything but 0 or 1: the image stores another value
+    UnknownElement, // an element of ParGen.xml that no parameter has: not read
+    RepeatedElement, // a parameter's element given again: only the first is read
+    MissingElement, // a parameter without its element: stored at its default
+    CountWraps, // more entries than the image's one-byte count holds: it stores the count modulo 256
 };
 
-// "unreadable", "not-read", "range", "list-index", "rows-left-out", "duplicate-cob-id", "beyond-grid".
+// "unreadable", "not-read", "range", "list-index", "rows-left-out", "duplicate-cob-id", "beyond-grid",
+// "not-as-written", "unknown-element", "repeated-element", "missing-element", "count-wraps".
 const char* finding_kind_name(FindingKind kind);
 
 struct ProjectFinding {
@@ -26,11 +32,13 @@ struct ProjectFinding {
     bool operator==(const ProjectFinding&) const = default;
 };
 
-// Every finding the editors of the project in dir would make on OK, in the order of the files
-// (ParGen.xml, RPDOs.xml, TPDOs.xml) and then the identifiers used twice. The tables are what the
+// Every finding the editors of the project in dir would make on OK, and every value the image
+// built from the files would not store as written (with what it stores instead), in the order of
+// the files (ParGen.xml, RPDOs.xml, TPDOs.xml) and then the identifiers used twice. The tables are what the
 // editors show: the first ten rows of each file; rows after them, which an image built from the
 // file holds but no editor shows or keeps, are one finding of their own. A file that does not exist is what the editors
-// make of it (the defaults, an empty table) and no finding; a table whose file cannot be read
+// make of it (the defaults, an empty table) and no finding (a ParGen.xml that is there has a
+// finding for each parameter it lacks); a table whose file cannot be read
 // is one finding and takes part in no other check.
 std::vector<ProjectFinding> check_project_folder(const std::string& dir);
 

@@ -9,6 +9,7 @@
 #include "project/bank_image_format.h"
 #include "project/bank_image_unpack.h"
 #include "project/duplicate_cob_ids.h"
+#include "project/project_check.h"
 #include "project/project_folder.h"
 #include "project/project_layout.h"
 #include "project/project_name.h"
@@ -35,7 +36,7 @@ namespace {
 
 constexpr const char* Program = "brevolt-image";
 
-constexpr const char* Usage = "Usage: brevolt-image build PROJECT_DIR\n"
+constexpr const char* Usage = "Usage: brevolt-image build PROJECT_DIR [--strict]\n"
                               "  or:  brevolt-image show FILE\n"
                               "  or:  brevolt-image unpack FILE PROJECT_DIR [--force]\n"
                               "  or:  brevolt-image check PROJECT_DIR... [--json]\n"
@@ -48,12 +49,13 @@ constexpr const char* Main_Help
       "\n"
       "Commands:\n"
       "  build PROJECT_DIR  compile the project's RPDOs.xml, TPDOs.xml and ParGen.xml into\n"
-      "                     PROJECT_DIR/bin/bank.bin\n"
+      "                     PROJECT_DIR/bin/bank.bin (--strict: only when check finds nothing)\n"
       "  show FILE          print what an image holds\n"
       "  unpack FILE PROJECT_DIR\n"
       "                     write the project an image was built from (without its mnemonics)\n"
       "  check PROJECT_DIR...\n"
-      "                     report everything the tool's editors would refuse or ask about\n"
+      "                     report everything the tool's editors would refuse or ask about,\n"
+      "                     and every value the image would not hold as written\n"
       "  diff A B           say what differs between two projects or images, by name\n"
       "\n"
       "Options may stand before, between or after the operands; an operand that starts with '-'\n"
@@ -63,7 +65,7 @@ constexpr const char* Main_Help
       "2 wrong arguments.\n";
 
 constexpr const char* Build_Help
-    = "Usage: brevolt-image build PROJECT_DIR\n"
+    = "Usage: brevolt-image build PROJECT_DIR [--strict]\n"
       "\n"
       "Compiles RPDOs.xml, TPDOs.xml and ParGen.xml of PROJECT_DIR into the device image\n"
       "PROJECT_DIR/bin/bank.bin, exactly as \"Update Device\" does, creating the bin folder when\n"
@@ -72,10 +74,13 @@ constexpr const char* Build_Help
       "two PDOs share (385 and 0x181 count as one) is named in a warning on standard error; it\n"
       "changes neither the image nor the exit status.\n"
       "\n"
+      "--strict builds only a project that 'brevolt-image check' finds nothing in: otherwise\n"
+      "each finding is printed on standard error, nothing is written, and the status is 1.\n"
+      "\n"
       "Exit status: 0 written; 1 a file is there but cannot be read (not a regular file, a link\n"
       "that leads nowhere, no permission), is not well-formed XML, a PDO entry lacks its COB-ID or\n"
-      "Dimension or holds something other than a number, or the image cannot be written (nothing\n"
-      "is written then); 2 wrong arguments.\n";
+      "Dimension or holds something other than a number, the image cannot be written, or (with\n"
+      "--strict) check finds something (nothing is written then); 2 wrong arguments.\n";
 
 constexpr const char* Show_Help
     = "Usage: brevolt-image show FILE\n"
@@ -120,10 +125,17 @@ constexpr const char* Check_Help
       "  - rows after the tenth, which the image holds but no editor shows or keeps;\n"
       "  - a CAN identifier given to two PDOs (385 and 0x181 count as one), named at its second use;\n"
       "  - a file that is there but cannot be read or is not well-formed XML, or a PDO entry that\n"
-      "    lacks an attribute; such a table takes part in no other check.\n"
+      "    lacks an attribute; such a table takes part in no other check;\n"
+      "  - every value the image built from the files would not hold as written, with what it\n"
+      "    holds instead: a number with text after it or out of its field (the default, or its\n"
+      "    low bits), a check box holding anything but 0 or 1, an element of ParGen.xml that no\n"
+      "    parameter has (a misspelt one is named with the parameter meant) or that is given\n"
+      "    twice, a parameter whose element is missing (its default), and a table of more\n"
+      "    than 255 entries (the image's count byte holds the number modulo 256).\n"
       "A file that does not exist is what the editors make of it: the defaults, an empty table.\n"
       "With --json each finding is one JSON object a line: file, row (null when none), kind\n"
-      "(range, list-index, rows-left-out, beyond-grid, duplicate-cob-id, unreadable) and\n"
+      "(range, list-index, rows-left-out, beyond-grid, duplicate-cob-id, unreadable, not-read,\n"
+      "not-as-written, unknown-element, repeated-element, missing-element, count-wraps) and\n"
       "message.\n"
       "\n"
       "Exit status: 0 no findings; 1 findings; 2 wrong arguments or an operand that is no\n"
@@ -167,10 +179,20 @@ void warn_duplicate_cob_ids(std::ostream& err, const std::vector<DuplicateCobId>
         err << Program << ": warning: " << duplicate_cob_id_text(duplicate) << '\n';
 }
 
-int build(std::string project_dir, std::ostream& out, std::ostream& err)
+int build(std::string project_dir, bool strict, std::ostream& out, std::ostream& err)
 {
     while (project_dir.size() > 1 && is_path_separator(project_dir.back()))
         project_dir.pop_back();
+    if (strict) {
+        const std::vector<ProjectFinding> findings = check_project_folder(project_dir);
+        for (const ProjectFinding& f : findings)
+            err << Program << ": " << printable_text(finding_line(f)) << '\n';
+        if (!findings.empty())
+            return fail(err,
+                        project_dir
+                            + ": not built (--strict): the image would not hold the project as "
+                              "written, or the editors would refuse or ask about it");
+    }
     // Looked at before the build, so that a project that may not be written is not built either.
     if (const auto why = project_write_problem(project_dir))
         return fail(err, project_dir + ": " + *why);
@@ -304,6 +326,8 @@ int run_brevolt_image(std::span<const std::string_view> args, std::ostream& out,
     bool force = false;
     CLI::App* build_command = app.add_subcommand("build");
     build_command->add_option("PROJECT_DIR", project_dir)->required();
+    bool strict = false;
+    CLI::Option* strict_flag = build_command->add_flag("--strict", strict)->disable_flag_override();
     CLI::App* show_command = app.add_subcommand("show");
     show_command->add_option("FILE", file)->required();
     CLI::App* unpack_command = app.add_subcommand("unpack");
@@ -338,7 +362,8 @@ int run_brevolt_image(std::span<const std::string_view> args, std::ostream& out,
     } catch (const CLI::ParseError& e) {
         return usage_error(err, why_refused(app, e, args));
     }
-    for (const CLI::Option* flag : {help_flag, version_flag, force_flag, check_json_flag, diff_json_flag}) {
+    for (const CLI::Option* flag :
+         {help_flag, version_flag, force_flag, check_json_flag, diff_json_flag, strict_flag}) {
         if (flag->count() > 1)
             return usage_error(err, flag->get_name() + " is given more than once");
     }
@@ -353,7 +378,7 @@ int run_brevolt_image(std::span<const std::string_view> args, std::ostream& out,
         return Exit_Ok;
     }
     if (build_command->parsed())
-        return build(project_dir, out, err);
+        return build(project_dir, strict, out, err);
     if (show_command->parsed())
         return show(file, out, err);
     if (unpack_command->parsed())

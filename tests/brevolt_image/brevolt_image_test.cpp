@@ -202,11 +202,11 @@ TEST_F(BrevoltImage, BuildWarnsOfCutValuesAndRefusesAnImageNoConverterHolds)
     EXPECT_EQ(cut.err,
               "brevolt-image: warning: " + project
                   + "/RPDOs.xml:1: receive row 1: COB-ID \"0x10181\" is not between "
-                    "0x000 and 0x7FF\n"
+                    "0x000 and 0x7FF: the image stores 0x181\n"
                     "brevolt-image: warning: "
                   + project
                   + "/RPDOs.xml:1: receive row 1: Dimension \"300\" is not "
-                    "between 1 and 8\n");
+                    "between 1 and 8: the image stores 44\n");
 
     std::filesystem::remove(bank);
     std::string rows;
@@ -373,7 +373,7 @@ TEST_P(WrongArguments, GiveTheUsageAndStatus2)
     const ProgramRun run = brevolt_image(GetParam().args);
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, "");
-    EXPECT_NE(run.err.find("Usage: brevolt-image build PROJECT_DIR\n"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("Usage: brevolt-image build PROJECT_DIR [--strict]\n"), std::string::npos) << run.err;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -593,10 +593,10 @@ TEST(BrevoltImageHelp, EachCommandExplainsItself)
 
     const ProgramRun main_help = brevolt_image({"--help"});
     EXPECT_EQ(main_help.status, 0);
-    EXPECT_EQ(main_help.out.rfind("Usage: brevolt-image build PROJECT_DIR\n", 0), 0u) << main_help.out;
+    EXPECT_EQ(main_help.out.rfind("Usage: brevolt-image build PROJECT_DIR [--strict]\n", 0), 0u) << main_help.out;
 
     const std::pair<const char*, const char*> commands[]{
-        {"build", "Usage: brevolt-image build PROJECT_DIR\n\nCompiles"},
+        {"build", "Usage: brevolt-image build PROJECT_DIR [--strict]\n\nCompiles"},
         {"show", "Usage: brevolt-image show FILE\n\nPrints"},
         {"unpack", "Usage: brevolt-image unpack FILE PROJECT_DIR [--force]\n\nWrites"},
         {"check", "Usage: brevolt-image check PROJECT_DIR... [--json]\n\nRuns, without a window,"},

@@ -18,7 +18,12 @@ protected:
         std::filesystem::create_directory(clean);
         std::filesystem::create_directory(faulty);
         write_file(clean + "/RPDOs.xml", "<RPDO><row COB-ID=\"0x181\" Dimension=\"8\" Mnemonic=\"Speed\"/></RPDO>");
-        write_file(faulty + "/ParGen.xml", "<Par_Gen><CANopen_ID>0</CANopen_ID></Par_Gen>");
+        write_file(
+            faulty + "/ParGen.xml",
+            "<Par_Gen><CANopen_ID>0</CANopen_ID><CANopen_Baud>7</CANopen_Baud><CANopen_Set_Ope>0</CANopen_Set_Ope>"
+            "<CANopen_Set_Ope_Net>0</CANopen_Set_Ope_Net><CANopen_Delay>0</CANopen_Delay>"
+            "<CANopen_SDO_TO>10000</CANopen_SDO_TO><Serial_Serial>0</Serial_Serial>"
+            "<Serial_Baud>7</Serial_Baud><Serial_Par>0</Serial_Par></Par_Gen>");
         write_file(faulty + "/TPDOs.xml",
                    "<TPDO><row COB-ID=\"0x900\" Dimension=\"9\" Mnemonic=\"\"/>"
                    "<row COB-ID=\"\" Dimension=\"\" Mnemonic=\"\"/><row COB-ID=\"1\" Dimension=\"1\" Mnemonic=\"\"/>"

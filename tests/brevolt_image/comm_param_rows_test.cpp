@@ -148,24 +148,58 @@ TEST_P(CommParamRows, TravelFromTheFileThroughTheImageAndBackAndAreNamedWhereThe
     }
 }
 
-// check names a number out of its range and a list index outside its list by the same name;
-// a box holds nothing to check.
-TEST_P(CommParamRows, CheckNamesAValueTheEditorRefuses)
+// check names a number out of its range, a list index outside its list and a box holding neither
+// 0 nor 1 by the same name, with what the image built from the file stores instead; build
+// --strict refuses the project, and the image plain build makes holds just that.
+TEST_P(CommParamRows, CheckNamesAValueTheEditorRefusesAndWhatTheImageStores)
 {
     const CommParamRow& row = GetParam();
-    if (row.kind == CommParamKind::Box)
-        GTEST_SKIP() << "a box is ticked or not: nothing to refuse";
-    const std::uint32_t refused
-        = row.kind == CommParamKind::Number ? static_cast<std::uint32_t>(row.high) + 1 : row.items.size();
-    const std::string folder = project("Refused", with_value(row, refused));
+    std::uint32_t refused = 2; // a box
+    if (row.kind == CommParamKind::Number)
+        refused = static_cast<std::uint32_t>(row.high) + 1;
+    else if (row.kind == CommParamKind::List)
+        refused = static_cast<std::uint32_t>(row.items.size());
+    std::string folder;
+    if (row.kind == CommParamKind::Box) {
+        // The dialog holds a box as ticked or not: the file is written by hand.
+        folder = project("Refused", CommParams{});
+        const std::string element(row.element);
+        std::string file = read_file(folder + "/ParGen.xml");
+        const std::string written = "<" + element + ">" + std::to_string(row.default_value) + "</" + element + ">";
+        ASSERT_NE(file.find(written), std::string::npos) << file;
+        file.replace(file.find(written), written.size(), "<" + element + ">2</" + element + ">");
+        write_file(folder + "/ParGen.xml", file);
+    } else {
+        folder = project("Refused", with_value(row, refused));
+    }
+    const std::uint32_t stored = row.width == 1 ? refused & 0xFFu : refused & 0xFFFFu;
 
     const ProgramRun check = brevolt_image({"check", folder});
     EXPECT_EQ(check.status, 1) << check.err;
-    const std::string said = row.kind == CommParamKind::Number
-        ? " is not between " + std::to_string(row.low) + " and " + std::to_string(row.high)
-        : " is no index of its list (0 to " + std::to_string(row.items.size() - 1) + "): the editor shows the default";
+    std::string said;
+    switch (row.kind) {
+    case CommParamKind::Number:
+        said = " is not between " + std::to_string(row.low) + " and " + std::to_string(row.high)
+            + (stored != refused ? ": the image stores " + std::to_string(stored) : "");
+        break;
+    case CommParamKind::List:
+        said = " is no index of its list (0 to " + std::to_string(row.items.size() - 1)
+            + "): the editor shows the default, " + std::string(row.items[static_cast<std::size_t>(row.default_value)])
+            + "; the image stores " + std::to_string(stored) + ", which selects no item";
+        break;
+    case CommParamKind::Box:
+        said = " is not 0 or 1: the image stores 2, and the dialog shows the box unticked and saves it as no (0)";
+        break;
+    }
     EXPECT_EQ(check.out,
               folder + "/ParGen.xml: " + std::string(row.name) + " \"" + std::to_string(refused) + "\"" + said + "\n");
+
+    const ProgramRun strict = brevolt_image({"build", "--strict", folder});
+    EXPECT_EQ(strict.status, 1);
+    EXPECT_FALSE(std::filesystem::exists(folder + "/bin/bank.bin"));
+    const ProgramRun build = brevolt_image({"build", folder});
+    EXPECT_EQ(build.status, 0) << build.err;
+    EXPECT_EQ(field_in(read_file(folder + "/bin/bank.bin"), row), stored);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryRow, CommParamRows, testing::ValuesIn(Comm_Param_Table),

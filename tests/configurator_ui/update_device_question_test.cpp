@@ -35,16 +35,17 @@ const Case cases[] = {
     {.name = "ValuesCutToTheirFields",
      .par_gen = "<ParGen><CANopen_ID>300</CANopen_ID><CANopen_Delay>999</CANopen_Delay></ParGen>",
      .tpdos = "<TPDO><row COB-ID=\"0x923\" Dimension=\"12\" Mnemonic=\"x\"/></TPDO>",
-     .warnings
-     = {"ParGen.xml: ID Device \"300\" is not between 1 and 127", "ParGen.xml: Delay \"999\" is not between 0 and 255",
-        "TPDOs.xml:1: transmit row 1: COB-ID \"0x923\" is not between 0x001 and 0x7FF",
-        "TPDOs.xml:1: transmit row 1: Dimension \"12\" is not between 1 and 8"},
+     .warnings = {"ParGen.xml: ID Device \"300\" is not between 1 and 127: the image stores 44",
+                  "ParGen.xml: Delay \"999\" is not between 0 and 255: the image stores 231",
+                  "TPDOs.xml:1: transmit row 1: COB-ID \"0x923\" is not between 0x001 and 0x7FF",
+                  "TPDOs.xml:1: transmit row 1: Dimension \"12\" is not between 1 and 8"},
      .image_length = 27},
     {.name = "ListIndexAndSharedIdentifier",
      .par_gen = "<ParGen><Serial_Par>7</Serial_Par></ParGen>",
      .rpdos = "<RPDO><row COB-ID=\"385\" Dimension=\"8\" Mnemonic=\"\"/></RPDO>",
      .tpdos = "<TPDO><row COB-ID=\"0x181\" Dimension=\"8\" Mnemonic=\"\"/></TPDO>",
-     .warnings = {"ParGen.xml: Parity \"7\" is no index of its list (0 to 2): the editor shows the default",
+     .warnings = {"ParGen.xml: Parity \"7\" is no index of its list (0 to 2): the editor shows the default, NONE; "
+                  "the image stores 7, which selects no item",
                   "@COB-ID 0x181 is used twice: receive row 1 and transmit row 1 (written 385 and 0x181)"},
      .image_length = 30},
 };

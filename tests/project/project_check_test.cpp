@@ -1,17 +1,36 @@
 #include "project/project_check.h"
 
+#include "project/comm_param_table.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <ostream>
+#include <string_view>
 
 namespace {
 
-const std::string Clean_Par_Gen = "<Par_Gen><CANopen_ID>0x7F</CANopen_ID><CANopen_Baud>3</CANopen_Baud>"
-                                  "<CANopen_Delay>255</CANopen_Delay><CANopen_SDO_TO>0</CANopen_SDO_TO>"
-                                  "<Serial_Par>2</Serial_Par></Par_Gen>";
+// A ParGen.xml with an element for every parameter: these texts, the rest at their defaults.
+std::string par_gen(const std::map<std::string_view, std::string>& texts)
+{
+    std::string file = "<Par_Gen>";
+    for (const CommParamRow& r : Comm_Param_Table) {
+        const auto given = texts.find(r.element);
+        const std::string element(r.element);
+        file += "<" + element + ">" + (given != texts.end() ? given->second : std::to_string(r.default_value)) + "</"
+            + element + ">";
+    }
+    return file + "</Par_Gen>";
+}
+
+const std::string Clean_Par_Gen = par_gen({{"CANopen_ID", "0x7F"},
+                                           {"CANopen_Baud", "3"},
+                                           {"CANopen_Set_Ope", "1"},
+                                           {"CANopen_Delay", "255"},
+                                           {"CANopen_SDO_TO", "0"},
+                                           {"Serial_Par", "2"}});
 const std::string Clean_Rpdos = "<RPDO><row COB-ID=\"0\" Dimension=\"8\" Mnemonic=\"\"/>"
                                 "<row COB-ID=\"0x181\" Dimension=\"1\" Mnemonic=\"Speed\"/></RPDO>";
 const std::string Clean_Tpdos = "<TPDO><row COB-ID=\"$7FF\" Dimension=\"2\" Mnemonic=\"\"/></TPDO>";
@@ -67,31 +86,31 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"NoFilesAtAll", "", "", "", {}},
         CheckCase{"CleanProjectAtTheRangesEdges", Clean_Par_Gen, Clean_Rpdos, Clean_Tpdos, {}},
         CheckCase{"EveryEditOutOfRange",
-                  "<Par_Gen><CANopen_ID>128</CANopen_ID><CANopen_Delay>-1</CANopen_Delay>"
-                  "<CANopen_SDO_TO>50001</CANopen_SDO_TO></Par_Gen>",
+                  par_gen({{"CANopen_ID", "128"}, {"CANopen_Delay", "-1"}, {"CANopen_SDO_TO", "50001"}}),
                   "",
                   "",
                   {"ParGen.xml: range: ID Device \"128\" is not between 1 and 127",
-                   "ParGen.xml: range: Delay \"-1\" is not between 0 and 255",
+                   "ParGen.xml: range: Delay \"-1\" is not between 0 and 255: the image stores 255",
                    "ParGen.xml: range: SDO Timeout \"50001\" is not between 0 and 50000"}},
         CheckCase{"EmptyIdAndListIndexesThatSelectNothing",
-                  "<Par_Gen><CANopen_ID></CANopen_ID><CANopen_Baud>8</CANopen_Baud><Serial_Serial>x</Serial_Serial>"
-                  "<Serial_Par>2</Serial_Par></Par_Gen>",
+                  par_gen({{"CANopen_ID", ""}, {"CANopen_Baud", "8"}, {"Serial_Serial", "x"}, {"Serial_Par", "2"}}),
                   "",
                   "",
-                  {"ParGen.xml: range: ID Device \"\" is not between 1 and 127",
+                  {"ParGen.xml: range: ID Device \"\" is not between 1 and 127: the image stores the default, 10",
                    "ParGen.xml: list-index: CAN bit rate \"8\" is no index of its list (0 to 7): the editor shows "
-                   "the default",
+                   "the default, 1000K; the image stores 8, which selects no item",
                    "ParGen.xml: list-index: Serial \"x\" is no index of its list (0 to 1): the editor shows "
-                   "the default"}},
+                   "the default, RS232; the image stores the default, RS232 (0)"}},
         CheckCase{"EveryFailingCellOfBothTables",
                   "",
                   "<RPDO>" + row("0x800") + row("0x181", "0") + row("-1", "") + "</RPDO>",
                   "<TPDO>" + row("0", "9") + row("0x201") + "</TPDO>",
                   {"RPDOs.xml:1: range: receive row 1: COB-ID \"0x800\" is not between 0x000 and 0x7FF",
                    "RPDOs.xml:2: range: receive row 2: Dimension \"0\" is not between 1 and 8",
-                   "RPDOs.xml:3: range: receive row 3: COB-ID \"-1\" is not between 0x000 and 0x7FF",
-                   "RPDOs.xml:3: range: receive row 3: Dimension \"\" is not between 1 and 8",
+                   "RPDOs.xml:3: range: receive row 3: COB-ID \"-1\" is not between 0x000 and 0x7FF: the image "
+                   "stores 0xFFFF",
+                   "RPDOs.xml:3: range: receive row 3: Dimension \"\" is not between 1 and 8: it is no number, so no "
+                   "image can be built",
                    "TPDOs.xml:1: range: transmit row 1: COB-ID \"0\" is not between 0x001 and 0x7FF",
                    "TPDOs.xml:1: range: transmit row 1: Dimension \"9\" is not between 1 and 8"}},
         CheckCase{"RowsAfterAnEmptyRowAreNotChecked",
