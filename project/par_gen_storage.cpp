@@ -102,7 +102,8 @@ std::vector<ProjectFinding> par_gen_element_findings(const std::string& path)
         if (!child.is_element())
             continue;
         const std::string name = child.name();
-        const bool known = std::ranges::any_of(Comm_Param_Table, [&](const CommParamRow& r) { return r.element == name; });
+        const bool known
+            = std::ranges::any_of(Comm_Param_Table, [&](const CommParamRow& r) { return r.element == name; });
         if (!known) {
             const auto meant = meant_element(name);
             findings.push_back({path, 0, FindingKind::UnknownElement,
@@ -129,8 +130,8 @@ std::vector<ProjectFinding> par_gen_element_findings(const std::string& path)
         if (!text || *text == "0" || *text == "1")
             continue;
         findings.push_back({path, 0, FindingKind::NotAsWritten,
-                            std::string(row.name) + " " + quoted_value(*text)
-                                + " is not 0 or 1: the image stores " + stored_words(row, compiled_param_value(row, text))
+                            std::string(row.name) + " " + quoted_value(*text) + " is not 0 or 1: the image stores "
+                                + stored_words(row, compiled_param_value(row, text))
                                 + ", and the dialog shows the box unticked and saves it as no (0)"});
     }
     return findings;

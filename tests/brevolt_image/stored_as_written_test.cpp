@@ -31,8 +31,8 @@ std::string par_gen(const std::map<std::string, std::string>& texts, const std::
         const auto given = texts.find(element);
         if (given != texts.end() && given->second.empty())
             continue;
-        file += "<" + element + ">" + (given != texts.end() ? given->second : std::to_string(row.default_value))
-            + "</" + element + ">";
+        file += "<" + element + ">" + (given != texts.end() ? given->second : std::to_string(row.default_value)) + "</"
+            + element + ">";
     }
     return file + extra + "</Par_Gen>";
 }

@@ -1,5 +1,7 @@
 #include "tests/brevolt_update/update_fixture.h"
 
+#include <nlohmann/json.hpp>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -52,9 +54,20 @@ TEST_P(StaleImage, IsRefusedBeforeAnyDeviceUnlessTakenAsItIs)
         EXPECT_EQ(sim.log(), "") << "the device was touched";
         const auto lines = lines_of(r.out);
         ASSERT_EQ(lines.size(), 1u) << r.out;
-        const auto object = parse_json_line(lines[0]);
-        ASSERT_TRUE(object) << lines[0];
-        EXPECT_EQ(std::get<std::string>(object->at("cause")), c.cause);
+        const nlohmann::json object = nlohmann::json::parse(lines[0]);
+        EXPECT_EQ(object.at("cause"), c.cause);
+        // A stale image's differences are in JSON too, as diff --json gives them.
+        const nlohmann::json& differences = object.at("differences");
+        if (std::string(c.cause) == "stale-image") {
+            ASSERT_TRUE(differences.is_array()) << lines[0];
+            ASSERT_FALSE(differences.empty());
+            for (const nlohmann::json& d : differences) {
+                const std::string said = d.at("name").get<std::string>() + ": " + d.at("change").get<std::string>();
+                EXPECT_NE(r.err.find(said), std::string::npos) << said << " not in " << r.err;
+            }
+        } else {
+            EXPECT_TRUE(differences.is_null()) << lines[0];
+        }
     } else {
         EXPECT_NE(sim.log(), "") << "the device was not reached";
         // verify compares a blank simulator with the image: the run itself is what counts.

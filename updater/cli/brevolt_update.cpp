@@ -14,27 +14,30 @@
 #include <chrono>
 #include <ostream>
 
-int refuse_run(std::ostream& out, std::ostream& err, bool json, Cause cause, const std::string& why)
+int refuse_run(std::ostream& out, std::ostream& err, bool json, Cause cause, const std::string& why,
+               const std::optional<std::vector<ConfigDifference>>& differences)
 {
     err << "brevolt-update: " << printable_text(why) << "\n";
     if (cause == Cause::usage)
         err << "Try 'brevolt-update --help'.\n";
-    if (json)
-        out << JsonFields()
-                   .integer("schema", ConsoleReport::Json_Schema)
-                   .text("time", iso_time(std::chrono::system_clock::now()))
-                   .null("device")
-                   .text("stage", "result")
-                   .text("state", "FAILED")
-                   .integer("progress", 0)
-                   .text("result", "FAILED")
-                   .text("error", why)
-                   .text("cause", std::string(cause_word(cause)))
-                   .text("detail", why)
-                   .null("differences")
-                   .str()
-            << '\n'
-            << std::flush;
+    if (json) {
+        JsonFields fields;
+        fields.integer("schema", ConsoleReport::Json_Schema)
+            .text("time", iso_time(std::chrono::system_clock::now()))
+            .null("device")
+            .text("stage", "result")
+            .text("state", "FAILED")
+            .integer("progress", 0)
+            .text("result", "FAILED")
+            .text("error", why)
+            .text("cause", std::string(cause_word(cause)))
+            .text("detail", why);
+        if (differences)
+            fields.raw("differences", differences_json(*differences));
+        else
+            fields.null("differences");
+        out << fields.str() << '\n' << std::flush;
+    }
     return Exit_Usage;
 }
 

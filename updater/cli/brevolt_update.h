@@ -1,11 +1,13 @@
 #pragma once
 
 #include "platform/cause.h"
+#include "project/config_diff.h"
 #include "updater/cli/command.h"
 #include "updater/sequence/auto_update.h"
 
 #include <functional>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,8 +29,10 @@ struct RunSettings {
 };
 
 // A run that cannot start: the reason on err (with the hint to --help for a usage error) and,
-// with --json, as one result object on out. Returns Exit_Usage.
-int refuse_run(std::ostream& out, std::ostream& err, bool json, Cause cause, const std::string& why);
+// with --json, as one result object on out, with what differs when the refusal is about a
+// difference (a stale image). Returns Exit_Usage.
+int refuse_run(std::ostream& out, std::ostream& err, bool json, Cause cause, const std::string& why,
+               const std::optional<std::vector<ConfigDifference>>& differences = std::nullopt);
 
 // Every command of the program, each described in a file of its own: flash and verify
 // (flash_command), read-config (read_config), read-firmware (read_firmware), list-ports (port_listing), doctor (doctor_report,

@@ -276,7 +276,7 @@ int run_flash_options(const FlashOptions& o, std::ostream& out, std::ostream& er
     RunInputs inputs;
     std::vector<std::string> warnings;
     if (const auto problem = inputs.prepare(o, warnings))
-        return refuse_run(out, err, o.json, problem->cause, problem->why);
+        return refuse_run(out, err, o.json, problem->cause, problem->why, problem->differences);
 
     // The record is asked for: a line must not update a device and then lose what it received,
     // so its place and its room are taken before the first device is.

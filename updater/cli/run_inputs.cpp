@@ -92,5 +92,9 @@ std::optional<InputProblem> RunInputs::check_against_files(const FlashOptions& o
     const std::string what_to_do = found.build_failure
         ? "mend the files and build the image again"
         : "build it again with 'brevolt-image build " + o.project_dir + "' or \"Update Device\"";
-    return InputProblem{cause, why + ": " + what_to_do + ", or give --image-as-is to have it " + use + " as it is"};
+    std::optional<std::vector<ConfigDifference>> differences;
+    if (!found.build_failure)
+        differences = found.differences;
+    return InputProblem{cause, why + ": " + what_to_do + ", or give --image-as-is to have it " + use + " as it is",
+                        differences};
 }

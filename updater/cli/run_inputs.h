@@ -2,6 +2,7 @@
 
 #include "platform/cause.h"
 #include "project/bank_image_format.h"
+#include "project/config_diff.h"
 #include "updater/cli/flash_command.h"
 
 #include <cstdint>
@@ -20,6 +21,8 @@ struct InputFile {
 struct InputProblem {
     Cause cause = Cause::file_unusable;
     std::string why;
+    // For a stale image: what differs, the image's value as a, the files' as b.
+    std::optional<std::vector<ConfigDifference>> differences = {};
 };
 
 // The inputs of flash and verify, read and checked into memory before any device is contacted,
