@@ -61,7 +61,9 @@ TEST_P(StaleImage, IsRefusedBeforeAnyDeviceUnlessTakenAsItIs)
         if (std::string(c.cause) == "stale-image") {
             ASSERT_TRUE(differences.is_array()) << lines[0];
             ASSERT_FALSE(differences.empty());
-            for (const nlohmann::json& d : differences) {
+            // The sentence names the first twelve of them.
+            for (std::size_t i = 0; i < differences.size() && i < 12; ++i) {
+                const nlohmann::json& d = differences[i];
                 const std::string said = d.at("name").get<std::string>() + ": " + d.at("change").get<std::string>();
                 EXPECT_NE(r.err.find(said), std::string::npos) << said << " not in " << r.err;
             }
@@ -119,6 +121,20 @@ INSTANTIATE_TEST_SUITE_P(
                   .refused = true,
                   .cause = "stale-image",
                   .said = {"transmit row 2: only in the project's files (COB-ID 0x202, Dimension 1)"}},
+        StaleCase{.name = "ATableRewrittenAfterTheBuild",
+                  .command = "flash",
+                  .change =
+                      [](const std::string& project, TestProject& f) {
+                          f.receive.clear();
+                          for (int i = 0; i < 20; ++i)
+                              f.receive.push_back({std::to_string(0x300 + i), "1", ""});
+                          f.write(project);
+                      },
+                  .options = {},
+                  .refused = true,
+                  .cause = "stale-image",
+                  .said = {"image -> files: receive row 1: COB-ID 0x181 -> 0x300, Dimension 8 -> 1; ",
+                           "receive row 12: only in the project's files (COB-ID 0x30B, Dimension 1); and 8 more)"}},
         // A missing file is what the builder makes of it: no parameter block.
         StaleCase{.name = "TheParametersRemovedAfterTheBuild",
                   .command = "flash",

@@ -81,8 +81,8 @@ std::optional<InputProblem> RunInputs::check_against_files(const FlashOptions& o
         why = "the project's files cannot be compiled into an image, so " + image_file
             + " cannot be checked against them: " + *found.build_failure;
     } else {
-        why = "the project image " + image_file + " is not what the project's files give now (image -> files: "
-            + differences_in_words(found.differences) + ")";
+        why = "the project image " + image_file
+            + " is not what the project's files give now (image -> files: " + differences_in_words(found) + ")";
     }
     const std::string use = o.verify ? "compared with the devices" : "written";
     if (o.image_as_is) {
