@@ -65,6 +65,12 @@ std::string stored_words(const CommParamRow& row, std::uint32_t value)
     return words == number ? number : words + " (" + number + ")";
 }
 
+// An element name the file gave, which may be of any length: a long one is cut as values are.
+std::string file_element(const std::string& name)
+{
+    return name.size() > Quoted_Value_Limit ? "the element " + quoted_value(name) : element(name);
+}
+
 std::string default_words(const CommParamRow& row)
 {
     return "the default, " + stored_words(row, static_cast<std::uint32_t>(row.default_value));
@@ -107,7 +113,7 @@ std::vector<ProjectFinding> par_gen_element_findings(const std::string& path)
         if (!known) {
             const auto meant = meant_element(name);
             findings.push_back({path, 0, FindingKind::UnknownElement,
-                                element(name) + " is no parameter"
+                                file_element(name) + " is no parameter"
                                     + (meant ? " (did you mean " + element(*meant) + "?)" : std::string())
                                     + ": it is not read"});
         } else if (!seen.insert(name).second) {

@@ -172,6 +172,10 @@ INSTANTIATE_TEST_SUITE_P(
         StoredCase{.name = "AnUnknownElement",
                    .par_gen = par_gen({}, "<Comment>line 3</Comment>"),
                    .said = {"ParGen.xml: <Comment> is no parameter: it is not read"}},
+        StoredCase{.name = "AnUnknownElementOfALongName",
+                   .par_gen = par_gen({}, "<" + std::string(100, 'N') + "/>"),
+                   .said = {"ParGen.xml: the element \"" + std::string(64, 'N')
+                            + "\"... (100 bytes) is no parameter: it is not read"}},
         StoredCase{.name = "AMissingElement",
                    .par_gen = par_gen({{"CANopen_Delay", ""}}),
                    .said = {"ParGen.xml: Delay: <CANopen_Delay> is missing: the image stores the default, 0"},

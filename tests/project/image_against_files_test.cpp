@@ -18,8 +18,8 @@ TEST(ImageAgainstFiles, KeepsTheFirstDifferencesAndCountsTheRest)
     const std::string project = dir / "Line3";
     TestProject files;
     files.write(project);
-    const CompiledBankImage image = compile_bank_image(project + "/RPDOs.xml", project + "/TPDOs.xml",
-                                                       project + "/ParGen.xml");
+    const CompiledBankImage image
+        = compile_bank_image(project + "/RPDOs.xml", project + "/TPDOs.xml", project + "/ParGen.xml");
     for (std::size_t i = 0; i < Kept_Differences + 500; ++i)
         files.receive.push_back({std::to_string(0x100 + i % 0x600), "1", ""});
     files.write(project);
@@ -43,8 +43,8 @@ TEST(ImageAgainstFiles, AnImageBuiltFromTheFilesAgrees)
     TempDir dir;
     const std::string project = dir / "Line3";
     TestProject{.receive = {{"0x181", "8", "Speed"}}}.write(project);
-    const CompiledBankImage image = compile_bank_image(project + "/RPDOs.xml", project + "/TPDOs.xml",
-                                                       project + "/ParGen.xml");
+    const CompiledBankImage image
+        = compile_bank_image(project + "/RPDOs.xml", project + "/TPDOs.xml", project + "/ParGen.xml");
     EXPECT_TRUE(compare_image_with_files(project, image.bytes, decode_bank_image(image.bytes)).agrees());
 }
 
