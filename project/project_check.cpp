@@ -12,11 +12,13 @@
 #include "project/pdo_file.h"
 #include "project/pdo_table.h"
 #include "project/project_layout.h"
+#include "project/reserved_cob_ids.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <tuple>
 #include <utility>
 
 namespace {
@@ -138,6 +140,24 @@ std::optional<std::vector<PdoEntry>> check_pdo_file(const std::string& path, Pdo
     return std::vector<PdoEntry>(table.begin(), table.end());
 }
 
+// Rows on identifiers the network keeps, with the converter's own emergency identifier from the
+// node id the communication parameters give (none when they cannot be read or refuse it).
+void check_reserved_cob_ids(const std::string& par_gen, const std::string (&files)[2],
+                            std::span<const PdoEntry> receive, std::span<const PdoEntry> transmit,
+                            std::vector<ProjectFinding>& findings)
+{
+    std::optional<unsigned> node_id;
+    try {
+        node_id = node_id_of(read_par_gen_file(par_gen).CANopen_ID);
+    } catch (const XmlError&) {
+        // Said as the file's own finding.
+    }
+    for (const auto& [direction, table, file] :
+         {std::tuple{PdoDirection::Receive, receive, files[0]}, std::tuple{PdoDirection::Transmit, transmit, files[1]}})
+        for (const ReservedCobIdFinding& f : reserved_cob_id_rows(direction, table, node_id))
+            findings.push_back({file, f.row, FindingKind::ReservedCobId, f.text});
+}
+
 } // namespace
 
 const char* finding_kind_name(FindingKind kind)
@@ -155,6 +175,7 @@ const char* finding_kind_name(FindingKind kind)
     case FindingKind::RepeatedElement: return "repeated-element";
     case FindingKind::MissingElement: return "missing-element";
     case FindingKind::CountWraps: return "count-wraps";
+    case FindingKind::ReservedCobId: return "reserved-cob-id";
     }
     return "";
 }
@@ -178,6 +199,8 @@ std::vector<ProjectFinding> check_project_folder(const std::string& dir)
         findings.push_back({files[repeat.table == PdoDirection::Receive ? 0 : 1], repeat.row,
                             FindingKind::DuplicateCobId, duplicate_cob_id_text(duplicate)});
     }
+    check_reserved_cob_ids(project_file(dir, ParGen_Xml), files, receive.value_or(std::vector<PdoEntry>{}),
+                           transmit.value_or(std::vector<PdoEntry>{}), findings);
     return findings;
 }
 

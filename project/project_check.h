@@ -18,10 +18,12 @@ enum class FindingKind {
     RepeatedElement, // a parameter's element given again: only the first is read
     MissingElement, // a parameter without its element: stored at its default
     CountWraps, // more entries than the image's one-byte count holds: it stores the count modulo 256
+    ReservedCobId, // a PDO on an identifier the network keeps for other services
 };
 
 // "unreadable", "not-read", "range", "list-index", "rows-left-out", "duplicate-cob-id", "beyond-grid",
-// "not-as-written", "unknown-element", "repeated-element", "missing-element", "count-wraps".
+// "not-as-written", "unknown-element", "repeated-element", "missing-element", "count-wraps",
+// "reserved-cob-id".
 const char* finding_kind_name(FindingKind kind);
 
 struct ProjectFinding {
@@ -34,7 +36,9 @@ struct ProjectFinding {
 
 // Every finding the editors of the project in dir would make on OK, and every value the image
 // built from the files would not store as written (with what it stores instead), in the order of
-// the files (ParGen.xml, RPDOs.xml, TPDOs.xml) and then the identifiers used twice. The tables are what the
+// the files (ParGen.xml, RPDOs.xml, TPDOs.xml), then the identifiers used twice, then the rows on
+// identifiers the network keeps for other services (the converter's own emergency identifier
+// taken from ParGen.xml's ID Device). The tables are what the
 // editors show: the first ten rows of each file; rows after them, which an image built from the
 // file holds but no editor shows or keeps, are one finding of their own. A file that does not exist is what the editors
 // make of it (the defaults, an empty table) and no finding (a ParGen.xml that is there has a

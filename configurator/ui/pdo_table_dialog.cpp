@@ -5,7 +5,10 @@
 #include "configurator/workspace/write_failure.h"
 #include "platform/messages.h"
 #include "platform/ui/window_style.h"
+#include "platform/xml_document.h"
 #include "project/duplicate_cob_ids.h"
+#include "project/par_gen_file.h"
+#include "project/reserved_cob_ids.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -205,8 +208,11 @@ void PdoTableDialog::ok_click()
     if (declined(rows_beyond_grid_question(file(), file_entries_)))
         return;
     const std::vector<PdoEntry> other = other_table();
-    const std::vector<std::string> duplicates = duplicate_cob_id_findings(direction_, table(), other);
-    if (declined(duplicate_cob_id_question(not_yet_accepted(duplicates, other))))
+    std::vector<std::string> findings = duplicate_cob_id_findings(direction_, table(), other);
+    // Rows on identifiers the network keeps are asked about in the same question.
+    for (std::string& reserved : reserved_cob_id_findings(direction_, table(), node_id()))
+        findings.push_back(std::move(reserved));
+    if (declined(duplicate_cob_id_question(not_yet_accepted(findings, other))))
         return;
     // Another tool or a script may have saved the file since it was shown here.
     if (shown_file_ && shown_file_->changed() && declined(changed_on_disk_question(file())))
@@ -220,19 +226,28 @@ void PdoTableDialog::ok_click()
         messages_.error(e.what());
         return;
     }
-    accepted_duplicates_ = AcceptedDuplicates{FileSnapshot(file()), other, duplicates};
+    accepted_ = AcceptedFindings{FileSnapshot(file()), other, findings};
     accept();
 }
 
-std::vector<std::string> PdoTableDialog::not_yet_accepted(const std::vector<std::string>& duplicates,
+std::optional<unsigned> PdoTableDialog::node_id() const
+{
+    try {
+        return node_id_of(read_par_gen_file(ws_.ParGen_File).CANopen_ID);
+    } catch (const XmlError&) {
+        return std::nullopt; // the communication parameters' dialog tells what is wrong with the file
+    }
+}
+
+std::vector<std::string> PdoTableDialog::not_yet_accepted(const std::vector<std::string>& findings,
                                                           const std::vector<PdoEntry>& other) const
 {
     // Accepted for the file as this dialog saved it, beside the other table as it was then.
-    const AcceptedDuplicates* accepted = accepted_duplicates_ ? &*accepted_duplicates_ : nullptr;
+    const AcceptedFindings* accepted = accepted_ ? &*accepted_ : nullptr;
     if (!accepted || accepted->saved.path() != file() || accepted->saved.changed() || accepted->other_table != other)
-        return duplicates;
+        return findings;
     std::vector<std::string> fresh;
-    for (const std::string& d : duplicates)
+    for (const std::string& d : findings)
         if (std::find(accepted->findings.begin(), accepted->findings.end(), d) == accepted->findings.end())
             fresh.push_back(d);
     return fresh;

@@ -46,7 +46,7 @@ protected:
     // The part of the grid that is the table: down to the first empty COB-ID.
     std::vector<PdoEntry> table() const;
     // Runs the check; when it passes, asks before a save that leaves typed rows out, gives a
-    // COB-ID to two PDOs, or overwrites a file changed on disk since it was shown; then writes
+    // COB-ID to two PDOs or puts a PDO on an identifier the network keeps, or overwrites a file changed on disk since it was shown; then writes
     // the file and closes with Accepted. A failed check or save, or a No, leaves the dialog open
     // with the grid as the user left it.
     void ok_click();
@@ -65,14 +65,19 @@ private:
     // Asks the question, if there is one; true when the user answered No.
     bool declined(const std::optional<std::string>& question);
 
-    // Of the identifiers shared by two PDOs, those the user has not yet accepted: all of them,
-    // unless the last save here accepted some for this very file, beside the same other table.
-    std::vector<std::string> not_yet_accepted(const std::vector<std::string>& duplicates,
+    // The converter's node id as the communication parameters give it, or nothing when they
+    // refuse it or cannot be read.
+    std::optional<unsigned> node_id() const;
+
+    // Of the identifiers shared by two PDOs or kept by the network, those the user has not yet
+    // accepted: all of them, unless the last save here accepted some for this very file, beside
+    // the same other table.
+    std::vector<std::string> not_yet_accepted(const std::vector<std::string>& findings,
                                               const std::vector<PdoEntry>& other) const;
 
     // What the last save answered Yes to, or saved without a question: the file as written, the
-    // other table beside it and every shared identifier it held.
-    struct AcceptedDuplicates {
+    // other table beside it and every shared or network identifier it held.
+    struct AcceptedFindings {
         FileSnapshot saved;
         std::vector<PdoEntry> other_table;
         std::vector<std::string> findings;
@@ -80,7 +85,7 @@ private:
 
     const Workspace& ws_;
     PdoDirection direction_;
-    std::optional<AcceptedDuplicates> accepted_duplicates_;
+    std::optional<AcceptedFindings> accepted_;
     std::optional<FileSnapshot> shown_file_; // the file as the last showing read it
     std::vector<PdoEntry> shown_rows_; // the grid as the last showing filled it
     std::size_t file_entries_ = 0; // the entries of the file as the last showing read it

@@ -290,7 +290,7 @@ TEST_P(PdoGridPaste, PutsABlockIntoTheCellsFromTheCurrentOneAndSavesItAsTyped)
     ASSERT_TRUE(dialog->isVisible()); // No, the default answer
     messages.clear();
     key(Qt::Key_Up);
-    keys("0x180");
+    keys("0x280");
     key(Qt::Key_Tab);
     keys("1");
     key(Qt::Key_Return, Qt::ControlModifier);
@@ -298,7 +298,7 @@ TEST_P(PdoGridPaste, PutsABlockIntoTheCellsFromTheCurrentOneAndSavesItAsTyped)
     const std::string root = GetParam().root;
     EXPECT_EQ(read_file(GetParam().direction == PdoDirection::Receive ? ws.RPDOs_File : ws.TPDOs_File),
               "<" + root
-                  + "><row COB-ID=\"0x180\" Dimension=\"1\" Mnemonic=\"\"/>"
+                  + "><row COB-ID=\"0x280\" Dimension=\"1\" Mnemonic=\"\"/>"
                     "<row COB-ID=\"0x181\" Dimension=\"8\" Mnemonic=\"speed\"/>"
                     "<row COB-ID=\"0x182\" Dimension=\"4\" Mnemonic=\"torque\"/>"
                     "<row COB-ID=\"0x183\" Dimension=\"2\" Mnemonic=\"state\"/>"

@@ -22,7 +22,7 @@ TEST_P(PdoSaveQuestions, RowsTypedAfterAnEmptyRowAreNamedAndNoReturnsToTheGrid)
 {
     show_active(*dialog);
     for (int r = 1; r <= 4; ++r)
-        key_in_row(r, std::to_string(r), "8");
+        key_in_row(r, std::to_string(0x200 + r), "8");
     key_in_row(6, "0x206", "2", "after the gap");
     key_in_row(7, "0x207", "2");
 
@@ -39,16 +39,16 @@ TEST_P(PdoSaveQuestions, RowsTypedAfterAnEmptyRowAreNamedAndNoReturnsToTheGrid)
     EXPECT_EQ(messages.texts(), (std::vector<std::string>{question, question}));
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
     EXPECT_EQ(read_file(file()),
-              saved("<row COB-ID=\"1\" Dimension=\"8\" Mnemonic=\"\"/>"
-                    "<row COB-ID=\"2\" Dimension=\"8\" Mnemonic=\"\"/>"
-                    "<row COB-ID=\"3\" Dimension=\"8\" Mnemonic=\"\"/>"
-                    "<row COB-ID=\"4\" Dimension=\"8\" Mnemonic=\"\"/>"));
+              saved("<row COB-ID=\"513\" Dimension=\"8\" Mnemonic=\"\"/>"
+                    "<row COB-ID=\"514\" Dimension=\"8\" Mnemonic=\"\"/>"
+                    "<row COB-ID=\"515\" Dimension=\"8\" Mnemonic=\"\"/>"
+                    "<row COB-ID=\"516\" Dimension=\"8\" Mnemonic=\"\"/>"));
 }
 
 TEST_P(PdoSaveQuestions, RowsEmptiedAfterTheTableAreNoTypedRows)
 {
     show_active(*dialog);
-    key_in_row(1, "1", "8");
+    key_in_row(1, "0x201", "8");
     key_in_row(3, "", "", "x");
     // The user takes back the Mnemonic typed in row 3: edit the cell, rub it out, leave it.
     QTableWidget* g = grid();
@@ -164,11 +164,11 @@ TEST_P(PdoSaveQuestions, AnAcceptedCobIdIsAskedOnceForTheSameTables)
 // Two tools on one program folder: the second save would wipe out the first.
 TEST_P(PdoSaveQuestions, AFileSavedMeanwhileIsNamedBeforeItIsOverwritten)
 {
-    write_file(file(), saved("<row COB-ID=\"1\" Dimension=\"8\" Mnemonic=\"m1\"/>"));
+    write_file(file(), saved("<row COB-ID=\"0x201\" Dimension=\"8\" Mnemonic=\"m1\"/>"));
     show_active(*dialog); // the second tool
     const std::unique_ptr<PdoTableDialog> first = make_dialog();
     show_active(*first);
-    key_in_row(*first, 2, "2", "8", "first tool");
+    key_in_row(*first, 2, "0x282", "8", "first tool");
     mouse_ok(*first);
     ASSERT_EQ(first->result(), QDialog::Accepted);
     const std::string first_save = read_file(file());
@@ -187,15 +187,15 @@ TEST_P(PdoSaveQuestions, AFileSavedMeanwhileIsNamedBeforeItIsOverwritten)
     mouse_ok();
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
     EXPECT_EQ(read_file(file()),
-              saved("<row COB-ID=\"1\" Dimension=\"8\" Mnemonic=\"m1\"/>"
+              saved("<row COB-ID=\"0x201\" Dimension=\"8\" Mnemonic=\"m1\"/>"
                     "<row COB-ID=\"0x202\" Dimension=\"4\" Mnemonic=\"second tool\"/>"));
 }
 
 TEST_P(PdoSaveQuestions, AFileThatAppearedSinceTheShowingCountsAsChanged)
 {
     show_active(*dialog);
-    key_in_row(1, "1", "8");
-    write_file(file(), saved("<row COB-ID=\"9\" Dimension=\"1\" Mnemonic=\"a script's\"/>"));
+    key_in_row(1, "0x201", "8");
+    write_file(file(), saved("<row COB-ID=\"0x209\" Dimension=\"1\" Mnemonic=\"a script's\"/>"));
     mouse_ok();
     EXPECT_EQ(messages.texts(),
               std::vector<std::string>{file()
@@ -207,14 +207,14 @@ TEST_P(PdoSaveQuestions, AFileThatAppearedSinceTheShowingCountsAsChanged)
 TEST_P(PdoSaveQuestions, ComeInTheirOrderAndAnyNoStopsTheSave)
 {
     show_active(*dialog);
-    key_in_row(1, "1", "8");
-    key_in_row(2, "0x1", "8");
-    key_in_row(4, "4", "8");
+    key_in_row(1, "513", "8");
+    key_in_row(2, "0x201", "8");
+    key_in_row(4, "0x204", "8");
     write_file(file(), saved("")); // meanwhile
 
     const std::vector<std::string> questions{
         "Row 4 lies after the empty row 3 and will not be saved. Save anyway?",
-        "COB-ID 0x001 is used twice: " + table() + " rows 1 and 2 (written 1 and 0x1). Save anyway?",
+        "COB-ID 0x201 is used twice: " + table() + " rows 1 and 2 (written 513 and 0x201). Save anyway?",
         file() + " was changed on disk after this dialog opened it. Overwrite it with what this dialog shows?"};
     for (std::size_t no = 0; no < questions.size(); ++no) {
         messages.clear();

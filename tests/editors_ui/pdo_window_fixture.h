@@ -111,7 +111,7 @@ protected:
     {
         std::string xml = "<" + root() + ">";
         for (int i = 1; i <= count; ++i)
-            xml += "<row COB-ID=\"" + std::to_string(i) + "\" Dimension=\"8\" Mnemonic=\"m" + std::to_string(i)
+            xml += "<row COB-ID=\"" + std::to_string(0x200 + i) + "\" Dimension=\"8\" Mnemonic=\"m" + std::to_string(i)
                 + "\"/>";
         return xml + "</" + root() + ">";
     }

@@ -114,9 +114,9 @@ TEST_P(PdoWindow, TypingRightAfterASecondClickEditsTheClickedCell)
     QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, row2, 500); // a second click, no double click
     type_keys("0x285");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    EXPECT_EQ(cell(1, 1), "1");
+    EXPECT_EQ(cell(1, 1), "513");
     EXPECT_EQ(cell(2, 1), "0x285");
-    EXPECT_EQ(cell(3, 1), "3");
+    EXPECT_EQ(cell(3, 1), "515");
     EXPECT_EQ(g->currentRow(), 2); // Enter took the text and went down
     EXPECT_TRUE(dialog->isVisible()); // and did not press OK
 }
@@ -166,7 +166,7 @@ TEST_P(PdoWindow, ShowsTheFirstTenRowsOfALongerFileAndWritesThoseTen)
 {
     write_file(file(), rows_file(12));
     dialog->show();
-    EXPECT_EQ(cell(1, 1), "1");
+    EXPECT_EQ(cell(1, 1), "513");
     EXPECT_EQ(cell(10, 3), "m10");
     messages.answer_next(true); // OK asks first: the rows past the grid are lost
     click_ok();
@@ -241,7 +241,7 @@ TEST_P(PdoWindow, EveryWayOutAsksBeforeDroppingEdits)
         EXPECT_EQ(read_file(file()), rows_file(1));
     }
     dialog->show();
-    EXPECT_EQ(cell(1, 1), "1");
+    EXPECT_EQ(cell(1, 1), "513");
 }
 
 // When the tool is told to end, its stop signals close every window: nothing may hold it then.
@@ -333,8 +333,15 @@ TEST_F(ReceiveWindow, AcceptsCobIdZero)
     dialog.show();
     type(1, 1, "0");
     type(1, 2, "8");
+    // The network's own identifier is asked about, never refused.
+    const std::string question
+        = "receive row 1: COB-ID 0x000 (written 0) is kept by CANopen for network management (NMT). Save anyway?";
+    click_ok(); // answered No
+    EXPECT_EQ(messages.shown(), (Shown{{Kind::Confirm, question}}));
+    EXPECT_TRUE(dialog.isVisible());
+    messages.answer_next(true);
     click_ok();
-    EXPECT_TRUE(messages.shown().empty());
+    EXPECT_EQ(messages.texts(), (std::vector<std::string>{question, question}));
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(read_file(ws.RPDOs_File), "<RPDO><row COB-ID=\"0\" Dimension=\"8\" Mnemonic=\"\"/></RPDO>");
 }

@@ -84,7 +84,15 @@ INSTANTIATE_TEST_SUITE_P(
     Findings, ProjectCheck,
     testing::Values(
         CheckCase{"NoFilesAtAll", "", "", "", {}},
-        CheckCase{"CleanProjectAtTheRangesEdges", Clean_Par_Gen, Clean_Rpdos, Clean_Tpdos, {}},
+        // The edges pass every range check; the network keeps 0x000 and 0x7FF from PDOs.
+        CheckCase{"CleanProjectAtTheRangesEdges",
+                  Clean_Par_Gen,
+                  Clean_Rpdos,
+                  Clean_Tpdos,
+                  {"RPDOs.xml:1: reserved-cob-id: receive row 1: COB-ID 0x000 (written 0) is kept by CANopen for "
+                   "network management (NMT)",
+                   "TPDOs.xml:1: reserved-cob-id: transmit row 1: COB-ID 0x7FF (written $7FF) lies in 0x780 to "
+                   "0x7FF, kept by CANopen for future use (reserved; LSS takes 0x7E4 and 0x7E5)"}},
         CheckCase{"EveryEditOutOfRange",
                   par_gen({{"CANopen_ID", "128"}, {"CANopen_Delay", "-1"}, {"CANopen_SDO_TO", "50001"}}),
                   "",
@@ -123,8 +131,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "of it"}},
         CheckCase{"RowsPastTheTenthAreOneFindingOfTheirOwn",
                   "",
-                  "<RPDO>" + row("1") + row("2") + row("3") + row("4") + row("5") + row("6") + row("7") + row("8")
-                      + row("9") + row("10") + row("0x900", "0") + "</RPDO>",
+                  "<RPDO>" + row("0x281") + row("0x282") + row("0x283") + row("0x284") + row("0x285") + row("0x286")
+                      + row("0x287") + row("0x288") + row("0x289") + row("0x28A") + row("0x900", "0") + "</RPDO>",
                   "<TPDO>" + row("0x201") + row("0x202") + row("0x203") + row("0x204") + row("0x205") + row("0x206")
                       + row("0x207") + row("0x208") + row("0x209") + row("0x20A") + row("0x20B") + row("0x20C")
                       + "</TPDO>",
