@@ -4,6 +4,7 @@
 #include "configurator/cli/diff_command.h"
 #include "configurator/cli/image_file.h"
 #include "configurator/cli/image_report.h"
+#include "configurator/cli/network_command.h"
 #include "configurator/image/bank_image_builder.h"
 #include "configurator/image/build_warnings.h"
 #include "project/bank_image_format.h"
@@ -40,6 +41,7 @@ constexpr const char* Usage = "Usage: brevolt-image build PROJECT_DIR [--strict]
                               "  or:  brevolt-image show FILE\n"
                               "  or:  brevolt-image unpack FILE PROJECT_DIR [--force]\n"
                               "  or:  brevolt-image check PROJECT_DIR... [--json]\n"
+                              "  or:  brevolt-image check --network PROJECT_OR_IMAGE... [--json]\n"
                               "  or:  brevolt-image diff A B [--json]\n"
                               "  or:  brevolt-image [COMMAND] --help\n"
                               "  or:  brevolt-image --version\n";
@@ -56,6 +58,8 @@ constexpr const char* Main_Help
       "  check PROJECT_DIR...\n"
       "                     report everything the tool's editors would refuse or ask about,\n"
       "                     and every value the image would not hold as written\n"
+      "  check --network PROJECT_OR_IMAGE...\n"
+      "                     report what collides when these converters share one CAN bus\n"
       "  diff A B           say what differs between two projects or images, by name\n"
       "\n"
       "Options may stand before, between or after the operands; an operand that starts with '-'\n"
@@ -113,6 +117,7 @@ constexpr const char* Unpack_Help
 
 constexpr const char* Check_Help
     = "Usage: brevolt-image check PROJECT_DIR... [--json]\n"
+      "  or:  brevolt-image check --network PROJECT_OR_IMAGE... [--json]\n"
       "\n"
       "Runs, without a window, every check the tool's editors run on OK, on each project folder,\n"
       "and prints every finding, one a line: FILE:ROW: message for a PDO table's row (ROW counts\n"
@@ -124,6 +129,10 @@ constexpr const char* Check_Help
       "  - typed rows after the row that ends a table (an empty COB-ID);\n"
       "  - rows after the tenth, which the image holds but no editor shows or keeps;\n"
       "  - a CAN identifier given to two PDOs (385 and 0x181 count as one), named at its second use;\n"
+      "  - a PDO on an identifier that CANopen keeps for other services (0x000 to 0x07F,\n"
+      "    0x101 to 0x180, 0x581 to 0x5FF, 0x601 to 0x67F, 0x6E0 to 0x6FF, 0x701 to 0x7FF) or on\n"
+      "    the converter's own emergency identifier, 0x080 + ID Device, with what the network\n"
+      "    uses it for (the editors ask before saving one);\n"
       "  - a file that is there but cannot be read or is not well-formed XML, or a PDO entry that\n"
       "    lacks an attribute; such a table takes part in no other check;\n"
       "  - every value the image built from the files would not hold as written, with what it\n"
@@ -134,12 +143,22 @@ constexpr const char* Check_Help
       "    than 255 entries (the image's count byte holds the number modulo 256).\n"
       "A file that does not exist is what the editors make of it: the defaults, an empty table.\n"
       "With --json each finding is one JSON object a line: file, row (null when none), kind\n"
-      "(range, list-index, rows-left-out, beyond-grid, duplicate-cob-id, unreadable, not-read,\n"
-      "not-as-written, unknown-element, repeated-element, missing-element, count-wraps) and\n"
-      "message.\n"
+      "(range, list-index, rows-left-out, beyond-grid, duplicate-cob-id, reserved-cob-id,\n"
+      "unreadable, not-read, not-as-written, unknown-element, repeated-element, missing-element,\n"
+      "count-wraps) and message.\n"
+      "\n"
+      "With --network the operands are the converters of one bus, each a project folder (as\n"
+      "\"Update Device\" would send it) or an image file, and what would collide is printed:\n"
+      "two converters with the same ID Device, a COB-ID sent by two converters, and a row\n"
+      "that takes or sends another converter's own emergency (0x080 + ID Device), SDO\n"
+      "(0x580 and 0x600 + ID Device) or heartbeat (0x700 + ID Device) identifier. Each finding\n"
+      "names both converters and their rows; with --json it is one JSON object a line: kind\n"
+      "(same-node-id, shared-transmit-cob-id, service-cob-id) and message. An image without a\n"
+      "parameter block has no ID Device to compare.\n"
       "\n"
       "Exit status: 0 no findings; 1 findings; 2 wrong arguments or an operand that is no\n"
-      "folder.\n";
+      "folder; with --network, 2 also for fewer than two operands or one that cannot be used\n"
+      "(a project that does not build, an image that cannot be read or is damaged).\n";
 
 constexpr const char* Diff_Help
     = "Usage: brevolt-image diff A B [--json]\n"
@@ -339,6 +358,8 @@ int run_brevolt_image(std::span<const std::string_view> args, std::ostream& out,
     CLI::App* check_command = app.add_subcommand("check");
     check_command->add_option("PROJECT_DIR", project_dirs)->required()->expected(1, -1);
     CLI::Option* check_json_flag = check_command->add_flag("--json", json)->disable_flag_override();
+    bool network = false;
+    CLI::Option* network_flag = check_command->add_flag("--network", network)->disable_flag_override();
     std::string side_a;
     std::string side_b;
     CLI::App* diff_command = app.add_subcommand("diff");
@@ -363,7 +384,7 @@ int run_brevolt_image(std::span<const std::string_view> args, std::ostream& out,
         return usage_error(err, why_refused(app, e, args));
     }
     for (const CLI::Option* flag :
-         {help_flag, version_flag, force_flag, check_json_flag, diff_json_flag, strict_flag}) {
+         {help_flag, version_flag, force_flag, check_json_flag, network_flag, diff_json_flag, strict_flag}) {
         if (flag->count() > 1)
             return usage_error(err, flag->get_name() + " is given more than once");
     }
@@ -383,6 +404,8 @@ int run_brevolt_image(std::span<const std::string_view> args, std::ostream& out,
         return show(file, out, err);
     if (unpack_command->parsed())
         return unpack(file, project_dir, force, out, err);
+    if (check_command->parsed() && network)
+        return check_network(project_dirs, json, out, err);
     if (check_command->parsed())
         return check_projects(project_dirs, json, out, err);
     if (diff_command->parsed())

@@ -599,7 +599,9 @@ TEST(BrevoltImageHelp, EachCommandExplainsItself)
         {"build", "Usage: brevolt-image build PROJECT_DIR [--strict]\n\nCompiles"},
         {"show", "Usage: brevolt-image show FILE\n\nPrints"},
         {"unpack", "Usage: brevolt-image unpack FILE PROJECT_DIR [--force]\n\nWrites"},
-        {"check", "Usage: brevolt-image check PROJECT_DIR... [--json]\n\nRuns, without a window,"},
+        {"check",
+         "Usage: brevolt-image check PROJECT_DIR... [--json]\n"
+         "  or:  brevolt-image check --network PROJECT_OR_IMAGE... [--json]\n\nRuns, without a window,"},
         {"diff", "Usage: brevolt-image diff A B [--json]\n\nSays what differs"},
     };
     for (const auto& [command, start] : commands) {
