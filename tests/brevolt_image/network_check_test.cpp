@@ -38,8 +38,9 @@ TEST_P(BrevoltImageReservedEdges, CheckWarnsOfARowOnAReservedIdentifier)
         return;
     }
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.out, rx + "/RPDOs.xml:1: receive row 1: COB-ID " + c.cob_id + " " + c.use + "\n" + tx
-                           + "/TPDOs.xml:1: transmit row 1: COB-ID " + c.cob_id + " " + c.use + "\n");
+    EXPECT_EQ(run.out,
+              rx + "/RPDOs.xml:1: receive row 1: COB-ID " + c.cob_id + " " + c.use + "\n" + tx
+                  + "/TPDOs.xml:1: transmit row 1: COB-ID " + c.cob_id + " " + c.use + "\n");
 }
 
 const std::string Reserved = "kept by CANopen for future use (reserved)";
@@ -55,8 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
                     EdgeCase{"OwnEmcy", "0x08A",
                              "is the converter's own emergency identifier (EMCY), 0x080 + ID Device 10"},
                     EdgeCase{"LastBeforeTheFirstPdo", "0x180", "lies in 0x101 to 0x180, " + Reserved},
-                    EdgeCase{"FirstDefaultPdo", "0x181", ""},
-                    EdgeCase{"LastDefaultPdo", "0x580", ""},
+                    EdgeCase{"FirstDefaultPdo", "0x181", ""}, EdgeCase{"LastDefaultPdo", "0x580", ""},
                     EdgeCase{"FirstSdoAnswer", "0x581", "lies in 0x581 to 0x5FF, " + Sdo_Answers},
                     EdgeCase{"LastSdoAnswer", "0x5FF", "lies in 0x581 to 0x5FF, " + Sdo_Answers},
                     EdgeCase{"BetweenTheSdoRanges", "0x600", ""},
@@ -65,8 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  + ": the converter's own SDO request identifier (client to server), 0x600 + ID "
                                    "Device 10"},
                     EdgeCase{"LastSdoRequest", "0x67F", "lies in 0x601 to 0x67F, " + Sdo_Requests},
-                    EdgeCase{"AfterTheSdoRequests", "0x680", ""},
-                    EdgeCase{"BeforeTheReservedGap", "0x6DF", ""},
+                    EdgeCase{"AfterTheSdoRequests", "0x680", ""}, EdgeCase{"BeforeTheReservedGap", "0x6DF", ""},
                     EdgeCase{"FirstOfTheReservedGap", "0x6E0", "lies in 0x6E0 to 0x6FF, " + Reserved},
                     EdgeCase{"LastOfTheReservedGap", "0x6FF", "lies in 0x6E0 to 0x6FF, " + Reserved},
                     EdgeCase{"BeforeTheHeartbeats", "0x700", ""},
@@ -147,11 +146,11 @@ TEST_F(BrevoltImageNetwork, ConvertersApartPrintNothingAndJsonGivesTheKind)
 TEST_F(BrevoltImageNetwork, OneConverterOrAnUnusableOneIsWrongArguments)
 {
     write_file(dir / "damaged.bin", "BV");
-    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-             {"check", "--network", a},
-             {"check", "--network", a, dir / "missing"},
-             {"check", "--network", a, dir / "damaged.bin"},
-             {"check", "--network", "--network", a, b}}) {
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{"check", "--network", a},
+                                               {"check", "--network", a, dir / "missing"},
+                                               {"check", "--network", a, dir / "damaged.bin"},
+                                               {"check", "--network", "--network", a, b}}) {
         const ProgramRun run = brevolt_image(args);
         EXPECT_EQ(run.status, 2) << args.back();
         EXPECT_EQ(run.out, "") << args.back();

@@ -48,8 +48,9 @@ const Edge Edges[] = {
     {"0x581", "lies in 0x581 to 0x5FF, kept by CANopen for the nodes' SDO answers (default SDO, server to client)"},
     {"0x5FF", "lies in 0x581 to 0x5FF, kept by CANopen for the nodes' SDO answers (default SDO, server to client)"},
     {"0x600", ""},
-    {"0x67F", "lies in 0x601 to 0x67F, kept by CANopen for SDO requests to the nodes (default SDO, client to "
-              "server)"},
+    {"0x67F",
+     "lies in 0x601 to 0x67F, kept by CANopen for SDO requests to the nodes (default SDO, client to "
+     "server)"},
     {"0x680", ""},
     {"0x6DF", ""},
     {"0x6E0", "lies in 0x6E0 to 0x6FF, kept by CANopen for future use (reserved)"},
@@ -74,8 +75,7 @@ TEST_P(PdoNetworkQuestion, ARowOnAReservedIdentifierIsAskedAboutNoKeepsTheWindow
             EXPECT_EQ(read_file(file()), saved(edge.cob_id));
             continue;
         }
-        const std::string question
-            = table() + " row 1: COB-ID " + edge.cob_id + " " + edge.use + ". Save anyway?";
+        const std::string question = table() + " row 1: COB-ID " + edge.cob_id + " " + edge.use + ". Save anyway?";
         EXPECT_EQ(messages.shown(), (Shown{{Kind::Confirm, question}}));
         EXPECT_TRUE(d->isVisible());
         EXPECT_FALSE(file_exists(file()));
@@ -98,11 +98,12 @@ TEST_P(PdoNetworkQuestion, ASharedReservedIdentifierIsOneQuestionAndAYesHolds)
     key_in_row(1, "1409", "8");
     key_in_row(2, "0x581", "4");
     const std::string t = table();
-    const std::string question = "COB-ID 0x581 is used twice: " + t + " rows 1 and 2 (written 1409 and 0x581).\n"
-        + t + " row 1: COB-ID 0x581 (written 1409) lies in 0x581 to 0x5FF, kept by CANopen for the nodes' SDO "
-              "answers (default SDO, server to client).\n"
-        + t + " row 2: COB-ID 0x581 lies in 0x581 to 0x5FF, kept by CANopen for the nodes' SDO answers (default "
-              "SDO, server to client). Save anyway?";
+    const std::string question = "COB-ID 0x581 is used twice: " + t + " rows 1 and 2 (written 1409 and 0x581).\n" + t
+        + " row 1: COB-ID 0x581 (written 1409) lies in 0x581 to 0x5FF, kept by CANopen for the nodes' SDO "
+          "answers (default SDO, server to client).\n"
+        + t
+        + " row 2: COB-ID 0x581 lies in 0x581 to 0x5FF, kept by CANopen for the nodes' SDO answers (default "
+          "SDO, server to client). Save anyway?";
     ctrl_return(*dialog); // answered No
     EXPECT_EQ(messages.shown(), (Shown{{Kind::Confirm, question}}));
     EXPECT_TRUE(dialog->isVisible());
