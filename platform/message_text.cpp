@@ -3,16 +3,6 @@
 #include <cstdint>
 #include <cstdio>
 
-namespace {
-
-void append_hex(std::string& out, const char* format, unsigned value)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, format, value);
-    out += text;
-}
-
-// The length of the well-formed UTF-8 sequence at the start of s, or 0 when there is none.
 std::size_t utf8_length(std::string_view s, std::uint32_t& code)
 {
     const auto b0 = static_cast<unsigned char>(s[0]);
@@ -42,6 +32,15 @@ std::size_t utf8_length(std::string_view s, std::uint32_t& code)
     if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
         return 0;
     return len;
+}
+
+namespace {
+
+void append_hex(std::string& out, const char* format, unsigned value)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, format, value);
+    out += text;
 }
 
 // Appends up to limit characters of value with what a terminal would obey written as escapes

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -22,6 +23,10 @@ std::string printable_text(std::string_view text);
 
 // Lines of such names and paths: each line as printable_text shows it, the line breaks kept.
 std::string printable_lines(std::string_view text);
+
+// The length of the well-formed UTF-8 sequence at the start of s (not empty), its code point in
+// code; 0 when none starts there (a stray byte, an overlong form, a surrogate, a cut sequence).
+std::size_t utf8_length(std::string_view s, std::uint32_t& code);
 
 // Words joined as a sentence lists them: "a", "a and b", "a, b and c"; empty for none.
 std::string word_list(std::span<const std::string> words);

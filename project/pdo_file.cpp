@@ -1,11 +1,24 @@
 #include "project/pdo_file.h"
 
+#include "platform/message_text.h"
 #include "platform/regular_file.h"
 #include "platform/xml_document.h"
 #include "project/file_start.h"
 #include "project/project_write_place.h"
 
 std::string_view pdo_root_name(PdoDirection direction) { return direction == PdoDirection::Receive ? "RPDO" : "TPDO"; }
+
+std::string_view pdo_table_word(PdoDirection direction)
+{
+    return direction == PdoDirection::Receive ? "receive" : "transmit";
+}
+
+std::string pdo_cell_problem_text(PdoDirection direction, const PdoCellProblem& problem)
+{
+    return std::string(pdo_table_word(direction)) + " row " + std::to_string(problem.row) + ": "
+        + (problem.column == PdoColumn::COB_ID ? "COB-ID " : "Dimension ") + quoted_value(problem.value) + " is not "
+        + std::string(problem.range);
+}
 
 std::string required_attribute(const XmlNode& row, std::string_view name, const std::string& path, std::size_t entry)
 {

@@ -26,6 +26,13 @@ inline constexpr std::string_view Mnemonic = "Mnemonic";
 // "RPDO" for RPDOs.xml, "TPDO" for TPDOs.xml.
 std::string_view pdo_root_name(PdoDirection direction);
 
+// "receive" or "transmit", as messages name the tables.
+std::string_view pdo_table_word(PdoDirection direction);
+
+// A cell out of its editor's range in words, without a full stop:
+// "transmit row 1: COB-ID \"0x900\" is not between 0x001 and 0x7FF".
+std::string pdo_cell_problem_text(PdoDirection direction, const PdoCellProblem& problem);
+
 // A PDO file whose entries cannot be taken: an attribute missing or not a number.
 class PdoFileError : public std::runtime_error {
 public:

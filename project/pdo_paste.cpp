@@ -42,23 +42,6 @@ bool quoted_cell(std::string_view text, std::size_t at, std::string& cell, std::
     return false;
 }
 
-// What a cell holds that typing cannot put there, or nothing.
-std::optional<std::string_view> cell_fault(std::string_view cell)
-{
-    if (cell.find_first_of("\r\n") != std::string_view::npos)
-        return "a line break";
-    if (cell.find('\t') != std::string_view::npos)
-        return "a tab";
-    for (std::size_t i = 0; i < cell.size(); ++i) {
-        const auto b = static_cast<unsigned char>(cell[i]);
-        const bool c1 = b == 0xC2 && i + 1 < cell.size() && static_cast<unsigned char>(cell[i + 1]) >= 0x80
-            && static_cast<unsigned char>(cell[i + 1]) < 0xA0; // U+0080 to U+009F in UTF-8
-        if (b < 0x20 || b == 0x7F || c1)
-            return "a control character";
-    }
-    return std::nullopt;
-}
-
 bool needs_quotes(std::string_view cell)
 {
     return cell.find_first_of("\t\r\n") != std::string_view::npos || (!cell.empty() && cell.front() == '"');
@@ -93,6 +76,22 @@ std::string size_refusal(std::size_t height, std::size_t width, std::size_t rows
 }
 
 } // namespace
+
+std::optional<std::string_view> pdo_cell_fault(std::string_view cell)
+{
+    if (cell.find_first_of("\r\n") != std::string_view::npos)
+        return "a line break";
+    if (cell.find('\t') != std::string_view::npos)
+        return "a tab";
+    for (std::size_t i = 0; i < cell.size(); ++i) {
+        const auto b = static_cast<unsigned char>(cell[i]);
+        const bool c1 = b == 0xC2 && i + 1 < cell.size() && static_cast<unsigned char>(cell[i + 1]) >= 0x80
+            && static_cast<unsigned char>(cell[i + 1]) < 0xA0; // U+0080 to U+009F in UTF-8
+        if (b < 0x20 || b == 0x7F || c1)
+            return "a control character";
+    }
+    return std::nullopt;
+}
 
 CellBlock parse_cell_block(std::string_view text)
 {
@@ -186,7 +185,7 @@ PdoPaste paste_cell_block(std::span<const PdoEntry> rows, std::size_t row, std::
     for (std::size_t r = 0; r < block.size(); ++r) {
         for (std::size_t c = 0; c < block[r].size(); ++c) {
             const std::string& cell = block[r][c];
-            if (const auto fault = cell_fault(cell)) {
+            if (const auto fault = pdo_cell_fault(cell)) {
                 faults += "Row " + std::to_string(row + r) + ", " + std::string(Field_Names[field + c]) + ": "
                     + quoted_value(cell) + " holds " + std::string(*fault) + ".\n";
                 continue;

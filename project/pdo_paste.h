@@ -23,6 +23,10 @@ CellBlock parse_cell_block(std::string_view text);
 // The text of a block for the clipboard, each row ending in a line break (LF).
 std::string cell_block_text(const CellBlock& block);
 
+// What a cell holds that typing cannot put into a grid's cell, in words ("a line break", "a tab",
+// "a control character"), or nothing when it holds none of those.
+std::optional<std::string_view> pdo_cell_fault(std::string_view cell);
+
 // The fields of an entry, as the grid's columns 1 to 3 hold them: 0 COB-ID, 1 Dimension,
 // 2 Mnemonic.
 inline constexpr std::size_t Pdo_Fields = 3;

@@ -30,8 +30,6 @@ std::string without_file(const std::string& message, const std::string& path)
     return message.starts_with(prefix) ? message.substr(prefix.size()) : message;
 }
 
-std::string table_name(PdoDirection table) { return table == PdoDirection::Receive ? "receive" : "transmit"; }
-
 const CommParamRow& row_named(std::string_view name)
 {
     return *std::ranges::find_if(Comm_Param_Table, [name](const CommParamRow& row) { return row.name == name; });
@@ -105,14 +103,11 @@ std::optional<std::vector<PdoEntry>> check_pdo_file(const std::string& path, Pdo
         = direction == PdoDirection::Receive ? receive_table_problems(table) : transmit_table_problems(table);
     for (const PdoCellProblem& p : problems)
         findings.push_back({path, p.row, FindingKind::Range,
-                            with_stored(table_name(direction) + " row " + std::to_string(p.row) + ": "
-                                            + (p.column == PdoColumn::COB_ID ? "COB-ID " : "Dimension ")
-                                            + quoted_value(p.value) + " is not " + std::string(p.range),
-                                        stored_cell(p.column, p.value))});
+                            with_stored(pdo_cell_problem_text(direction, p), stored_cell(p.column, p.value))});
     const RowsLeftOut left = rows_left_out(contents.rows);
     if (!left.rows.empty()) {
         const bool one = left.rows.size() == 1;
-        const std::string gap = table_name(direction) + " row " + std::to_string(left.gap_row);
+        const std::string gap = std::string(pdo_table_word(direction)) + " row " + std::to_string(left.gap_row);
         // A row with a Dimension or Mnemonic but no COB-ID is lost itself, not only what follows.
         std::string message = left.rows.front() == left.gap_row ? gap + " has no COB-ID and ends the table: "
                 + row_list(left.rows) + (one ? " is" : " are") + " not part of it"
@@ -122,7 +117,7 @@ std::optional<std::vector<PdoEntry>> check_pdo_file(const std::string& path, Pdo
     }
     if (contents.rows.size() > Pdo_Grid_Rows) {
         const std::size_t first = Pdo_Grid_Rows + 1, last = contents.rows.size();
-        const std::string rows = table_name(direction) + " " + row_range(first, last);
+        const std::string rows = std::string(pdo_table_word(direction)) + " " + row_range(first, last);
         findings.push_back({path, first, FindingKind::BeyondGrid,
                             rows + (first == last ? " lies" : " lie") + " beyond the editor's "
                                 + std::to_string(Pdo_Grid_Rows) + " rows: the image built from the file holds "
@@ -133,7 +128,7 @@ std::optional<std::vector<PdoEntry>> check_pdo_file(const std::string& path, Pdo
     // The builder takes every entry of the file; the block counts them in a byte.
     if (counted && contents.entries > 0xFF)
         findings.push_back({path, 0, FindingKind::CountWraps,
-                            "the " + table_name(direction) + " table has " + std::to_string(contents.entries)
+                            "the " + std::string(pdo_table_word(direction)) + " table has " + std::to_string(contents.entries)
                                 + " entries, but the image counts them in one byte: it stores "
                                 + std::to_string(contents.entries % 256) + " (" + std::to_string(contents.entries)
                                 + " modulo 256)"});
