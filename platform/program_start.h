@@ -20,6 +20,11 @@ std::vector<std::string> command_line_arguments(int argc, char** argv);
 // a signal that ends the program half-way.
 void prepare_standard_streams();
 
+// Standard output passes the bytes written to it unchanged from here on, for a file written there
+// whose line ends are its own (a CSV's CRLF): Windows would otherwise write each LF as CRLF,
+// making CRLF CR CR LF. Nothing to do on Linux.
+void binary_standard_output();
+
 // A write that a file-size limit (ulimit -f) refuses fails with EFBIG, reported where the write
 // is, rather than ending the program (SIGXFSZ), which would lose what it was saving. First thing
 // in main, in every program; programs it starts inherit it. Nothing to do on Windows.

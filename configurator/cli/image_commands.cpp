@@ -5,6 +5,7 @@
 #include "configurator/cli/image_file.h"
 #include "configurator/cli/image_report.h"
 #include "configurator/cli/network_command.h"
+#include "configurator/cli/table_export.h"
 #include "configurator/image/bank_image_builder.h"
 #include "configurator/image/build_warnings.h"
 #include "project/bank_image_format.h"
@@ -43,6 +44,8 @@ constexpr const char* Usage = "Usage: brevolt-image build PROJECT_DIR [--strict]
                               "  or:  brevolt-image check PROJECT_DIR... [--json]\n"
                               "  or:  brevolt-image check --network PROJECT_OR_IMAGE... [--json]\n"
                               "  or:  brevolt-image diff A B [--json]\n"
+                              "  or:  brevolt-image export PROJECT_DIR [--tables FILE.csv] [--dbc FILE.dbc]\n"
+                              "  or:  brevolt-image import PROJECT_DIR FILE.csv\n"
                               "  or:  brevolt-image [COMMAND] --help\n"
                               "  or:  brevolt-image --version\n";
 
@@ -61,6 +64,10 @@ constexpr const char* Main_Help
       "  check --network PROJECT_OR_IMAGE...\n"
       "                     report what collides when these converters share one CAN bus\n"
       "  diff A B           say what differs between two projects or images, by name\n"
+      "  export PROJECT_DIR --tables FILE.csv | --dbc FILE.dbc\n"
+      "                     write the PDO tables as CSV for spreadsheets, or as a CAN database\n"
+      "  import PROJECT_DIR FILE.csv\n"
+      "                     replace the PDO tables with those of a CSV file\n"
       "\n"
       "Options may stand before, between or after the operands; an operand that starts with '-'\n"
       "follows '--'. An option may be given once.\n"
@@ -309,6 +316,10 @@ std::string help_text(const CLI::App* app)
         return Check_Help;
     if (name == "diff")
         return Diff_Help;
+    if (name == "export")
+        return Export_Help;
+    if (name == "import")
+        return Import_Help;
     return std::string(Usage) + '\n' + Main_Help;
 }
 
@@ -366,6 +377,14 @@ int run_brevolt_image(std::span<const std::string_view> args, std::ostream& out,
     diff_command->add_option("A", side_a)->required();
     diff_command->add_option("B", side_b)->required();
     CLI::Option* diff_json_flag = diff_command->add_flag("--json", json)->disable_flag_override();
+    std::optional<std::string> tables_file, dbc_file;
+    CLI::App* export_command = app.add_subcommand("export");
+    export_command->add_option("PROJECT_DIR", project_dir)->required();
+    CLI::Option* tables_option = export_command->add_option("--tables", tables_file);
+    CLI::Option* dbc_option = export_command->add_option("--dbc", dbc_file);
+    CLI::App* import_command = app.add_subcommand("import");
+    import_command->add_option("PROJECT_DIR", project_dir)->required();
+    import_command->add_option("FILE", file)->required();
     app.require_subcommand(0, 1);
     // The program's own --help and --version stand alone; CLI11's help flag would show a
     // command's help for "--help build" too.
@@ -384,7 +403,8 @@ int run_brevolt_image(std::span<const std::string_view> args, std::ostream& out,
         return usage_error(err, why_refused(app, e, args));
     }
     for (const CLI::Option* flag :
-         {help_flag, version_flag, force_flag, check_json_flag, network_flag, diff_json_flag, strict_flag}) {
+         {help_flag, version_flag, force_flag, check_json_flag, network_flag, diff_json_flag, strict_flag, tables_option,
+          dbc_option}) {
         if (flag->count() > 1)
             return usage_error(err, flag->get_name() + " is given more than once");
     }
@@ -410,5 +430,9 @@ int run_brevolt_image(std::span<const std::string_view> args, std::ostream& out,
         return check_projects(project_dirs, json, out, err);
     if (diff_command->parsed())
         return diff_configurations(side_a, side_b, json, out, err);
+    if (export_command->parsed())
+        return export_tables(project_dir, tables_file, dbc_file, out, err);
+    if (import_command->parsed())
+        return import_tables(project_dir, file, out, err);
     return usage_error(err, "a command is needed");
 }

@@ -11,4 +11,6 @@ std::vector<std::string> command_line_arguments(int argc, char** argv) { return 
 
 void prepare_standard_streams() { std::signal(SIGPIPE, SIG_IGN); }
 
+void binary_standard_output() {}
+
 void ignore_file_size_signal() { std::signal(SIGXFSZ, SIG_IGN); }

@@ -4,6 +4,9 @@
 
 #include <cstdio>
 
+#include <fcntl.h>
+#include <io.h>
+
 #include <windows.h>
 
 #include <shellapi.h>
@@ -53,6 +56,13 @@ void prepare_standard_streams()
     // The console shows the UTF-8 the programs write; output to a file or a pipe is UTF-8 as
     // it stands.
     SetConsoleOutputCP(CP_UTF8);
+}
+
+void binary_standard_output()
+{
+    // What the stream holds still goes out in the mode it was written in.
+    std::fflush(stdout);
+    _setmode(_fileno(stdout), _O_BINARY);
 }
 
 void ignore_file_size_signal() {} // Windows has no file-size limit of its own
