@@ -72,7 +72,8 @@ std::vector<Record> split_records(std::string_view text, std::size_t at, std::ve
         Record record{line, {}};
         for (;;) {
             std::string field;
-            if (text[at] == '"') {
+            // A comma at the very end leaves an empty last field, with at past the text.
+            if (at < text.size() && text[at] == '"') {
                 const std::size_t opened = line;
                 for (++at;; ++at) {
                     if (at == text.size()) {

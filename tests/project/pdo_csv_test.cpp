@@ -184,6 +184,16 @@ TEST(PdoTablesCsv, WhatItWritesReadsBackTheSame)
     EXPECT_EQ(read.transmit, transmit);
 }
 
+TEST(PdoTablesCsv, ReadsOnlyTheTextItIsGivenWhenItEndsInAComma)
+{
+    // What follows the text in memory, a quote here, is none of it.
+    const std::string memory = Header + "receive,1,1,1,\"beyond\"";
+    const std::string_view text = std::string_view(memory).substr(0, memory.find("\"beyond"));
+    const PdoCsvTables read = read_pdo_tables_csv(text);
+    EXPECT_TRUE(read.problems.empty()) << read.problems.front().message;
+    EXPECT_EQ(read.receive, (Rows{{"1", "1", ""}}));
+}
+
 TEST(PdoTablesCsv, AProblemLineNamesTheFileAndLine)
 {
     EXPECT_EQ(
