@@ -39,9 +39,10 @@ std::string par_gen(const std::map<std::string, std::string>& texts, const std::
 
 std::string rows(std::size_t count)
 {
+    // From 0x181 on: the identifiers CANopen leaves to PDOs, so that no row is a finding of its own.
     std::string file = "<RPDO>";
     for (std::size_t i = 0; i < count; ++i)
-        file += "<row COB-ID=\"" + std::to_string(0x180 + i) + "\" Dimension=\"1\" Mnemonic=\"\"/>";
+        file += "<row COB-ID=\"" + std::to_string(0x181 + i) + "\" Dimension=\"1\" Mnemonic=\"\"/>";
     return file + "</RPDO>";
 }
 
