@@ -127,11 +127,11 @@ std::optional<std::vector<PdoEntry>> check_pdo_file(const std::string& path, Pdo
     }
     // The builder takes every entry of the file; the block counts them in a byte.
     if (counted && contents.entries > 0xFF)
-        findings.push_back({path, 0, FindingKind::CountWraps,
-                            "the " + std::string(pdo_table_word(direction)) + " table has " + std::to_string(contents.entries)
-                                + " entries, but the image counts them in one byte: it stores "
-                                + std::to_string(contents.entries % 256) + " (" + std::to_string(contents.entries)
-                                + " modulo 256)"});
+        findings.push_back(
+            {path, 0, FindingKind::CountWraps,
+             "the " + std::string(pdo_table_word(direction)) + " table has " + std::to_string(contents.entries)
+                 + " entries, but the image counts them in one byte: it stores "
+                 + std::to_string(contents.entries % 256) + " (" + std::to_string(contents.entries) + " modulo 256)"});
     return std::vector<PdoEntry>(table.begin(), table.end());
 }
 

@@ -402,9 +402,8 @@ int run_brevolt_image(std::span<const std::string_view> args, std::ostream& out,
     } catch (const CLI::ParseError& e) {
         return usage_error(err, why_refused(app, e, args));
     }
-    for (const CLI::Option* flag :
-         {help_flag, version_flag, force_flag, check_json_flag, network_flag, diff_json_flag, strict_flag, tables_option,
-          dbc_option}) {
+    for (const CLI::Option* flag : {help_flag, version_flag, force_flag, check_json_flag, network_flag, diff_json_flag,
+                                    strict_flag, tables_option, dbc_option}) {
         if (flag->count() > 1)
             return usage_error(err, flag->get_name() + " is given more than once");
     }
