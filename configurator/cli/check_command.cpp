@@ -12,13 +12,6 @@
 
 namespace {
 
-std::string without_trailing_slashes(std::string dir)
-{
-    while (dir.size() > 1 && is_path_separator(dir.back()))
-        dir.pop_back();
-    return dir;
-}
-
 void print_finding(std::ostream& out, const ProjectFinding& f, bool json)
 {
     if (json) {
@@ -47,7 +40,7 @@ int check_projects(std::span<const std::string> dirs, bool json, std::ostream& o
     }
     bool found = false;
     for (const std::string& dir : dirs) {
-        for (const ProjectFinding& finding : check_project_folder(without_trailing_slashes(dir))) {
+        for (const ProjectFinding& finding : check_project_folder(without_trailing_separators(dir))) {
             print_finding(out, finding, json);
             found = true;
         }

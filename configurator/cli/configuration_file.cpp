@@ -39,8 +39,7 @@ std::optional<ConfigSide> read_configuration(std::string path, std::ostream& err
             return std::nullopt;
         return ConfigSide{std::move(*image), std::nullopt, std::nullopt};
     }
-    while (path.size() > 1 && is_path_separator(path.back()))
-        path.pop_back();
+    path = without_trailing_separators(path);
     BankImageBuilder builder;
     try {
         const std::string rpdos = project_file(path, RPDOs_Xml);

@@ -207,8 +207,7 @@ void warn_duplicate_cob_ids(std::ostream& err, const std::vector<DuplicateCobId>
 
 int build(std::string project_dir, bool strict, std::ostream& out, std::ostream& err)
 {
-    while (project_dir.size() > 1 && is_path_separator(project_dir.back()))
-        project_dir.pop_back();
+    project_dir = without_trailing_separators(project_dir);
     if (strict) {
         const std::vector<ProjectFinding> findings = check_project_folder(project_dir);
         for (const ProjectFinding& f : findings)
@@ -268,10 +267,9 @@ int show(const std::string& path, std::ostream& out, std::ostream& err)
 }
 
 // The last part of a folder's path, trailing separators left out.
-std::string last_part(std::string dir)
+std::string last_part(const std::string& folder)
 {
-    while (dir.size() > 1 && is_path_separator(dir.back()))
-        dir.pop_back();
+    const std::string dir = without_trailing_separators(folder);
     const auto slash = last_path_separator(dir);
     return slash == std::string::npos ? dir : dir.substr(slash + 1);
 }

@@ -18,13 +18,11 @@ int check_network(std::span<const std::string> inputs, bool json, std::ostream& 
         return Exit_Usage;
     }
     std::vector<NetworkMember> members;
-    for (std::string input : inputs) {
+    for (const std::string& input : inputs) {
         auto side = read_configuration(input, err);
         if (!side)
             return Exit_Usage;
-        while (input.size() > 1 && is_path_separator(input.back()))
-            input.pop_back();
-        members.push_back({std::move(input), std::move(side->image)});
+        members.push_back({without_trailing_separators(input), std::move(side->image)});
     }
     const std::vector<NetworkFinding> findings = find_network_collisions(members);
     for (const NetworkFinding& f : findings) {

@@ -85,13 +85,6 @@ int usage_error(std::ostream& err, const std::string& why)
     return Exit_Usage;
 }
 
-std::string without_trailing_slashes(std::string dir)
-{
-    while (dir.size() > 1 && is_path_separator(dir.back()))
-        dir.pop_back();
-    return dir;
-}
-
 void warn_duplicates(std::ostream& err, const std::vector<PdoEntry>& receive, const std::vector<PdoEntry>& transmit)
 {
     for (const DuplicateCobId& duplicate : find_duplicate_cob_ids(cob_id_texts(receive), cob_id_texts(transmit)))
@@ -123,7 +116,7 @@ int export_tables(const std::string& project_dir, const std::optional<std::strin
         return usage_error(err, "export needs --tables FILE.csv, --dbc FILE.dbc or both");
     if (csv && dbc && *csv == Standard_Output && *dbc == Standard_Output)
         return usage_error(err, "only one of --tables and --dbc can write to standard output ('-')");
-    const std::string dir = without_trailing_slashes(project_dir);
+    const std::string dir = without_trailing_separators(project_dir);
     std::error_code ec;
     if (!std::filesystem::is_directory(utf8_path(dir), ec))
         return usage_error(err, dir + ": no such project folder");
@@ -173,7 +166,7 @@ int export_tables(const std::string& project_dir, const std::optional<std::strin
 
 int import_tables(const std::string& project_dir, const std::string& csv, std::ostream& out, std::ostream& err)
 {
-    const std::string dir = without_trailing_slashes(project_dir);
+    const std::string dir = without_trailing_separators(project_dir);
     // Looked at first, so that a project that may not be written is not read for nothing.
     if (const auto why = project_write_problem(dir))
         return fail(err, dir + ": " + *why);
