@@ -1,0 +1,176 @@
+#include "project/eds_pdo_import.h"
+
+#include "platform/regular_file.h"
+#include "project/eds_file.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+
+namespace {
+
+// PDOs a device may have of each kind: 1400h-15FFh, 1800h-19FFh.
+constexpr unsigned Pdo_Numbers = 512;
+// Objects a mapping may hold, and the bits of a CAN frame's data.
+constexpr std::uint32_t Max_Mapped_Objects = 64;
+constexpr std::uint32_t Frame_Bits = 64;
+// The data types' own indexes, which a mapping uses as dummies: bits sent and not meant.
+constexpr std::uint16_t First_Dummy = 0x0001;
+constexpr std::uint16_t Last_Dummy = 0x0007;
+
+constexpr std::uint32_t Cob_Id_Invalid = 1u << 31;
+constexpr std::uint32_t Cob_Id_Extended = 1u << 29;
+constexpr std::uint32_t Cob_Id_Bits = 0x1FFFFFFF;
+constexpr std::uint32_t Standard_Id_Max = 0x7FF;
+
+std::string hex(std::uint32_t value, int digits)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%0*X", digits, static_cast<unsigned>(value));
+    return text;
+}
+
+std::string sub_name(std::uint16_t index, std::uint32_t sub) { return hex(index, 4) + "sub" + hex(sub, 1); }
+
+// What the user may type in a cell: text without line breaks, tabs or other control characters.
+std::string cell_text(const std::string& name)
+{
+    std::string text;
+    for (char c : name)
+        text += (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) ? ' ' : c;
+    return text;
+}
+
+// A mapped object's name: its sub-object's ParameterName, else its object's, else its number.
+std::string mapped_name(const EdsFile& file, std::uint16_t index, std::uint8_t sub)
+{
+    const std::string* section = file.object_section(index, sub == 0 ? std::nullopt : std::optional(sub));
+    if (!section && sub == 0)
+        section = file.object_section(index, std::uint8_t{0});
+    if (section)
+        if (const EdsValue* name = file.value(*section, "ParameterName"); name && !name->text.empty())
+            return cell_text(name->text);
+    if (const std::string* object = file.object_section(index, std::nullopt))
+        if (const EdsValue* name = file.value(*object, "ParameterName"); name && !name->text.empty())
+            return cell_text(name->text) + " " + hex(sub, 1);
+    return sub_name(index, sub);
+}
+
+struct PdoKind {
+    const char* name; // as the device's documentation names them
+    std::uint16_t communication; // the first PDO's communication parameters
+    std::uint16_t mapping; // the first PDO's mapping
+};
+constexpr PdoKind Device_Transmit{"TPDO", 0x1800, 0x1A00};
+constexpr PdoKind Device_Receive{"RPDO", 0x1400, 0x1600};
+
+// One PDO's row, or why it is left out.
+struct PdoRow {
+    std::optional<PdoEntry> entry;
+    std::string left_out;
+};
+
+PdoRow pdo_row(const EdsFile& file, const PdoKind& kind, unsigned number, unsigned node_id)
+{
+    const auto communication = static_cast<std::uint16_t>(kind.communication + number);
+    const auto mapping_index = static_cast<std::uint16_t>(kind.mapping + number);
+    const std::string pdo = "the device's " + std::string(kind.name) + " " + std::to_string(number + 1) + " ("
+        + hex(communication, 4) + "h)";
+    const auto skip = [&pdo](const std::string& why) { return PdoRow{std::nullopt, pdo + " " + why + ": left out"}; };
+
+    const std::string* cob_section = file.object_section(communication, std::uint8_t{1});
+    const EdsValue* cob_value = cob_section ? file.object_value(*cob_section) : nullptr;
+    if (!cob_value) {
+        const std::string* object = file.object_section(communication, std::nullopt);
+        if (object && file.value(*object, "CompactSubObj"))
+            return skip("writes its sub-objects in the compact form (CompactSubObj), which gives no COB-ID");
+        return skip("has no COB-ID (no ParameterValue or DefaultValue in [" + sub_name(communication, 1) + "])");
+    }
+    const std::uint32_t cob_id = eds_number(*cob_value, node_id, "the COB-ID of " + pdo);
+    if (cob_id & Cob_Id_Invalid)
+        return skip("is marked invalid (bit 31 of its COB-ID 0x" + hex(cob_id, 8) + " is set)");
+    if ((cob_id & Cob_Id_Extended) || (cob_id & Cob_Id_Bits) > Standard_Id_Max)
+        return skip("uses the 29-bit identifier 0x" + hex(cob_id & Cob_Id_Bits, 8)
+                    + "; the converter takes 11-bit identifiers only");
+
+    const std::string* count_section = file.object_section(mapping_index, std::uint8_t{0});
+    const EdsValue* count_value = count_section ? file.object_value(*count_section) : nullptr;
+    if (!count_value)
+        return skip("has no mapping (no ParameterValue or DefaultValue in [" + sub_name(mapping_index, 0) + "])");
+    const std::uint32_t count = eds_number(*count_value, node_id, "the number of objects " + pdo + " maps");
+    if (count > Max_Mapped_Objects)
+        return skip("maps " + std::to_string(count) + " objects by its mapping " + hex(mapping_index, 4)
+                    + "h, more than the " + std::to_string(Max_Mapped_Objects) + " a PDO can map");
+
+    std::uint32_t bits = 0;
+    std::string mnemonic;
+    for (std::uint32_t sub = 1; sub <= count; ++sub) {
+        const std::string* entry_section = file.object_section(mapping_index, static_cast<std::uint8_t>(sub));
+        const EdsValue* entry_value = entry_section ? file.object_value(*entry_section) : nullptr;
+        if (!entry_value)
+            return skip("maps " + std::to_string(count) + " objects, but [" + sub_name(mapping_index, sub)
+                        + "] gives no ParameterValue or DefaultValue");
+        const std::uint32_t entry
+            = eds_number(*entry_value, node_id, "mapping entry " + std::to_string(sub) + " of " + pdo);
+        const auto index = static_cast<std::uint16_t>(entry >> 16);
+        const auto sub_index = static_cast<std::uint8_t>(entry >> 8);
+        bits += entry & 0xFF;
+        if (index >= First_Dummy && index <= Last_Dummy)
+            continue;
+        if (!mnemonic.empty())
+            mnemonic += ", ";
+        mnemonic += mapped_name(file, index, sub_index);
+    }
+    if (bits == 0)
+        return skip("maps no data");
+    if (bits % 8 != 0)
+        return skip("maps " + std::to_string(bits) + " bits, not a whole number of bytes");
+    if (bits > Frame_Bits)
+        return skip("maps " + std::to_string(bits / 8) + " bytes, more than the 8 of a CAN frame");
+    return PdoRow{PdoEntry{hex_cob_id(cob_id), std::to_string(bits / 8), mnemonic}, {}};
+}
+
+} // namespace
+
+EdsPdoTable eds_pdo_table(const EdsFile& file, PdoDirection converter_direction, unsigned node_id)
+{
+    // What the device transmits the converter receives.
+    const PdoKind& kind = converter_direction == PdoDirection::Receive ? Device_Transmit : Device_Receive;
+    EdsPdoTable table;
+    std::vector<std::string> past_the_grid;
+    for (unsigned number = 0; number < Pdo_Numbers; ++number) {
+        const auto communication = static_cast<std::uint16_t>(kind.communication + number);
+        if (!file.object_section(communication, std::nullopt) && !file.object_section(communication, std::uint8_t{1}))
+            continue;
+        PdoRow row = pdo_row(file, kind, number, node_id);
+        if (!row.entry)
+            table.left_out.push_back(row.left_out);
+        else if (table.rows.size() < Pdo_Grid_Rows)
+            table.rows.push_back(*row.entry);
+        else
+            past_the_grid.push_back(std::string(kind.name) + " " + std::to_string(number + 1) + " ("
+                                    + hex(communication, 4) + "h)");
+    }
+    if (!past_the_grid.empty()) {
+        std::string names;
+        for (std::size_t i = 0; i < past_the_grid.size(); ++i)
+            names += (i == 0 ? "" : i + 1 == past_the_grid.size() ? " and " : ", ") + past_the_grid[i];
+        table.left_out.push_back("the table holds " + std::to_string(Pdo_Grid_Rows) + " rows: of the device's "
+                                 + std::to_string(Pdo_Grid_Rows + past_the_grid.size()) + " usable " + kind.name
+                                 + "s the first " + std::to_string(Pdo_Grid_Rows) + " are taken, " + names
+                                 + (past_the_grid.size() == 1 ? " is" : " are") + " left out");
+    }
+    return table;
+}
+
+EdsPdoTables read_eds_pdo_tables(const std::string& path, unsigned node_id)
+{
+    const std::string text = read_regular_file(path, Eds_File_Max_Bytes);
+    try {
+        const EdsFile file = EdsFile::parse(text);
+        return {eds_pdo_table(file, PdoDirection::Receive, node_id),
+                eds_pdo_table(file, PdoDirection::Transmit, node_id)};
+    } catch (const EdsFileError& e) {
+        throw EdsFileInputError(path + ":" + std::to_string(e.line()) + ": " + e.why());
+    }
+}
