@@ -60,9 +60,10 @@ struct PdoKind {
     const char* name; // as the device's documentation names them
     std::uint16_t communication; // the first PDO's communication parameters
     std::uint16_t mapping; // the first PDO's mapping
+    std::uint32_t first_cob_id; // the lowest the converter's table takes
 };
-constexpr PdoKind Device_Transmit{"TPDO", 0x1800, 0x1A00};
-constexpr PdoKind Device_Receive{"RPDO", 0x1400, 0x1600};
+constexpr PdoKind Device_Transmit{"TPDO", 0x1800, 0x1A00, 0};
+constexpr PdoKind Device_Receive{"RPDO", 0x1400, 0x1600, 1};
 
 // One PDO's row, or why it is left out.
 struct PdoRow {
@@ -92,6 +93,9 @@ PdoRow pdo_row(const EdsFile& file, const PdoKind& kind, unsigned number, unsign
     if ((cob_id & Cob_Id_Extended) || (cob_id & Cob_Id_Bits) > Standard_Id_Max)
         return skip("uses the 29-bit identifier 0x" + hex(cob_id & Cob_Id_Bits, 8)
                     + "; the converter takes 11-bit identifiers only");
+    if (cob_id < kind.first_cob_id)
+        return skip("has COB-ID " + hex_cob_id(cob_id) + ", which the transmit table does not take (it starts at "
+                    + hex_cob_id(kind.first_cob_id) + ")");
 
     const std::string* count_section = file.object_section(mapping_index, std::uint8_t{0});
     const EdsValue* count_value = count_section ? file.object_value(*count_section) : nullptr;

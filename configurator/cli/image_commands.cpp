@@ -6,6 +6,7 @@
 #include "configurator/cli/image_report.h"
 #include "configurator/cli/network_command.h"
 #include "configurator/cli/table_export.h"
+#include "configurator/cli/import_eds_command.h"
 #include "configurator/image/bank_image_builder.h"
 #include "configurator/image/build_warnings.h"
 #include "project/bank_image_format.h"
@@ -46,6 +47,7 @@ constexpr const char* Usage = "Usage: brevolt-image build PROJECT_DIR [--strict]
                               "  or:  brevolt-image diff A B [--json]\n"
                               "  or:  brevolt-image export PROJECT_DIR [--tables FILE.csv] [--dbc FILE.dbc]\n"
                               "  or:  brevolt-image import PROJECT_DIR FILE.csv\n"
+                              "  or:  brevolt-image import-eds PROJECT_DIR FILE --node-id N\n"
                               "  or:  brevolt-image [COMMAND] --help\n"
                               "  or:  brevolt-image --version\n";
 
@@ -68,6 +70,8 @@ constexpr const char* Main_Help
       "                     write the PDO tables as CSV for spreadsheets, or as a CAN database\n"
       "  import PROJECT_DIR FILE.csv\n"
       "                     replace the PDO tables with those of a CSV file\n"
+      "  import-eds PROJECT_DIR FILE --node-id N\n"
+      "                     replace the PDO tables with a peer device's PDOs (its EDS or DCF)\n"
       "\n"
       "Options may stand before, between or after the operands; an operand that starts with '-'\n"
       "follows '--'. An option may be given once.\n"
@@ -318,6 +322,8 @@ std::string help_text(const CLI::App* app)
         return Export_Help;
     if (name == "import")
         return Import_Help;
+    if (name == Import_Eds_Command)
+        return Import_Eds_Help;
     return std::string(Usage) + '\n' + Main_Help;
 }
 
@@ -383,6 +389,8 @@ int run_brevolt_image(std::span<const std::string_view> args, std::ostream& out,
     CLI::App* import_command = app.add_subcommand("import");
     import_command->add_option("PROJECT_DIR", project_dir)->required();
     import_command->add_option("FILE", file)->required();
+    ImportEdsArguments import_eds_arguments;
+    CLI::App* import_eds_command = add_import_eds_command(app, import_eds_arguments);
     app.require_subcommand(0, 1);
     // The program's own --help and --version stand alone; CLI11's help flag would show a
     // command's help for "--help build" too.
@@ -431,5 +439,7 @@ int run_brevolt_image(std::span<const std::string_view> args, std::ostream& out,
         return export_tables(project_dir, tables_file, dbc_file, out, err);
     if (import_command->parsed())
         return import_tables(project_dir, file, out, err);
+    if (import_eds_command->parsed())
+        return import_eds(import_eds_arguments, out, err);
     return usage_error(err, "a command is needed");
 }

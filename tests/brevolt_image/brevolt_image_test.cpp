@@ -603,6 +603,7 @@ TEST(BrevoltImageHelp, EachCommandExplainsItself)
          "Usage: brevolt-image check PROJECT_DIR... [--json]\n"
          "  or:  brevolt-image check --network PROJECT_OR_IMAGE... [--json]\n\nRuns, without a window,"},
         {"diff", "Usage: brevolt-image diff A B [--json]\n\nSays what differs"},
+        {"import-eds", "Usage: brevolt-image import-eds PROJECT_DIR FILE --node-id N\n\nReplaces the PDO tables"},
     };
     for (const auto& [command, start] : commands) {
         SCOPED_TRACE(command);

@@ -110,6 +110,20 @@ INSTANTIATE_TEST_SUITE_P(
                    1,
                    {{"0x201", "3", "Digital inputs, Analog input"}},
                    {}},
+        ImportCase{"CobIdZeroOnlyInTheReceiveTable",
+                   Header + Objects + pdo_sections("1800", "0", "1A00", {"0x60410010"})
+                       + pdo_sections("1400", "0x0", "1600", {"0x60410010"}),
+                   PdoDirection::Transmit,
+                   1,
+                   {},
+                   {"the device's RPDO 1 (1400h) has COB-ID 0x000, which the transmit table does not take (it "
+                    "starts at 0x001): left out"}},
+        ImportCase{"CobIdZeroInTheReceiveTable",
+                   Header + Objects + pdo_sections("1800", "0", "1A00", {"0x60410010"}),
+                   PdoDirection::Receive,
+                   1,
+                   {{"0x000", "2", "Statusword"}},
+                   {}},
         ImportCase{"InvalidPdoLeftOutAndSaid",
                    Header + Objects + pdo_sections("1800", "$NODEID+0x80000180", "1A00", {"0x60410010"})
                        + pdo_sections("1801", "0x281", "1A01", {"0x60410010"}),
