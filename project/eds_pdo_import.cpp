@@ -178,3 +178,19 @@ EdsPdoTables read_eds_pdo_tables(const std::string& path, unsigned node_id)
         throw EdsFileInputError(path + ":" + std::to_string(e.line()) + ": " + e.why());
     }
 }
+
+std::string eds_import_message(const std::string& path, PdoDirection converter_direction, const EdsPdoTable& table)
+{
+    const bool receive = converter_direction == PdoDirection::Receive;
+    const std::string device_pdos = receive ? "transmit PDOs" : "receive PDOs";
+    const std::size_t n = table.rows.size();
+    std::string text = "The grid now holds " + std::to_string(n) + (n == 1 ? " row" : " rows") + " from the "
+        + device_pdos + " of " + path + "; the rows it held before are replaced. OK saves the table, Cancel keeps "
+        + (receive ? "RPDOs.xml" : "TPDOs.xml") + " as it was.";
+    if (!table.left_out.empty()) {
+        text += "\n\nLeft out:";
+        for (const std::string& why : table.left_out)
+            text += "\n- " + why;
+    }
+    return text;
+}

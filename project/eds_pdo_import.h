@@ -38,6 +38,10 @@ struct EdsPdoTables {
 };
 EdsPdoTables read_eds_pdo_tables(const std::string& path, unsigned node_id);
 
+// What a PDO window says after filling its grid from the file at path: how many rows, from
+// which PDOs of the device, that they replace the rows it held, and every PDO left out.
+std::string eds_import_message(const std::string& path, PdoDirection converter_direction, const EdsPdoTable& table);
+
 // An EdsFileError raised by a file's reader, named by the file: "PATH:LINE: why".
 class EdsFileInputError : public std::runtime_error {
 public:

@@ -1,5 +1,6 @@
 #include "configurator/ui/pdo_table_dialog.h"
 
+#include "configurator/ui/import_eds_dialog.h"
 #include "configurator/ui/pdo_grid.h"
 #include "configurator/workspace/workspace.h"
 #include "configurator/workspace/write_failure.h"
@@ -7,6 +8,7 @@
 #include "platform/ui/window_style.h"
 #include "platform/xml_document.h"
 #include "project/duplicate_cob_ids.h"
+#include "project/eds_pdo_import.h"
 #include "project/par_gen_file.h"
 #include "project/reserved_cob_ids.h"
 
@@ -73,6 +75,14 @@ PdoTableDialog::PdoTableDialog(const Workspace& ws, Messages& messages, PdoDirec
     buttons->addStretch();
     buttons->addWidget(ok_);
     buttons->addWidget(cancel_);
+    // Left of the panel, apart from OK and Cancel, which keep their places.
+    import_ = new QPushButton("&Import EDS...", panel_);
+    import_->setObjectName("Btn_Import_Eds");
+    import_->setAutoDefault(false);
+    // No keyboard stop: Tab and Shift+Tab leave the grid for OK and Cancel as before; Alt+I
+    // and the mouse reach it, and the focus stays where the user was typing.
+    import_->setFocusPolicy(Qt::NoFocus);
+    buttons->insertWidget(0, import_);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -89,6 +99,7 @@ PdoTableDialog::PdoTableDialog(const Workspace& ws, Messages& messages, PdoDirec
     resize(width, height);
 
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
+    connect(import_, &QPushButton::clicked, this, &PdoTableDialog::import_eds_click);
     // Enter belongs to the grid; Ctrl+Enter (either key) presses OK from anywhere in the window.
     for (const QKeyCombination keys : {QKeyCombination(Qt::ControlModifier, Qt::Key_Return),
                                        QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Enter)}) {
@@ -194,6 +205,31 @@ bool PdoTableDialog::ControlloDati()
     sgA->setCurrentCell(static_cast<int>(first.row) - 1, first.column == PdoColumn::COB_ID ? 1 : 2);
     sgA->setFocus(Qt::OtherFocusReason);
     return false;
+}
+
+void PdoTableDialog::import_eds_click()
+{
+    const auto choice = ImportEdsDialog::ask(this);
+    if (!choice)
+        return;
+    EdsPdoTables tables;
+    try {
+        tables = read_eds_pdo_tables(choice->path, choice->node_id);
+    } catch (const std::exception& e) { // the file unread, or a line of it bad: the grid stays
+        messages_.error(e.what());
+        return;
+    }
+    const EdsPdoTable& imported = direction_ == PdoDirection::Receive ? tables.receive : tables.transmit;
+    sgA->commit_editor(); // what an open editor holds would otherwise land on the new rows
+    for (std::size_t i = 0; i < Pdo_Grid_Rows; ++i) {
+        const PdoEntry entry = i < imported.rows.size() ? imported.rows[i] : PdoEntry{};
+        const int r = static_cast<int>(i);
+        sgA->item(r, 1)->setText(QString::fromStdString(entry.COB_ID));
+        sgA->item(r, 2)->setText(QString::fromStdString(entry.Dimension));
+        sgA->item(r, 3)->setText(QString::fromStdString(entry.Mnemonic));
+    }
+    sgA->setCurrentCell(0, 1);
+    messages_.plain(eds_import_message(choice->path, direction_, imported));
 }
 
 void PdoTableDialog::ok_click()

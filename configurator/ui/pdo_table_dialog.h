@@ -33,6 +33,12 @@ public:
     // what was typed), the first of them made current; true when the table passes.
     bool ControlloDati();
 
+    // "Import EDS...": asks for a peer device's EDS or DCF file and its node id, and replaces the
+    // grid's rows with the device's PDOs that this table takes (the receive table its transmit
+    // PDOs, the transmit table its receive PDOs), saying what was left out. Nothing is saved
+    // until OK.
+    void import_eds_click();
+
 protected:
     struct Names {
         const char* form;
@@ -93,4 +99,5 @@ private:
     QFrame* panel_;
     QPushButton* ok_;
     QPushButton* cancel_;
+    QPushButton* import_;
 };
