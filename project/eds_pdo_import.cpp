@@ -1,5 +1,6 @@
 #include "project/eds_pdo_import.h"
 
+#include "platform/message_text.h"
 #include "platform/regular_file.h"
 #include "project/eds_file.h"
 
@@ -32,12 +33,28 @@ std::string hex(std::uint32_t value, int digits)
 
 std::string sub_name(std::uint16_t index, std::uint32_t sub) { return hex(index, 4) + "sub" + hex(sub, 1); }
 
-// What the user may type in a cell: text without line breaks, tabs or other control characters.
-std::string cell_text(const std::string& name)
+// What the user may type in a cell: text without line breaks, tabs or other control characters,
+// in UTF-8. Data sheets are meant to be ASCII, but many are written in Latin-1 ("°C", "Drehzahl
+// ändern"): a byte that is no UTF-8 is taken as the Latin-1 character it is there.
+std::string cell_text(std::string_view name)
 {
     std::string text;
-    for (char c : name)
-        text += (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) ? ' ' : c;
+    while (!name.empty()) {
+        const auto byte = static_cast<unsigned char>(name.front());
+        std::uint32_t code = 0;
+        const std::size_t length = utf8_length(name, code);
+        if (byte < 0x20 || byte == 0x7F || (length == 0 && byte < 0xA0)) { // a control, C1 ones too
+            text += ' ';
+            name.remove_prefix(1);
+        } else if (length == 0) {
+            text += static_cast<char>(0xC0 | (byte >> 6));
+            text += static_cast<char>(0x80 | (byte & 0x3F));
+            name.remove_prefix(1);
+        } else {
+            text += name.substr(0, length);
+            name.remove_prefix(length);
+        }
+    }
     return text;
 }
 
@@ -156,13 +173,11 @@ EdsPdoTable eds_pdo_table(const EdsFile& file, PdoDirection converter_direction,
                                     + hex(communication, 4) + "h)");
     }
     if (!past_the_grid.empty()) {
-        std::string names;
-        for (std::size_t i = 0; i < past_the_grid.size(); ++i)
-            names += (i == 0 ? "" : i + 1 == past_the_grid.size() ? " and " : ", ") + past_the_grid[i];
         table.left_out.push_back("the table holds " + std::to_string(Pdo_Grid_Rows) + " rows: of the device's "
                                  + std::to_string(Pdo_Grid_Rows + past_the_grid.size()) + " usable " + kind.name
-                                 + "s the first " + std::to_string(Pdo_Grid_Rows) + " are taken, " + names
-                                 + (past_the_grid.size() == 1 ? " is" : " are") + " left out");
+                                 + "s the first " + std::to_string(Pdo_Grid_Rows) + " are taken, "
+                                 + word_list(past_the_grid) + (past_the_grid.size() == 1 ? " is" : " are")
+                                 + " left out");
     }
     return table;
 }

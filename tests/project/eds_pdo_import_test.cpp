@@ -226,6 +226,17 @@ INSTANTIATE_TEST_SUITE_P(
                    1,
                    {{"0x181", "2", "Status word"}},
                    {}},
+        ImportCase{"Latin1NamesInUtf8",
+                   Header
+                       + "[1800sub1]\nDefaultValue=0x181\n[1A00sub0]\nDefaultValue=2\n[1A00sub1]\nDefaultValue="
+                         "0x60410010\n[1A00sub2]\nDefaultValue=0x60640010\n[6041]\nParameterName=Temperatur \xB0"
+                         "C \xE4\x85\n[6064]\nParameterName=Drehzahl \xC3\xA4ndern\n",
+                   PdoDirection::Receive,
+                   1,
+                   {{"0x181", "4",
+                     "Temperatur \xC2\xB0"
+                     "C \xC3\xA4 , Drehzahl \xC3\xA4ndern"}},
+                   {}},
         ImportCase{"CompactFormSaid",
                    Header + "[1800]\nParameterName=TPDO1\nCompactSubObj=5\n",
                    PdoDirection::Receive,
