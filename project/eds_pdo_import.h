@@ -30,7 +30,7 @@ EdsPdoTable eds_pdo_table(const EdsFile& file, PdoDirection converter_direction,
 // The file's text at most this long: data sheets of the largest devices are a few MiB.
 inline constexpr std::size_t Eds_File_Max_Bytes = 16 * 1024 * 1024;
 
-// Both tables from the file at path. Raises EdsFileError with what() "PATH:LINE: why" for bad
+// Both tables from the file at path. Raises EdsFileInputError, what() "PATH:LINE: why", for bad
 // input, FileReadError when the file cannot be read.
 struct EdsPdoTables {
     EdsPdoTable receive;
