@@ -25,7 +25,7 @@ std::string file_name_of(const std::string& path)
 } // namespace
 
 OutputFile::OutputFile(const std::string& path, bool replace, const std::vector<Input>& inputs, std::size_t room)
-    : path_(path), replace_(replace)
+    : path_(path), replace_(replace), room_(room)
 {
     const EntryStatus there = entry_status(path);
     // A name the system would change, or take for a device that does not answer as one
@@ -70,17 +70,40 @@ void OutputFile::write(std::string_view piece)
     file_->write(piece);
 }
 
-void OutputFile::commit(std::string_view content)
+void OutputFile::place(std::string_view content)
 {
     write(content);
-    if (!replace_) {
+    if (!replace_ && !placed_) {
         file_->commit_as_new();
     } else {
-        // What stands there now must still be a regular file (or nothing) to be replaced.
-        const EntryStatus::Kind now = entry_status(path_).kind;
-        if (now != EntryStatus::Kind::Regular && now != EntryStatus::Kind::Missing)
+        // What stands there now must still be a regular file (or nothing, the first time) to be
+        // replaced; after the first content, the very file put there.
+        const EntryStatus now = entry_status(path_);
+        const bool ours = placed_ ? now.kind == EntryStatus::Kind::Regular && now.identity == *placed_
+                                  : now.kind == EntryStatus::Kind::Regular || now.kind == EntryStatus::Kind::Missing;
+        if (!ours) {
+            file_.reset();
             throw std::system_error(EEXIST, system_errors(), path_);
+        }
         file_->commit();
     }
     file_.reset();
+    const EntryStatus placed = entry_status(path_);
+    placed_ = placed.kind == EntryStatus::Kind::Regular ? std::optional(placed.identity) : std::nullopt;
+    if (!placed_)
+        throw std::system_error(ENOENT, system_errors(), path_);
+}
+
+void OutputFile::commit(std::string_view content) { place(content); }
+
+void OutputFile::put(std::string_view content)
+{
+    place(content);
+    file_.emplace(path_);
+    try {
+        file_->reserve(room_);
+    } catch (...) {
+        file_.reset();
+        throw;
+    }
 }

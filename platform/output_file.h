@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/atomic_file.h"
+#include "platform/file_identity.h"
 
 #include <cstddef>
 #include <optional>
@@ -15,7 +16,8 @@
 // only as a regular file or under a new name: never through a link, onto a device, a FIFO, a
 // socket or a folder, never onto one of the files the run reads, with the permissions the
 // umask leaves and no set-id bits. A file that stands there already is replaced only when
-// that is allowed.
+// that is allowed. A content that grows while the work goes on (a report, a device at a time)
+// is put in place whole each time, so that a run killed meanwhile leaves what it had done.
 class OutputFile {
 public:
     // A file the run reads, and what it is in words ("the firmware file").
@@ -41,11 +43,19 @@ public:
     // Adds a piece of the content, for output that is made as the work goes (a trace); it is
     // put in place with the rest by commit(). Raises std::system_error naming the path.
     void write(std::string_view piece);
-    // Puts the content in place. Raises std::system_error naming the path.
+    // Puts the content in place, the last one. Raises std::system_error naming the path.
     void commit(std::string_view content);
+    // Puts the content in place now, whole, and takes the room again for the next one, which
+    // replaces it; only the file put there last is ever replaced, not one that took its place
+    // meanwhile. Raises std::system_error naming the path.
+    void put(std::string_view content);
 
 private:
+    void place(std::string_view content);
+
     std::string path_;
     bool replace_ = false;
+    std::size_t room_ = 0;
     std::optional<FileReplacement> file_;
+    std::optional<FileIdentity> placed_; // the file put in place last
 };

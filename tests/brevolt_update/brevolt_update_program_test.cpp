@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <csignal>
 #include <filesystem>
 
@@ -79,6 +81,49 @@ TEST_F(BrevoltUpdateProgram, SigtermLetsTheStageEnd)
                          "started\""),
               std::string::npos)
         << f.out;
+}
+
+// Killed (SIGKILL) after the first of two devices ended, the other still writing: the report
+// holds the record of the one that ended, whole, and says that the run did not end.
+TEST_F(BrevoltUpdateProgram, AKilledRunLeavesTheRecordsOfTheDevicesThatEnded)
+{
+    write_file(dir / "fw.sim", pattern(64 * 1024));
+    SimProcess fast;
+    SimProcess slow({"--baud", "115200", "--usb-latency", "16"});
+    const std::string report = dir / "report.json";
+    Program p({"flash", slow.device(), fast.device(), "--firmware", dir / "fw.sim", "--project", project, "--report",
+               report});
+    ASSERT_TRUE(p.read_until(fast.device() + ": RESULT : OK\n"));
+    p.send(SIGKILL);
+    ASSERT_TRUE(p.wait_for_end());
+    const nlohmann::json root = nlohmann::json::parse(read_file(report), nullptr, false);
+    ASSERT_TRUE(root.is_object()) << read_file(report);
+    EXPECT_EQ(root["ports"], nlohmann::json::array({slow.device(), fast.device()}));
+    EXPECT_TRUE(root["ended"].is_null());
+    ASSERT_EQ(root["devices"].size(), 1u) << root.dump();
+    EXPECT_EQ(root["devices"][0]["port"], fast.device());
+    EXPECT_EQ(root["devices"][0]["result"], "OK");
+    EXPECT_NE(slow.memory().substr(0x4000, 64 * 1024), pattern(64 * 1024)) << "the slow one had not ended";
+}
+
+// A run that ends puts its last document in place: every device, and the run's end.
+TEST_F(BrevoltUpdateProgram, TheReportOfARunThatEndedHoldsEveryDevice)
+{
+    SimProcess a, b;
+    const std::string report = dir / "report.json";
+    Program p(
+        {"flash", a.device(), b.device(), "--firmware", dir / "fw.sim", "--project", project, "--report", report});
+    const ProgramEnd f = p.finish();
+    EXPECT_EQ(f.status, 0) << f.out << f.err;
+    EXPECT_NE(f.out.find("SUMMARY : 2 of 2 OK\n"), std::string::npos) << f.out;
+    const nlohmann::json root = nlohmann::json::parse(read_file(report), nullptr, false);
+    ASSERT_TRUE(root.is_object()) << read_file(report);
+    EXPECT_TRUE(root["ended"].is_string());
+    ASSERT_EQ(root["devices"].size(), 2u);
+    EXPECT_EQ(root["devices"][0]["port"], a.device()); // in the order of the ports, as given
+    EXPECT_EQ(root["devices"][1]["port"], b.device());
+    // Nothing left beside it.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 3);
 }
 
 // As a user who may not write where the inputs lie (an installed package, a CI artefact) and

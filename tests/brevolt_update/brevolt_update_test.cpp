@@ -51,7 +51,10 @@ TEST_F(BrevoltUpdate, OneDeviceIsFlashedAndVerified)
                                             p + "PROJECT : Write in Progress...",
                                             p + "PROJECT : Read in Progress...",
                                             p + "PROJECT : OK",
-                                            p + "RESULT : OK"};
+                                            p + "RESULT : OK",
+                                            p
+                                                + "NEXT : Turn the device off, remove the boot jumper and turn the "
+                                                  "device on again."};
     EXPECT_EQ(lines, expected);
     const std::string memory = sim.memory();
     EXPECT_EQ(memory.substr(firmware_base, firmware.size()), firmware);
@@ -84,7 +87,7 @@ TEST_F(BrevoltUpdate, ThreeDevicesAtOnceOneFaultyOneSilent)
     long long highest = -1;
     for (const std::string& line : lines_of(r.out)) {
         const auto o = parse_json_line(line);
-        if (o && std::get<std::string>(o->at("device")) == good.device())
+        if (o && o->at("device") == JsonValue(good.device()))
             highest = std::max(highest, std::get<long long>(o->at("progress")));
     }
     EXPECT_EQ(highest, 100);
@@ -559,7 +562,12 @@ TEST_P(CheckedInputs, EveryDeviceGetsTheBytesThatWereChecked)
     else
         setenv("TMPDIR", old_tmpdir.c_str(), 1);
     EXPECT_EQ(status, Exit_All_Ok) << out.str() << err.str();
-    EXPECT_EQ(out.str(), a.device() + ": RESULT : OK\n" + b.device() + ": RESULT : OK\n") << err.str();
+    // In the order the devices ended, which either may be.
+    std::vector<std::string> results = lines_of(out.str());
+    std::ranges::sort(results);
+    std::vector<std::string> expected{a.device() + ": RESULT : OK", b.device() + ": RESULT : OK"};
+    std::ranges::sort(expected);
+    EXPECT_EQ(results, expected) << err.str();
     for (SimProcess* sim : {&a, &b}) {
         const std::string memory = sim->memory();
         EXPECT_EQ(memory.substr(firmware_base, firmware_read.size()), firmware_read);
@@ -584,22 +592,36 @@ TEST_F(BrevoltUpdate, CtrlCStopsAfterTheStageAndAgainAfterTheBlock)
         const Outcome r = run(flash({sim.device()}), {10}); // during the firmware stage
         EXPECT_EQ(r.status, Exit_Device_Failed);
         EXPECT_NE(r.err.find("each device finishes the stage it is in"), std::string::npos) << r.err;
-        EXPECT_EQ(lines_of(r.out).end()[-2],
+        EXPECT_EQ(lines_of(r.out).end()[-3],
                   sim.device() + ": RESULT : INTERRUPTED (stopped after FIRMWARE : OK; nothing after it was started)")
             << r.out;
-        EXPECT_TRUE(lines_of(r.out).back().starts_with(sim.device() + ": CAUSE : interrupted: ")) << r.out;
+        EXPECT_TRUE(lines_of(r.out).end()[-2].starts_with(sim.device() + ": CAUSE : interrupted: ")) << r.out;
+        EXPECT_EQ(lines_of(r.out).back(),
+                  sim.device()
+                      + ": NEXT : The firmware was written; the project was not. Keep the "
+                        "device in boot mode and run the update again.");
         EXPECT_EQ(sim.memory().substr(firmware_base, firmware.size()), firmware);
     }
     {
         SimProcess sim;
         const Outcome r = run(flash({sim.device()}), {10, 11});
         EXPECT_EQ(r.status, Exit_Device_Failed);
-        EXPECT_EQ(lines_of(r.out).end()[-2],
+        EXPECT_EQ(lines_of(r.out).end()[-3],
                   sim.device()
                       + ": RESULT : INTERRUPTED (stopped during FIRMWARE : Write in Progress...: the firmware section "
                         "is only partly written)")
             << r.out;
-        EXPECT_NE(sim.memory().substr(firmware_base, firmware.size()), firmware);
+        // Where the write stopped, as the device holds it: the file below the address, not at it.
+        const std::string next = lines_of(r.out).back();
+        const std::string said = "The firmware section holds the file up to 0x";
+        const auto at = next.find(said);
+        ASSERT_NE(at, std::string::npos) << next;
+        const std::size_t reached = std::stoul(next.substr(at + said.size(), 6), nullptr, 16);
+        ASSERT_GT(reached, firmware_base);
+        ASSERT_LT(reached, firmware_base + firmware.size());
+        const std::string memory = sim.memory();
+        EXPECT_EQ(memory.substr(firmware_base, reached - firmware_base), firmware.substr(0, reached - firmware_base));
+        EXPECT_NE(memory.substr(reached, 128), firmware.substr(reached - firmware_base, 128));
     }
 }
 

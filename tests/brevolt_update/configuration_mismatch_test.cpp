@@ -41,6 +41,8 @@ protected:
         std::vector<std::string> lines;
         bool seen = false;
         for (const std::string& line : lines_of(out)) {
+            if (line.starts_with(port + ": NEXT : "))
+                break; // what to do with the device ends its lines
             if (seen)
                 lines.push_back(line);
             seen = seen || line.starts_with(port + ": CAUSE : ");

@@ -108,27 +108,39 @@ TEST(ConsoleReport, LiveLinesFitTheTerminal)
     EXPECT_NE(drawings.back().find("stopping: each device"), std::string::npos);
 }
 
-// On a terminal the cause and what differs come whole after the live lines, which are cut to
-// the terminal's width and would lose them.
-TEST(ConsoleReport, LiveOutputEndsWithTheCauseAndWhatDiffers)
+// On a terminal a device's cause, what differs and what to do come whole as the device ends,
+// above the live lines (which are cut to the terminal's width and would lose them), while the
+// other devices still work; the live lines are drawn again under them.
+TEST(ConsoleReport, LiveOutputTellsTheCauseAndWhatDiffersAsTheDeviceEnds)
 {
     std::ostringstream out;
     ConsoleReport report(out, ConsoleReport::Style::live, false, {"/dev/ttyUSB0", "/dev/ttyUSB1"});
     report.width = [] { return 40; };
+    report.status(1, writing);
+    report.redraw();
     const std::vector<ConfigDifference> differences{{"ID Device", "32", "12", "32 -> 12"},
                                                     {"transmit row 3", std::nullopt, "COB-ID 0x1A3, Dimension 8",
                                                      "only in the device (COB-ID 0x1A3, Dimension 8)"}};
     report.result(0, "FAILED", "PROJECT : Error After Read", Cause::mismatch, "the configuration section differs",
-                  differences);
-    report.result(1, "OK", {});
-    report.finish();
-    const auto lines = lines_of(out.str());
-    ASSERT_GE(lines.size(), 3u);
-    EXPECT_EQ(std::vector<std::string>(lines.end() - 3, lines.end()),
+                  differences, "Keep the device in boot mode and run the update again.");
+    report.redraw();
+    std::vector<std::string> lines;
+    for (std::string line : lines_of(out.str())) {
+        const auto erase = line.rfind("\x1b[K");
+        lines.push_back(erase == std::string::npos ? line : line.substr(erase + 3));
+    }
+    ASSERT_GE(lines.size(), 6u);
+    EXPECT_EQ(std::vector<std::string>(lines.end() - 6, lines.end()),
               (std::vector<std::string>{
                   "/dev/ttyUSB0: CAUSE : mismatch: the configuration section differs",
                   "/dev/ttyUSB0: DIFFERS : ID Device: 32 -> 12",
-                  "/dev/ttyUSB0: DIFFERS : transmit row 3: only in the device (COB-ID 0x1A3, Dimension 8)"}));
+                  "/dev/ttyUSB0: DIFFERS : transmit row 3: only in the device (COB-ID 0x1A3, Dimension 8)",
+                  "/dev/ttyUSB0: NEXT : Keep the device in boot mode and run the update again.",
+                  "/dev/ttyUSB0  RESULT : FAILED (PROJECT ", "/dev/ttyUSB1  FIRMWARE : Write in Progr"}));
+    // Said once: the next drawing has the live lines alone.
+    const std::size_t before = out.str().size();
+    report.finish();
+    EXPECT_EQ(out.str().substr(before).find("CAUSE"), std::string::npos);
 }
 
 TEST(ConsoleReport, FitToWidthCountsCharactersNotBytes)

@@ -97,4 +97,46 @@ INSTANTIATE_TEST_SUITE_P(
                     StopCase{"OneThenTwoMore", {1, 2}, {AutoUpdate::Stop::after_stage, AutoUpdate::Stop::after_block}}),
     [](const testing::TestParamInfo<StopCase>& info) { return std::string(info.param.name); });
 
+// A device that ends once it is let go, or at once when it has no gate.
+class GatedDevice : public DeviceJob {
+public:
+    explicit GatedDevice(std::atomic<bool>* gate) : gate_(gate) {}
+    void run() override
+    {
+        // Bounded, so that a runner that tells no end before the last one fails the test
+        // instead of hanging it.
+        for (int i = 0; gate_ && !gate_->load() && i < 20000; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ended_.store(true);
+    }
+    void stop(AutoUpdate::Stop) override {}
+    bool ended() const { return ended_.load(); }
+
+private:
+    std::atomic<bool>* gate_;
+    std::atomic<bool> ended_{false};
+};
+
+// Each device's end is told as it comes, while the others still work, in the order of the ends:
+// here the last port ends first, and each end lets the next device go.
+TEST(DeviceRunner, TellsEachEndAsItComesInTheOrderOfTheEnds)
+{
+    std::atomic<bool> first_told{false}, second_told{false};
+    GatedDevice a(&first_told), b(&second_told), c(nullptr);
+    std::vector<std::size_t> told;
+    std::vector<bool> others_running;
+    DeviceRunnerView view;
+    view.ended = [&](std::size_t job) {
+        told.push_back(job);
+        others_running.push_back(!(a.ended() && b.ended() && c.ended()));
+        if (job == 2)
+            first_told.store(true);
+        if (job == 0)
+            second_told.store(true);
+    };
+    run_devices({&a, &b, &c}, view);
+    EXPECT_EQ(told, (std::vector<std::size_t>{2, 0, 1}));
+    EXPECT_EQ(others_running, (std::vector<bool>{true, true, false}));
+}
+
 } // namespace

@@ -108,7 +108,7 @@ TEST_F(Doctor, EachPortGetsAJsonLineInTheOrderGiven)
     ASSERT_EQ(o.size(), 4u) << r.out;
 
     EXPECT_EQ(text_of(o[0]["port"]), good.device());
-    EXPECT_EQ(o[0]["schema"].get<int>(), 3);
+    EXPECT_EQ(o[0]["schema"].get<int>(), 4);
     EXPECT_TRUE(o[0]["can_open"].get<bool>());
     EXPECT_TRUE(o[0]["cause"].is_null());
     EXPECT_TRUE(o[0]["usb"].is_null()); // a pseudo-terminal: only what is known

@@ -93,7 +93,7 @@ TEST_F(BrevoltUpdate, JsonLinesStayValidAndProgressOnlyGrows)
         // Valid JSON, and valid UTF-8: the parser refuses bytes that are not.
         const nlohmann::json o = nlohmann::json::parse(line, nullptr, false);
         ASSERT_TRUE(o.is_object()) << line;
-        EXPECT_EQ(o["schema"], 3);
+        EXPECT_EQ(o["schema"], 4);
         const std::string time = o["time"].get<std::string>();
         EXPECT_GE(time, last_time);
         last_time = time;
@@ -190,7 +190,7 @@ TEST_F(BrevoltUpdate, TheReportKeepsARecordPerDevice)
     const std::string text = read_file(report);
     const nlohmann::json root = nlohmann::json::parse(text, nullptr, false);
     ASSERT_TRUE(root.is_object()) << text;
-    EXPECT_EQ(root["schema"], 2);
+    EXPECT_EQ(root["schema"], 3);
     EXPECT_EQ(root["command"], "flash");
     EXPECT_EQ(root["firmware"]["path"], firmware_file);
     EXPECT_EQ(root["firmware"]["size"], firmware.size());

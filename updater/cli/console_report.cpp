@@ -94,7 +94,7 @@ void ConsoleReport::write(const std::string& text)
 
 void ConsoleReport::emit_json(const Line& line, const char* stage, const std::string& state, const std::string& result,
                               const std::string& why, Cause cause, const std::string& detail,
-                              const std::optional<std::vector<ConfigDifference>>& differences)
+                              const std::optional<std::vector<ConfigDifference>>& differences, const std::string& next)
 {
     const auto text_or_null = [](const std::string& t) { return t.empty() ? std::nullopt : std::optional(t); };
     JsonFields object;
@@ -112,6 +112,7 @@ void ConsoleReport::emit_json(const Line& line, const char* stage, const std::st
         object.raw("differences", differences_json(*differences));
     else
         object.null("differences");
+    object.text_or_null("next", text_or_null(next));
     write(object.str() + "\n");
 }
 
@@ -173,14 +174,15 @@ void ConsoleReport::progress(std::size_t device, int percent, std::uint64_t done
 }
 
 void ConsoleReport::result(std::size_t device, const std::string& result, const std::string& why, Cause cause,
-                           const std::string& detail, const std::optional<std::vector<ConfigDifference>>& differences)
+                           const std::string& detail, const std::optional<std::vector<ConfigDifference>>& differences,
+                           const std::string& next)
 {
     std::lock_guard lock(mutex_);
     Line& line = lines_.at(device);
     line.result = result;
     if (style_ == Style::json) {
         line.why = why;
-        emit_json(line, "result", result, result, why, cause, detail, differences);
+        emit_json(line, "result", result, result, why, cause, detail, differences, next);
         return;
     }
     // The sentences name paths and ports as given: shown, never obeyed.
@@ -192,14 +194,44 @@ void ConsoleReport::result(std::size_t device, const std::string& result, const 
     if (differences)
         for (const ConfigDifference& d : *differences)
             explained.push_back(line.shown + ": DIFFERS : " + printable_text(d.line()));
+    if (!next.empty() && !quiet_)
+        explained.push_back(line.shown + ": NEXT : " + printable_text(next));
     if (style_ == Style::plain || quiet_) {
         write(line.shown + ": RESULT : " + result + (line.why.empty() ? "" : " (" + line.why + ")") + "\n");
         for (const std::string& text : explained)
             write(text + "\n");
-    } else if (!word.empty()) {
-        line.why = line.why.empty() ? word : line.why + "; " + word;
-        causes_.insert(causes_.end(), explained.begin(), explained.end());
+        return;
     }
+    if (!word.empty())
+        line.why = line.why.empty() ? word : line.why + "; " + word;
+    ended_lines_.insert(ended_lines_.end(), explained.begin(), explained.end());
+}
+
+void ConsoleReport::summary(const std::string& text, int ok, int devices)
+{
+    std::lock_guard lock(mutex_);
+    if (style_ != Style::json) {
+        if (!quiet_)
+            write("SUMMARY : " + printable_text(text) + "\n");
+        return;
+    }
+    write(JsonFields()
+              .integer("schema", Json_Schema)
+              .text("time", iso_time(now()))
+              .null("device")
+              .text("stage", "summary")
+              .text("state", text)
+              .integer("progress", 100)
+              .text("result", ok == devices ? "OK" : "FAILED")
+              .null("error")
+              .null("cause")
+              .null("detail")
+              .null("differences")
+              .null("next")
+              .integer("ok", ok)
+              .integer("devices", devices)
+              .str()
+          + "\n");
 }
 
 void ConsoleReport::note(std::size_t device, const std::string& text)
@@ -284,6 +316,11 @@ void ConsoleReport::redraw()
     std::string text;
     if (drawn_ > 0)
         text += "\x1b[" + std::to_string(drawn_) + "A"; // back to the first live line
+    // What the devices that ended have to say goes whole above the live lines, which move down
+    // under it: it may wrap there, as it is never drawn again.
+    for (const std::string& ended : ended_lines_)
+        text += "\r\x1b[K" + ended + "\n";
+    ended_lines_.clear();
     std::size_t drawn = 0;
     for (const Line& line : lines_) {
         text += "\r\x1b[K" + fit_to_width(live_text(line, columns), columns) + "\n";
@@ -297,13 +334,4 @@ void ConsoleReport::redraw()
     write(text);
 }
 
-void ConsoleReport::finish()
-{
-    redraw();
-    std::lock_guard lock(mutex_);
-    if (style_ != Style::live)
-        return;
-    // Whole, below the live lines, which are not drawn again: a sentence may wrap here.
-    for (const std::string& cause : causes_)
-        write(cause + "\n");
-}
+void ConsoleReport::finish() { redraw(); }

@@ -26,7 +26,7 @@ public:
     using Transfers = std::array<int, 3>;
 
     // The version of the JSON objects' fields (docs/brevolt-update.md).
-    static constexpr int Json_Schema = 3;
+    static constexpr int Json_Schema = 4;
 
     ConsoleReport(std::ostream& out, Style style, bool quiet, std::vector<std::string> ports,
                   Transfers transfers = {0, 1, 1});
@@ -34,12 +34,17 @@ public:
     void status(std::size_t device, const Texts& texts);
     // A transfer's progress: percent as the updater's bar shows it, bytes moved of the range.
     void progress(std::size_t device, int percent, std::uint64_t done, std::uint64_t total, double bytes_per_second);
-    // The device's end: result "OK", "FAILED" or "INTERRUPTED"; why (the stage text), cause
-    // (its code) and detail (its sentence) when not OK; and, when its configuration read back
-    // differed from the project's, what differs by name (project -> device).
+    // The device's end, told as it comes: result "OK", "FAILED" or "INTERRUPTED"; why (the stage
+    // text), cause (its code) and detail (its sentence) when not OK; when its configuration read
+    // back differed from the project's, what differs by name (project -> device); and next, what
+    // the device holds now and what to do with it.
     void result(std::size_t device, const std::string& result, const std::string& why, Cause cause = Cause::none,
                 const std::string& detail = {},
-                const std::optional<std::vector<ConfigDifference>>& differences = std::nullopt);
+                const std::optional<std::vector<ConfigDifference>>& differences = std::nullopt,
+                const std::string& next = {});
+    // The run's last line: how many devices ended OK, and the cause of each that did not
+    // ("2 of 3 OK; /dev/ttyUSB1 mismatch, /dev/ttyUSB2 port-lost").
+    void summary(const std::string& text, int ok, int devices);
     // A line of its own about a device that is not a stage (read-config's files).
     void note(std::size_t device, const std::string& text);
     // The block a transfer is trying again ("No answer from the device: block at 0x004080, try 3
@@ -52,7 +57,7 @@ public:
 
     // Draws the live lines again (the live style only); the caller paces it.
     void redraw();
-    // Draws the live lines a last time and then the causes of the devices that failed.
+    // Draws the live lines a last time.
     void finish();
 
     // The terminal's width in columns, asked at each redraw of the live lines.
@@ -79,7 +84,8 @@ private:
 
     void emit_json(const Line& line, const char* stage, const std::string& state, const std::string& result,
                    const std::string& why, Cause cause, const std::string& detail,
-                   const std::optional<std::vector<ConfigDifference>>& differences = std::nullopt);
+                   const std::optional<std::vector<ConfigDifference>>& differences = std::nullopt,
+                   const std::string& next = {});
     std::string live_text(const Line& line, int columns) const;
     void write(const std::string& text);
     // The stage's progress from the transfer's, counting the stage's transfers done before.
@@ -92,7 +98,9 @@ private:
     Transfers transfers_;
     std::vector<Line> lines_;
     std::vector<std::string> notices_;
-    std::vector<std::string> causes_; // live style: the cause and difference lines, written whole by finish()
+    // Live style: the lines of the devices that ended (cause, differences, next step), written
+    // whole above the live lines at the next redraw.
+    std::vector<std::string> ended_lines_;
     std::size_t drawn_ = 0; // live lines on the screen below which the cursor stands
     bool broken_ = false; // the output went away: nothing more is written
 };

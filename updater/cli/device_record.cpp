@@ -69,44 +69,54 @@ std::optional<double> StageTimes::seconds(int stage) const
     return std::chrono::duration<double>(*end_[s] - *begin_[s]).count();
 }
 
+std::string record_json(const DeviceRecord& d)
+{
+    JsonFields stages;
+    const char* names[3] = {"init", "firmware", "project"};
+    for (int i = 0; i < 3; ++i) {
+        if (const auto s = d.stage_seconds[static_cast<std::size_t>(i)])
+            stages.number(names[i], *s);
+        else
+            stages.null(names[i]);
+    }
+    std::optional<std::string> marker;
+    if (d.marker)
+        marker = marker_text(*d.marker);
+    const auto text_or_null = [](const std::string& t) { return t.empty() ? std::nullopt : std::optional(t); };
+    return JsonFields()
+        .text("port", d.port)
+        .text_or_null("stable_name", text_or_null(d.stable_name))
+        .text("result", d.result)
+        .text_or_null("error", text_or_null(d.why))
+        .text_or_null("cause", text_or_null(std::string(cause_word(d.cause.code))))
+        .text_or_null("detail", text_or_null(d.cause.detail))
+        .text_or_null("next", text_or_null(d.next))
+        .text("started", iso_time(d.started))
+        .text("ended", iso_time(d.ended))
+        .raw("seconds", stages.str())
+        .text_or_null("marker", marker)
+        .raw("differences", d.differences ? differences_json(*d.differences) : "null")
+        .str();
+}
+
 std::string report_document(const FlashOptions& o, const RunInputs& inputs, const std::vector<DeviceRecord>& devices,
-                            std::chrono::system_clock::time_point started, std::chrono::system_clock::time_point ended)
+                            std::chrono::system_clock::time_point started,
+                            std::optional<std::chrono::system_clock::time_point> ended)
 {
     std::vector<std::string> records;
-    for (const DeviceRecord& d : devices) {
-        JsonFields stages;
-        const char* names[3] = {"init", "firmware", "project"};
-        for (int i = 0; i < 3; ++i) {
-            if (const auto s = d.stage_seconds[static_cast<std::size_t>(i)])
-                stages.number(names[i], *s);
-            else
-                stages.null(names[i]);
-        }
-        std::optional<std::string> marker;
-        if (d.marker)
-            marker = marker_text(*d.marker);
-        const auto text_or_null = [](const std::string& t) { return t.empty() ? std::nullopt : std::optional(t); };
-        records.push_back(JsonFields()
-                              .text("port", d.port)
-                              .text_or_null("stable_name", text_or_null(d.stable_name))
-                              .text("result", d.result)
-                              .text_or_null("error", text_or_null(d.why))
-                              .text_or_null("cause", text_or_null(std::string(cause_word(d.cause.code))))
-                              .text_or_null("detail", text_or_null(d.cause.detail))
-                              .text("started", iso_time(d.started))
-                              .text("ended", iso_time(d.ended))
-                              .raw("seconds", stages.str())
-                              .text_or_null("marker", marker)
-                              .raw("differences", d.differences ? differences_json(*d.differences) : "null")
-                              .str());
-    }
+    for (const DeviceRecord& d : devices)
+        records.push_back(record_json(d));
+    std::vector<std::string> ports;
+    for (const std::string& port : o.ports)
+        ports.push_back(json_string(port));
     return JsonFields()
                .integer("schema", Report_Schema)
                .text("program", "brevolt-update")
                .text("version", brevolt_version)
                .text("command", (o.verify ? "verify" : "flash"))
+               .raw("ports", json_array(ports))
                .text("started", iso_time(started))
-               .text("ended", iso_time(ended))
+               .text_or_null("ended", ended ? std::optional(iso_time(*ended)) : std::nullopt)
                .raw("firmware", file_json(inputs.firmware))
                .raw("image", file_json(inputs.image))
                .raw("devices", json_array(records))
@@ -122,6 +132,8 @@ namespace {
 constexpr std::size_t Why_Room = 256;
 constexpr std::size_t Detail_Room = 4096;
 constexpr std::size_t Stable_Name_Room = 18 + 255;
+// What the device holds and what to do with it: fixed sentences and an address.
+constexpr std::size_t Next_Room = 512;
 
 // The most PDO entries a converter's configuration section can hold, its header aside.
 constexpr std::size_t Section_Entries
@@ -161,6 +173,7 @@ std::size_t report_room(const FlashOptions& o, const RunInputs& inputs, bool nam
         r.started = r.ended = now;
         r.stage_seconds = {1e9, 1e9, 1e9};
         r.marker = 0xFFFFFFFF;
+        r.next = std::string(Next_Room, '\x01');
         // The record and the comma before the next, its differences null for now.
         room += report_document(o, inputs, {r}, now, now).size() - run + 1 + differences;
     }

@@ -46,10 +46,12 @@ struct DeviceRecord {
     std::optional<std::uint32_t> marker;
     // When its configuration read back differed from the project's: what differs, by name.
     std::optional<std::vector<ConfigDifference>> differences;
+    // What the device holds now and what to do with it.
+    std::string next;
 };
 
 // The version of the report's fields (docs/brevolt-update.md).
-inline constexpr int Report_Schema = 2;
+inline constexpr int Report_Schema = 3;
 
 // The most bytes report_document can write for this run, known before any device is touched:
 // the run's own fields as they stand, and for each port the largest record it can get, with the
@@ -57,8 +59,13 @@ inline constexpr int Report_Schema = 2;
 // named (names_differences).
 std::size_t report_room(const FlashOptions& options, const RunInputs& inputs, bool names_differences);
 
-// The --report document: the run (command, program version, times, the files written or
-// verified with their size and SHA-256) and a record per device, as one JSON object.
+// The --report document: the run (command, program version, its ports, times, the files
+// written or verified with their size and SHA-256) and a record per device that has ended, in
+// the order they ended, as one JSON object. ended is nothing while devices still work: the
+// document is written again as each one ends.
 std::string report_document(const FlashOptions& options, const RunInputs& inputs,
                             const std::vector<DeviceRecord>& devices, std::chrono::system_clock::time_point started,
-                            std::chrono::system_clock::time_point ended);
+                            std::optional<std::chrono::system_clock::time_point> ended);
+
+// One device's record as the report holds it, a JSON object.
+std::string record_json(const DeviceRecord& record);

@@ -25,6 +25,10 @@ struct DeviceRunnerView {
     std::function<void()> redraw;
     // What the stop requests do, said once at the first and once at the second.
     std::function<void(const std::string& text)> notice;
+    // Called on the runner's thread once for each job, with its index, as soon as the runner
+    // sees that it ended (within 50 ms), in the order the jobs ended: its result is told then,
+    // not once the last device is done.
+    std::function<void(std::size_t job)> ended;
 };
 
 // Runs every job at once, each on a thread of its own, so that a device that fails or hangs

@@ -15,6 +15,7 @@
 #include "updater/cli/run_trace.h"
 #include "updater/sequence/configuration_mismatch.h"
 #include "updater/sequence/failure_cause.h"
+#include "updater/sequence/run_summary.h"
 #include "updater/sequence/status_codes.h"
 
 #include <atomic>
@@ -186,8 +187,8 @@ std::unique_ptr<Device> prepared_device(const FlashOptions& o, const RunInputs& 
     return device;
 }
 
-// The device's result, told to the report, and its record.
-DeviceRecord device_result(const FlashOptions& o, Device& d, std::size_t i, ConsoleReport& report)
+// The device's record, once it has ended.
+DeviceRecord device_result(const FlashOptions& o, Device& d, std::size_t i)
 {
     const CauseNames names{o.ports[i], o.firmware, image_path(o.project_dir)};
     Outcome result = outcome(d.sequence, names);
@@ -203,9 +204,8 @@ DeviceRecord device_result(const FlashOptions& o, Device& d, std::size_t i, Cons
                   {Cause::mismatch, "the configuration section of " + o.ports[i] + ": " + d.left_params->remark}};
         differences = d.left_params->differences;
     }
-    report.result(i, result.result, result.why, result.cause.code, result.cause.detail, differences);
-
     DeviceRecord r;
+    r.next = next_step(d.sequence);
     r.port = o.ports[i];
     r.stable_name = stable_port_name(o.ports[i]);
     r.result = result.result;
@@ -220,33 +220,90 @@ DeviceRecord device_result(const FlashOptions& o, Device& d, std::size_t i, Cons
     return r;
 }
 
-// The record of the run, when one is asked for; a status of its own when it cannot be written.
-std::optional<int> write_report(const FlashOptions& o, const RunInputs& inputs,
-                                const std::vector<DeviceRecord>& records, Clock::time_point run_started,
-                                std::optional<OutputFile>& report_file, std::ostream& out, std::ostream& err)
+// The run's record, when one is asked for: written whole again as each device ends, so that a
+// run killed meanwhile leaves the devices it had finished; on standard output only at the end.
+class RunRecord {
+public:
+    RunRecord(const FlashOptions& o, const RunInputs& inputs, std::optional<OutputFile>& file, std::ostream& out,
+              std::ostream& err)
+        : o_(o), inputs_(inputs), file_(file), out_(out), err_(err), records_(o.ports.size())
+    {
+    }
+
+    void device_ended(std::size_t i, DeviceRecord record)
+    {
+        records_[i] = std::move(record);
+        if (file_)
+            write(std::nullopt);
+    }
+
+    // The last document; false when it could not be written.
+    bool finish()
+    {
+        if (o_.report.empty())
+            return true;
+        if (!file_) {
+            out_ << document(Clock::now()) << std::flush;
+            return true;
+        }
+        return write(Clock::now());
+    }
+
+private:
+    std::string document(std::optional<Clock::time_point> ended) const
+    {
+        // The devices that have ended, in the order of the ports.
+        std::vector<DeviceRecord> done;
+        for (const auto& r : records_)
+            if (r)
+                done.push_back(*r);
+        return report_document(o_, inputs_, done, started_, ended);
+    }
+
+    bool write(std::optional<Clock::time_point> ended)
+    {
+        if (failed_)
+            return false;
+        try {
+            if (ended)
+                file_->commit(document(ended));
+            else
+                file_->put(document(ended));
+            return true;
+        } catch (const std::system_error& e) {
+            // The devices go on; the record is what is missing, and a line must know it.
+            err_ << "brevolt-update: the report " << printable_text(o_.report)
+                 << " could not be written: " << printable_text(e.what()) << std::endl;
+            failed_ = true;
+            return false;
+        }
+    }
+
+    const FlashOptions& o_;
+    const RunInputs& inputs_;
+    std::optional<OutputFile>& file_;
+    std::ostream& out_;
+    std::ostream& err_;
+    const Clock::time_point started_ = Clock::now();
+    std::vector<std::optional<DeviceRecord>> records_;
+    bool failed_ = false;
+};
+
+// The run's last line: "2 of 3 OK; /dev/ttyUSB1 mismatch, /dev/ttyUSB2 port-lost".
+std::string summary_text(const std::vector<DeviceRecord>& ended, int ok)
 {
-    if (o.report.empty())
-        return std::nullopt;
-    const std::string document = report_document(o, inputs, records, run_started, Clock::now());
-    if (!report_file) {
-        out << document << std::flush;
-        return std::nullopt;
-    }
-    try {
-        report_file->commit(document);
-    } catch (const std::system_error& e) {
-        // The devices are done; the record is what is missing, and a line must know it.
-        err << "brevolt-update: the report " << printable_text(o.report)
-            << " could not be written: " << printable_text(e.what()) << std::endl;
-        return Exit_Device_Failed;
-    }
-    return std::nullopt;
+    std::string text = std::to_string(ok) + " of " + std::to_string(ended.size()) + " OK";
+    std::string failed;
+    for (const DeviceRecord& r : ended)
+        if (r.result != "OK")
+            failed += (failed.empty() ? "" : ", ") + r.port + " " + std::string(cause_word(r.cause.code));
+    return failed.empty() ? text : text + "; " + failed;
 }
 
 int run_updates(const FlashOptions& o, const RunInputs& inputs, std::optional<OutputFile>& report_file,
                 LinkTrace* trace, std::ostream& out, std::ostream& err, const RunSettings& settings)
 {
-    const Clock::time_point run_started = Clock::now();
+    RunRecord record(o, inputs, report_file, out, err);
     ConsoleReport report(out, style_of(o, settings), o.quiet, o.ports, transfers_of(o));
     report.width = settings.terminal_width;
     std::vector<std::unique_ptr<Device>> devices;
@@ -255,20 +312,27 @@ int run_updates(const FlashOptions& o, const RunInputs& inputs, std::optional<Ou
         devices.push_back(prepared_device(o, inputs, settings, report, i, trace));
         jobs.push_back(devices.back().get());
     }
-    run_devices(jobs,
-                {settings.stop_requests, [&report] { report.redraw(); },
-                 [&report, &err](const std::string& text) { report.notice(text, err); }});
+    std::vector<DeviceRecord> ended; // in the order the devices ended
+    int ok = 0;
+    DeviceRunnerView view;
+    view.stop_requests = settings.stop_requests;
+    view.redraw = [&report] { report.redraw(); };
+    view.notice = [&report, &err](const std::string& text) { report.notice(text, err); };
+    view.ended = [&](std::size_t i) {
+        const DeviceRecord& r = ended.emplace_back(device_result(o, *devices[i], i));
+        ok += r.result == "OK" ? 1 : 0;
+        // On the disk before it is on the screen: a result seen is a result kept.
+        record.device_ended(i, r);
+        report.result(i, r.result, r.why, r.cause.code, r.cause.detail, r.differences, r.next);
+    };
+    run_devices(jobs, view);
 
-    bool all_ok = true;
-    std::vector<DeviceRecord> records;
-    for (std::size_t i = 0; i < devices.size(); ++i) {
-        records.push_back(device_result(o, *devices[i], i, report));
-        all_ok = all_ok && records.back().result == "OK";
-    }
     report.finish();
-    if (const auto failed_report = write_report(o, inputs, records, run_started, report_file, out, err))
-        return *failed_report;
-    return all_ok ? Exit_All_Ok : Exit_Device_Failed;
+    if (o.ports.size() > 1 || o.json)
+        report.summary(summary_text(ended, ok), ok, static_cast<int>(ended.size()));
+    if (!record.finish())
+        return Exit_Device_Failed;
+    return ok == static_cast<int>(ended.size()) ? Exit_All_Ok : Exit_Device_Failed;
 }
 
 int run_flash_options(const FlashOptions& o, std::ostream& out, std::ostream& err, const RunSettings& settings)

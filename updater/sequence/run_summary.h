@@ -30,5 +30,10 @@ RunSummary summarise_run(const AutoUpdate& sequence, const UpdateOptions& option
 // and the cause, what differs (at most `listed` of them, then how many more), and the next step.
 std::string summary_note(const RunSummary& summary, std::size_t listed);
 
+// What to do with the device now that the run has returned, and what it holds: how to leave boot
+// mode after success; after a failure or a stop, what was written (up to which address, when a
+// write ended short) and how to go on.
+std::string next_step(const AutoUpdate& sequence);
+
 // Whether a stage that was asked for never ran (its label still says it is waiting).
 bool stage_not_done(StageCode code);
