@@ -10,6 +10,7 @@
 #include "updater/cli/port_listing.h"
 #include "updater/cli/read_config.h"
 #include "updater/cli/read_firmware.h"
+#include "updater/cli/station_command.h"
 
 #include <chrono>
 #include <ostream>
@@ -44,8 +45,9 @@ int refuse_run(std::ostream& out, std::ostream& err, bool json, Cause cause, con
 const std::vector<Command>& brevolt_update_commands()
 {
     // In the order of the usage.
-    static const std::vector<Command> commands{flash_command(),         verify_command(),     read_config_command(),
-                                               read_firmware_command(), list_ports_command(), doctor_command()};
+    static const std::vector<Command> commands{flash_command(),       verify_command(),        station_command(),
+                                               read_config_command(), read_firmware_command(), list_ports_command(),
+                                               doctor_command()};
     return commands;
 }
 

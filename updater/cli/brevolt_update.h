@@ -35,7 +35,7 @@ int refuse_run(std::ostream& out, std::ostream& err, bool json, Cause cause, con
                const std::optional<std::vector<ConfigDifference>>& differences = std::nullopt);
 
 // Every command of the program, each described in a file of its own: flash and verify
-// (flash_command), read-config (read_config), read-firmware (read_firmware), list-ports (port_listing), doctor (doctor_report,
+// (flash_command), station (station_command), read-config (read_config), read-firmware (read_firmware), list-ports (port_listing), doctor (doctor_report,
 // with doctor and doctor_advice). A new command is one more file and one more line here.
 const std::vector<Command>& brevolt_update_commands();
 

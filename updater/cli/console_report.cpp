@@ -207,6 +207,41 @@ void ConsoleReport::result(std::size_t device, const std::string& result, const 
     ended_lines_.insert(ended_lines_.end(), explained.begin(), explained.end());
 }
 
+void ConsoleReport::station(std::size_t device, const std::string& state, int done, int failed)
+{
+    std::lock_guard lock(mutex_);
+    Line& line = lines_.at(device);
+    Line fresh;
+    fresh.port = line.port;
+    fresh.shown = line.shown;
+    fresh.idle = state;
+    fresh.tally = std::to_string(done) + " done, " + std::to_string(failed) + " failed";
+    line = fresh;
+    if (quiet_ || state.empty() || style_ == Style::live)
+        return;
+    if (style_ == Style::plain) {
+        write(line.shown + ": STATION : " + state + " (" + line.tally + ")\n");
+        return;
+    }
+    write(JsonFields()
+              .integer("schema", Json_Schema)
+              .text("time", iso_time(now()))
+              .text("device", line.port)
+              .text("stage", "station")
+              .text("state", state)
+              .integer("progress", 0)
+              .null("result")
+              .null("error")
+              .null("cause")
+              .null("detail")
+              .null("differences")
+              .null("next")
+              .integer("done", done)
+              .integer("failed", failed)
+              .str()
+          + "\n");
+}
+
 void ConsoleReport::summary(const std::string& text, int ok, int devices)
 {
     std::lock_guard lock(mutex_);
@@ -283,8 +318,11 @@ std::string ConsoleReport::live_text(const Line& line, int columns) const
     std::string text
         = (fit_to_width(line.shown, room) == line.shown ? line.shown : "..." + last_characters(line.shown, room - 3))
         + "  ";
+    const std::string tally = line.tally.empty() ? "" : "  [" + line.tally + "]";
+    if (!line.idle.empty())
+        return text + line.idle + tally;
     if (!line.result.empty())
-        return text + "RESULT : " + line.result + (line.why.empty() ? "" : " (" + line.why + ")");
+        return text + "RESULT : " + line.result + (line.why.empty() ? "" : " (" + line.why + ")") + tally;
     // The stage that moves is the one to show; before that, the first label still waiting.
     int stage = 0;
     if (line.texts[0] == "OK")
@@ -303,7 +341,7 @@ std::string ConsoleReport::live_text(const Line& line, int columns) const
                 text += "  " + time_text(static_cast<double>(line.total - line.done) / line.rate);
         }
     }
-    return text;
+    return text + tally;
 }
 
 void ConsoleReport::redraw()

@@ -42,6 +42,10 @@ public:
                 const std::string& detail = {},
                 const std::optional<std::vector<ConfigDifference>>& differences = std::nullopt,
                 const std::string& next = {});
+    // A station's port between devices: state says what it waits for ("waiting for a
+    // converter in boot mode"), or is empty as a device begins; done and failed count the
+    // shift's devices on it. The line starts afresh for the next device.
+    void station(std::size_t device, const std::string& state, int done, int failed);
     // The run's last line: how many devices ended OK, and the cause of each that did not
     // ("2 of 3 OK; /dev/ttyUSB1 mismatch, /dev/ttyUSB2 port-lost").
     void summary(const std::string& text, int ok, int devices);
@@ -80,6 +84,8 @@ private:
         std::string result;
         std::string why;
         std::string retry; // the block tried again, while one is
+        std::string idle; // a station's port between devices: what it waits for
+        std::string tally; // a station's port: its count of the shift
     };
 
     void emit_json(const Line& line, const char* stage, const std::string& state, const std::string& result,

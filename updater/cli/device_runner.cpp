@@ -50,8 +50,7 @@ void pass_on_stops(const std::vector<DeviceJob*>& jobs, const DeviceRunnerView& 
     if (!view.notice)
         return;
     if (before == 0)
-        view.notice("stopping: each device finishes the stage it is in (Ctrl-C again stops after the block on the "
-                    "line)");
+        view.notice(view.first_stop_notice);
     if (before < 2 && stops >= 2)
         view.notice("stopping after the block on the line");
 }

@@ -25,6 +25,9 @@ struct DeviceRunnerView {
     std::function<void()> redraw;
     // What the stop requests do, said once at the first and once at the second.
     std::function<void(const std::string& text)> notice;
+    // What the first request does, as notice says it.
+    std::string first_stop_notice
+        = "stopping: each device finishes the stage it is in (Ctrl-C again stops after the block on the line)";
     // Called on the runner's thread once for each job, with its index, as soon as the runner
     // sees that it ended (within 50 ms), in the order the jobs ended: its result is told then,
     // not once the last device is done.

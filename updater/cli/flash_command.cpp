@@ -3,22 +3,16 @@
 #include "platform/json_text.h"
 #include "platform/message_text.h"
 #include "platform/output_file.h"
-#include "platform/port_info.h"
 #include "platform/version.h"
 #include "project/project_layout.h"
 #include "updater/cli/brevolt_update.h"
 #include "updater/cli/console_report.h"
-#include "updater/cli/console_view.h"
 #include "updater/cli/device_record.h"
 #include "updater/cli/device_runner.h"
+#include "updater/cli/device_update.h"
 #include "updater/cli/run_inputs.h"
 #include "updater/cli/run_trace.h"
-#include "updater/sequence/configuration_mismatch.h"
-#include "updater/sequence/failure_cause.h"
-#include "updater/sequence/run_summary.h"
-#include "updater/sequence/status_codes.h"
 
-#include <atomic>
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -30,88 +24,6 @@ namespace {
 
 using Clock = std::chrono::system_clock;
 
-// One device's update, run on its own thread with its own view, sequence and worker.
-struct Device : DeviceJob {
-    Device(const UpdateOptions& options, ConsoleReport& report, std::size_t index, const RunInputs& inputs,
-           const RunSettings& settings)
-        : view(report, index), sequence(options, view), inputs(inputs), settings(settings)
-    {
-        view.sequence = &sequence;
-    }
-    void run() override
-    {
-        started = Clock::now();
-        view.times.start(started);
-        sequence.Auto_Update();
-        if (inputs.configuration)
-            named = name_configuration_mismatch(sequence, *inputs.configuration, settings.pause,
-                                                [this] { return stop_asked.load(); });
-        ended = Clock::now();
-        view.times.finish(ended);
-    }
-    void stop(AutoUpdate::Stop how) override
-    {
-        sequence.request_stop(how);
-        stop_asked.store(true);
-    }
-    ConsoleView view;
-    AutoUpdate sequence;
-    const RunInputs& inputs;
-    const RunSettings& settings;
-    std::atomic<bool> stop_asked{false};
-    // What differs by name, when the configuration read back differed from the project's.
-    std::optional<NamedMismatch> named;
-    // Communication parameters the device holds after a project image that has none.
-    std::optional<NamedMismatch> left_params;
-    Clock::time_point started;
-    Clock::time_point ended;
-};
-
-bool failed(StageCode code) { return code != StageCode::not_used && code != StageCode::ok; }
-
-std::string label(const char* caption, const StatusLook& look) { return std::string(caption) + " : " + look.text; }
-
-struct Outcome {
-    std::string result; // OK, FAILED or INTERRUPTED
-    std::string why; // the stage text, or where it stopped
-    FailureCause cause;
-};
-
-// The device's outcome: a result word and, unless OK, the reason in the updater's texts and
-// its cause.
-Outcome outcome(const AutoUpdate& s, const CauseNames& names)
-{
-    const StatusLook init = init_status(s.init_code());
-    const StatusLook firmware = firmware_status(s.firmware_code());
-    const StatusLook project = project_status(s.project_code());
-    if (s.stopped_early()) {
-        std::string why;
-        if (s.transfer_cut()) {
-            const bool in_firmware = s.firmware_code() == StageCode::writing || s.firmware_code() == StageCode::reading;
-            const StageCode code = in_firmware ? s.firmware_code() : s.project_code();
-            const std::string where = in_firmware ? label("FIRMWARE", firmware) : label("PROJECT", project);
-            const char* section = in_firmware ? "firmware" : "configuration";
-            why = code == StageCode::writing
-                ? "stopped during " + where + ": the " + section + " section is only partly written"
-                : "stopped during " + where + ": written, the read-back was not finished";
-        } else {
-            why = "stopped after " + label("INIT", init);
-            if (s.firmware_code() != StageCode::not_used && s.firmware_code() != StageCode::waiting)
-                why = "stopped after " + label("FIRMWARE", firmware);
-            why += "; nothing after it was started";
-        }
-        return {"INTERRUPTED", why, {Cause::interrupted, "the run on " + names.port + " was asked to stop: " + why}};
-    }
-    if (s.succeeded())
-        return {"OK", {}, {}};
-    std::string why = label("PROJECT", project);
-    if (s.init_code() != InitCode::ok)
-        why = label("INIT", init);
-    else if (failed(s.firmware_code()))
-        why = label("FIRMWARE", firmware);
-    return {"FAILED", why, describe_failure(s.failure(), names)};
-}
-
 ConsoleReport::Style style_of(const FlashOptions& o, const RunSettings& settings)
 {
     if (o.json)
@@ -119,105 +31,11 @@ ConsoleReport::Style style_of(const FlashOptions& o, const RunSettings& settings
     return settings.terminal ? ConsoleReport::Style::live : ConsoleReport::Style::plain;
 }
 
-UpdateOptions sequence_options(const FlashOptions& o, const RunInputs& inputs, const std::string& port)
-{
-    UpdateOptions u;
-    u.PCount = 7;
-    u.Com_Port = port;
-    u.PFirm = !o.no_firmware;
-    u.PProj = !o.no_project;
-    const bool verify = o.verify || !o.no_verify;
-    u.PRFirm = u.PFirm && verify;
-    u.PRProj = u.PProj && verify;
-    u.Par_Gen = true;
-    // The sequence is given the bytes read from these (prepared_device), and reads no file.
-    u.Firm_File = inputs.firmware ? inputs.firmware->path : std::string();
-    u.Proj_File = inputs.image ? inputs.image->path : std::string();
-    u.mode = UpdateOptions::Mode::Automatic;
-    return u;
-}
-
 ConsoleReport::Transfers transfers_of(const FlashOptions& o)
 {
     const bool verify = o.verify;
     const int per_stage = verify || o.no_verify ? 1 : 2;
     return {0, o.no_firmware ? 0 : per_stage, o.no_project ? 0 : per_stage};
-}
-
-// What the report may not overwrite: every file this run reads.
-std::vector<OutputFile::Input> run_files(const FlashOptions& o, const RunInputs& inputs)
-{
-    std::vector<OutputFile::Input> files;
-    if (inputs.firmware)
-        files.push_back({inputs.firmware->path, "the firmware file"});
-    if (inputs.image)
-        files.push_back({inputs.image->path, "the project image"});
-    if (!o.no_project)
-        for (const char* name : Project_Xml_Files)
-            files.push_back({project_file(o.project_dir, name), "a file of the project"});
-    return files;
-}
-
-// Whether the run reads the configuration section back and compares it with the project's image.
-bool compares_configuration(const FlashOptions& o) { return !o.no_project && (o.verify || !o.no_verify); }
-
-// A device with its sequence set as the run asks, not started yet.
-std::unique_ptr<Device> prepared_device(const FlashOptions& o, const RunInputs& inputs, const RunSettings& settings,
-                                        ConsoleReport& report, std::size_t i, LinkTrace* trace)
-{
-    auto device = std::make_unique<Device>(sequence_options(o, inputs, o.ports[i]), report, i, inputs, settings);
-    Device& d = *device;
-    d.sequence.compare_only = o.verify;
-    if (inputs.firmware)
-        d.sequence.give_bytes(Firmware_Section.number, inputs.firmware->bytes);
-    if (inputs.image)
-        d.sequence.give_bytes(Configuration_Section.number, inputs.image->bytes);
-    d.sequence.pause = settings.pause;
-    d.sequence.trace = trace;
-    // The device leaves boot mode at the reset: what lies after a project image without
-    // parameters is read before it.
-    if (inputs.configuration && compares_configuration(o))
-        d.sequence.before_reset = [&d, &inputs, &settings] {
-            d.left_params = name_parameters_left_on_device(d.sequence, *inputs.configuration, settings.pause,
-                                                           [&d] { return d.stop_asked.load(); });
-        };
-    if (o.answer_timeout)
-        d.sequence.answer_timeout
-            = std::chrono::milliseconds(static_cast<std::int64_t>(*o.answer_timeout * 1000 + 0.5));
-    return device;
-}
-
-// The device's record, once it has ended.
-DeviceRecord device_result(const FlashOptions& o, Device& d, std::size_t i)
-{
-    const CauseNames names{o.ports[i], o.firmware, image_path(o.project_dir)};
-    Outcome result = outcome(d.sequence, names);
-    std::optional<std::vector<ConfigDifference>> differences;
-    if (d.named) {
-        differences = d.named->differences;
-        if (!d.named->remark.empty())
-            result.cause.detail += "; " + d.named->remark;
-    }
-    if (d.left_params) {
-        result = {"FAILED",
-                  "PROJECT : OK, other communication parameters on the device",
-                  {Cause::mismatch, "the configuration section of " + o.ports[i] + ": " + d.left_params->remark}};
-        differences = d.left_params->differences;
-    }
-    DeviceRecord r;
-    r.next = next_step(d.sequence);
-    r.port = o.ports[i];
-    r.stable_name = stable_port_name(o.ports[i]);
-    r.result = result.result;
-    r.why = result.why;
-    r.cause = result.cause;
-    r.started = d.started;
-    r.ended = d.ended;
-    for (int s = 0; s < 3; ++s)
-        r.stage_seconds[static_cast<std::size_t>(s)] = d.view.times.seconds(s);
-    r.marker = d.sequence.marker();
-    r.differences = differences;
-    return r;
 }
 
 // The run's record, when one is asked for: written whole again as each device ends, so that a
@@ -306,10 +124,10 @@ int run_updates(const FlashOptions& o, const RunInputs& inputs, std::optional<Ou
     RunRecord record(o, inputs, report_file, out, err);
     ConsoleReport report(out, style_of(o, settings), o.quiet, o.ports, transfers_of(o));
     report.width = settings.terminal_width;
-    std::vector<std::unique_ptr<Device>> devices;
+    std::vector<std::unique_ptr<DeviceUpdate>> devices;
     std::vector<DeviceJob*> jobs;
     for (std::size_t i = 0; i < o.ports.size(); ++i) {
-        devices.push_back(prepared_device(o, inputs, settings, report, i, trace));
+        devices.push_back(std::make_unique<DeviceUpdate>(o, inputs, settings, report, i, o.ports[i], trace));
         jobs.push_back(devices.back().get());
     }
     std::vector<DeviceRecord> ended; // in the order the devices ended
@@ -319,7 +137,7 @@ int run_updates(const FlashOptions& o, const RunInputs& inputs, std::optional<Ou
     view.redraw = [&report] { report.redraw(); };
     view.notice = [&report, &err](const std::string& text) { report.notice(text, err); };
     view.ended = [&](std::size_t i) {
-        const DeviceRecord& r = ended.emplace_back(device_result(o, *devices[i], i));
+        const DeviceRecord& r = ended.emplace_back(devices[i]->record());
         ok += r.result == "OK" ? 1 : 0;
         // On the disk before it is on the screen: a result seen is a result kept.
         record.device_ended(i, r);
@@ -347,7 +165,7 @@ int run_flash_options(const FlashOptions& o, std::ostream& out, std::ostream& er
     std::optional<OutputFile> report_file;
     if (!o.report.empty() && o.report != "-") {
         try {
-            report_file.emplace(o.report, o.force, run_files(o, inputs),
+            report_file.emplace(o.report, o.force, inputs.files_read(o),
                                 report_room(o, inputs, compares_configuration(o)));
         } catch (const OutputFile::Refused& e) {
             return refuse_run(out, err, o.json, Cause::file_unusable,
@@ -355,7 +173,7 @@ int run_flash_options(const FlashOptions& o, std::ostream& out, std::ostream& er
         }
     }
     std::optional<RunTrace> trace;
-    if (const auto why = open_trace(trace, o.trace, o.force, true, run_files(o, inputs)))
+    if (const auto why = open_trace(trace, o.trace, o.force, true, inputs.files_read(o)))
         return refuse_run(out, err, o.json, Cause::file_unusable, *why);
     for (const std::string& w : warnings)
         err << "brevolt-update: warning: " << printable_text(w) << '\n';

@@ -98,3 +98,16 @@ std::optional<InputProblem> RunInputs::check_against_files(const FlashOptions& o
     return InputProblem{cause, why + ": " + what_to_do + ", or give --image-as-is to have it " + use + " as it is",
                         differences};
 }
+
+std::vector<OutputFile::Input> RunInputs::files_read(const FlashOptions& o) const
+{
+    std::vector<OutputFile::Input> files;
+    if (firmware)
+        files.push_back({firmware->path, "the firmware file"});
+    if (image)
+        files.push_back({image->path, "the project image"});
+    if (!o.no_project)
+        for (const char* name : Project_Xml_Files)
+            files.push_back({project_file(o.project_dir, name), "a file of the project"});
+    return files;
+}

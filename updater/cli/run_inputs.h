@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/cause.h"
+#include "platform/output_file.h"
 #include "project/bank_image_format.h"
 #include "project/config_diff.h"
 #include "updater/cli/flash_command.h"
@@ -35,6 +36,9 @@ public:
     // project's files give now is refused (stale_image), or, with --image-as-is, named in
     // warnings.
     std::optional<InputProblem> prepare(const FlashOptions& options, std::vector<std::string>& warnings);
+
+    // Every file the run reads, which what it writes may never overwrite.
+    std::vector<OutputFile::Input> files_read(const FlashOptions& options) const;
 
     std::optional<InputFile> firmware;
     std::optional<InputFile> image;
