@@ -4,6 +4,7 @@
 #include "platform/entry_status.h"
 #include "platform/error_text.h"
 #include "platform/file_name_rules.h"
+#include "platform/regular_file.h"
 
 #include <cerrno>
 #include <system_error>
@@ -79,8 +80,9 @@ void OutputFile::place(std::string_view content)
         // What stands there now must still be a regular file (or nothing, the first time) to be
         // replaced; after the first content, the very file put there.
         const EntryStatus now = entry_status(path_);
-        const bool ours = placed_ ? now.kind == EntryStatus::Kind::Regular && now.identity == *placed_
-                                  : now.kind == EntryStatus::Kind::Regular || now.kind == EntryStatus::Kind::Missing;
+        const bool ours = placed_
+            ? now.kind == EntryStatus::Kind::Regular && now.identity == *placed_ && size_now() == placed_size_
+            : now.kind == EntryStatus::Kind::Regular || now.kind == EntryStatus::Kind::Missing;
         if (!ours) {
             file_.reset();
             throw std::system_error(EEXIST, system_errors(), path_);
@@ -90,8 +92,18 @@ void OutputFile::place(std::string_view content)
     file_.reset();
     const EntryStatus placed = entry_status(path_);
     placed_ = placed.kind == EntryStatus::Kind::Regular ? std::optional(placed.identity) : std::nullopt;
+    placed_size_ = content.size();
     if (!placed_)
         throw std::system_error(ENOENT, system_errors(), path_);
+}
+
+std::optional<std::uint64_t> OutputFile::size_now() const
+{
+    try {
+        return RegularFileReader(path_).size();
+    } catch (const FileReadError&) {
+        return std::nullopt;
+    }
 }
 
 void OutputFile::commit(std::string_view content) { place(content); }

@@ -4,6 +4,7 @@
 #include "platform/file_identity.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -52,10 +53,15 @@ public:
 
 private:
     void place(std::string_view content);
+    // The size of what stands at the path now, when it is a regular file.
+    std::optional<std::uint64_t> size_now() const;
 
     std::string path_;
     bool replace_ = false;
     std::size_t room_ = 0;
     std::optional<FileReplacement> file_;
-    std::optional<FileIdentity> placed_; // the file put in place last
+    // The file put in place last, and its size: a file system may give a removed file's
+    // number to the next file made, so the number alone does not tell ours from another.
+    std::optional<FileIdentity> placed_;
+    std::uint64_t placed_size_ = 0;
 };

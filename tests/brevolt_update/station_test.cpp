@@ -135,6 +135,44 @@ TEST_F(Station, TakesEachConverterOnceAndLogsItAsItEnds)
     EXPECT_EQ(lines[2]["cause"], "block-refused");
 }
 
+// Each port on its own: one port's converter is slow and is pulled out in the middle of its
+// write, while the other port serves two converters meanwhile; the log holds the three in the
+// order they ended, the pulled one with its cause.
+TEST_F(Station, EachPortGoesOnItsOwnAndAPulledConverterIsLogged)
+{
+    write_file(dir / "fw.sim", pattern(120 * 1024, 5));
+    const std::string other = dir / "other-port";
+    std::vector<std::string> args = station();
+    args.insert(args.begin() + 2, other);
+    auto slow = put_in({"--baud", "115200", "--usb-latency", "16"});
+    Program p(args);
+    ASSERT_TRUE(p.read_until(port + ": FIRMWARE : Write in Progress...")) << p.output();
+    for (int n = 1; n <= 2; ++n) {
+        auto fast = std::make_unique<SimProcess>(std::vector<std::string>{"--link", other});
+        ASSERT_TRUE(p.read_until(line(other, "OK: take the converter away", n, 0))) << p.output();
+        fast->vanish();
+        std::filesystem::remove(other);
+        ASSERT_TRUE(p.read_until(line(other, "waiting for a converter in boot mode", n, 0))) << p.output();
+    }
+    ASSERT_EQ(p.output().find(port + ": FIRMWARE : Read in Progress..."), std::string::npos)
+        << "the slow one still writes";
+    take_away(slow);
+    ASSERT_TRUE(p.read_until(line(port, "waiting for a converter in boot mode", 1, 1))) << p.output();
+    p.send(SIGINT);
+    const ProgramEnd f = p.finish();
+    EXPECT_EQ(f.status, 1) << f.out << f.err;
+
+    const std::vector<nlohmann::json> lines = log_lines();
+    ASSERT_EQ(lines.size(), 3u) << read_file(log);
+    EXPECT_EQ(lines[0]["port"], other);
+    EXPECT_EQ(lines[1]["port"], other);
+    EXPECT_EQ(lines[2]["port"], port);
+    EXPECT_EQ(lines[2]["result"], "FAILED");
+    EXPECT_EQ(lines[2]["error"], "FIRMWARE : Error");
+    EXPECT_TRUE(lines[2]["next"].get<std::string>().starts_with("The device holds a partly written firmware section"))
+        << lines[2]["next"];
+}
+
 // A log that is not a regular file, or is one of the run's inputs, refuses the shift before
 // any port is looked at; an existing log is added to.
 TEST_F(Station, TheLogIsCheckedBeforeAnyPortAndAddedTo)

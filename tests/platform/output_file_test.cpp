@@ -69,3 +69,30 @@ TEST(OutputFile, WritesANewFileAndReplacesAnOldOneWhenAllowed)
 }
 
 } // namespace
+
+namespace {
+
+// A content that grows is put in place whole each time, as a new file first; what took the
+// file's place meanwhile (another program's file) is never replaced, and stays as it is.
+TEST(OutputFile, AGrowingContentReplacesOnlyTheFilePutThereLast)
+{
+    TempDir dir;
+    {
+        OutputFile report(dir / "report.json", false, {}, 4096);
+        report.put("{\"devices\":1}");
+        EXPECT_EQ(read_file(dir / "report.json"), "{\"devices\":1}");
+        report.put("{\"devices\":2}");
+        EXPECT_EQ(read_file(dir / "report.json"), "{\"devices\":2}");
+        report.commit("{\"devices\":3}");
+        EXPECT_EQ(read_file(dir / "report.json"), "{\"devices\":3}");
+    }
+    OutputFile report(dir / "other.json", false, {}, 4096);
+    report.put("{\"devices\":1}");
+    std::filesystem::remove(dir / "other.json");
+    write_file(dir / "other.json", "not ours");
+    EXPECT_THROW(report.commit("{\"devices\":2}"), std::system_error);
+    EXPECT_EQ(read_file(dir / "other.json"), "not ours");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2) << "nothing left beside it";
+}
+
+} // namespace
