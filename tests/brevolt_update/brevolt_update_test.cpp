@@ -83,6 +83,19 @@ TEST_F(BrevoltUpdate, ThreeDevicesAtOnceOneFaultyOneSilent)
     EXPECT_EQ(std::get<std::string>(results.at(silent.device()).at("error")), "INIT : PROTECTION");
     EXPECT_EQ(std::get<std::string>(results.at(silent.device()).at("cause")), "no-answer");
 
+    // The run's last object sums it up, naming each device that failed with its cause.
+    const auto summary = parse_json_line(lines_of(r.out).back());
+    ASSERT_TRUE(summary) << r.out;
+    EXPECT_EQ(summary->at("stage"), JsonValue("summary"));
+    EXPECT_EQ(summary->at("result"), JsonValue("FAILED"));
+    EXPECT_EQ(summary->at("ok"), JsonValue(1LL));
+    EXPECT_EQ(summary->at("devices"), JsonValue(3LL));
+    const std::string said = std::get<std::string>(summary->at("state"));
+    EXPECT_TRUE(said.starts_with("1 of 3 OK; ")) << said;
+    EXPECT_NE(said.find(refusing.device() + " block-refused"), std::string::npos) << said;
+    EXPECT_NE(said.find(silent.device() + " no-answer"), std::string::npos) << said;
+    EXPECT_EQ(said.find(good.device()), std::string::npos) << said;
+
     // Progress reached the script as numbers from 0 to 100.
     long long highest = -1;
     for (const std::string& line : lines_of(r.out)) {

@@ -143,6 +143,31 @@ TEST(ConsoleReport, LiveOutputTellsTheCauseAndWhatDiffersAsTheDeviceEnds)
     EXPECT_EQ(out.str().substr(before).find("CAUSE"), std::string::npos);
 }
 
+// A station's port shows what it waits for and its count of the shift; the next device's line
+// starts afresh and keeps the count beside its stage.
+TEST(ConsoleReport, AStationPortShowsWhatItWaitsForAndItsCount)
+{
+    std::ostringstream out;
+    ConsoleReport report(out, ConsoleReport::Style::live, false, {"/dev/ttyUSB0"});
+    report.width = [] { return 120; };
+    report.result(0, "FAILED", "FIRMWARE : Error", Cause::block_refused, "refused");
+    report.station(0, "FAILED: take the converter away", 2, 1);
+    report.redraw();
+    EXPECT_EQ(lines_of(out.str()).back(), "\r\x1b[K/dev/ttyUSB0  FAILED: take the converter away  [2 done, 1 failed]");
+    report.station(0, "", 2, 1);
+    report.status(0, writing);
+    report.redraw();
+    EXPECT_EQ(lines_of(out.str()).back(),
+              "\x1b[1A\r\x1b[K/dev/ttyUSB0  FIRMWARE : Write in Progress...  [------------------------] 0%  [2 "
+              "done, 1 failed]");
+
+    std::ostringstream plain;
+    ConsoleReport lines(plain, ConsoleReport::Style::plain, false, {"/dev/ttyUSB0"});
+    lines.station(0, "waiting for a converter in boot mode", 0, 0);
+    lines.station(0, "", 0, 0); // a device begins: its own lines follow
+    EXPECT_EQ(plain.str(), "/dev/ttyUSB0: STATION : waiting for a converter in boot mode (0 done, 0 failed)\n");
+}
+
 TEST(ConsoleReport, FitToWidthCountsCharactersNotBytes)
 {
     EXPECT_EQ(fit_to_width("äöü-abc", 4), "äöü-");
