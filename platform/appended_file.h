@@ -18,13 +18,14 @@ public:
     // Raises OutputFile::Refused.
     AppendedFile(const std::string& path, const std::vector<OutputFile::Input>& inputs);
 
-    // Adds the bytes at the file's end and waits until the disk holds them. Raises
-    // std::system_error naming the path.
+    // Adds a record, a line, at the file's end (on a line of its own after a line an earlier
+    // run left cut) and waits until the disk holds it. Raises std::system_error naming the path.
     void append(std::string_view bytes);
 
 private:
     std::string path_;
     Descriptor fd_;
+    bool cut_line_ = false; // the file ends in the middle of a line
 };
 
 // The system's side. Opens path for adding at its end, making it when nothing stands there,

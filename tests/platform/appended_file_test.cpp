@@ -23,6 +23,18 @@ TEST(AppendedFile, AddsEachRecordAtTheEnd)
     EXPECT_EQ(read_file(dir / "shift.jsonl"), "{\"n\":1}\n{\"n\":2}\n{\"n\":3}\n");
 }
 
+// A record an earlier run left cut (killed, or a power failure, in the middle of it) stays,
+// but the next begins a line of its own.
+TEST(AppendedFile, ALineLeftCutIsNotContinued)
+{
+    TempDir dir;
+    write_file(dir / "shift.jsonl", "{\"n\":1}\n{\"n\":");
+    AppendedFile log(dir / "shift.jsonl", {});
+    log.append("{\"n\":3}\n");
+    log.append("{\"n\":4}\n");
+    EXPECT_EQ(read_file(dir / "shift.jsonl"), "{\"n\":1}\n{\"n\":\n{\"n\":3}\n{\"n\":4}\n");
+}
+
 // A folder and one of the run's inputs are refused when the log is named, and stay as they are.
 TEST(AppendedFile, RefusesAFolderAndAnInput)
 {
