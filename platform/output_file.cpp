@@ -66,6 +66,9 @@ OutputFile::OutputFile(const std::string& path, bool replace, const std::vector<
 
 void OutputFile::write(std::string_view piece)
 {
+    // The room for this content could not be taken after the last one: it is asked again.
+    if (!file_ && placed_)
+        make_room();
     if (!file_)
         throw std::system_error(EBADF, system_errors(), path_);
     file_->write(piece);
@@ -111,6 +114,11 @@ void OutputFile::commit(std::string_view content) { place(content); }
 void OutputFile::put(std::string_view content)
 {
     place(content);
+    make_room();
+}
+
+void OutputFile::make_room()
+{
     file_.emplace(path_);
     try {
         file_->reserve(room_);

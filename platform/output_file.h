@@ -48,11 +48,14 @@ public:
     void commit(std::string_view content);
     // Puts the content in place now, whole, and takes the room again for the next one, which
     // replaces it; only the file put there last is ever replaced, not one that took its place
-    // meanwhile. Raises std::system_error naming the path.
+    // meanwhile. Raises std::system_error naming the path; when only the room for the next
+    // content could not be taken, this one is in place and the next put or commit asks again.
     void put(std::string_view content);
 
 private:
     void place(std::string_view content);
+    // The next content's file beside the path, with the room taken.
+    void make_room();
     // The size of what stands at the path now, when it is a regular file.
     std::optional<std::uint64_t> size_now() const;
 

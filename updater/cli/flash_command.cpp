@@ -80,8 +80,6 @@ private:
 
     bool write(std::optional<Clock::time_point> ended)
     {
-        if (failed_)
-            return false;
         try {
             if (ended)
                 file_->commit(document(ended));
@@ -89,10 +87,10 @@ private:
                 file_->put(document(ended));
             return true;
         } catch (const std::system_error& e) {
-            // The devices go on; the record is what is missing, and a line must know it.
+            // The devices go on, and the next device's end tries again; the record is what is
+            // missing, and a line must know it.
             err_ << "brevolt-update: the report " << printable_text(o_.report)
                  << " could not be written: " << printable_text(e.what()) << std::endl;
-            failed_ = true;
             return false;
         }
     }
@@ -104,7 +102,6 @@ private:
     std::ostream& err_;
     const Clock::time_point started_ = Clock::now();
     std::vector<std::optional<DeviceRecord>> records_;
-    bool failed_ = false;
 };
 
 // The run's last line: "2 of 3 OK; /dev/ttyUSB1 mismatch, /dev/ttyUSB2 port-lost".
