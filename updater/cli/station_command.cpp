@@ -204,8 +204,8 @@ int run_station(const StationLine& l, std::ostream& out, std::ostream& err, cons
     const FlashOptions& o = l.o;
     RunInputs inputs;
     std::vector<std::string> warnings;
-    if (const auto why = inputs.prepare(o, warnings))
-        return refuse_run(out, err, o.json, Cause::file_unusable, *why);
+    if (const auto problem = inputs.prepare(o, warnings))
+        return refuse_run(out, err, o.json, problem->cause, problem->why, problem->differences);
     std::optional<ShiftLog> log;
     try {
         log.emplace(AppendedFile(l.log, inputs.files_read(o)), l.log, err);
