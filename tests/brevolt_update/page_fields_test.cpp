@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include <fstream>
+#include <map>
 #include <regex>
 #include <set>
 #include <string>
@@ -28,23 +29,39 @@ std::string page_section(const std::string& heading)
     return section;
 }
 
-// The names in the first column of the section's first table whose header row is given.
-std::set<std::string> table_names(const std::string& section, const std::string& header)
+// The names in the first column of the section's first table whose header row is given, each
+// with the text of its second column.
+std::map<std::string, std::string> table_rows(const std::string& section, const std::string& header)
 {
-    std::set<std::string> names;
+    std::map<std::string, std::string> rows;
     const auto at = section.find(header);
     if (at == std::string::npos)
-        return names;
+        return rows;
     for (std::string row : lines_of(section.substr(at))) {
         row.erase(0, row.find_first_not_of(' ')); // a table in an item is indented
         if (!row.starts_with("|"))
             break;
-        const std::string first = row.substr(1, row.find('|', 1) - 1);
+        const auto second = row.find('|', 1);
+        const std::string first = row.substr(1, second - 1);
+        const std::string what = row.substr(second + 1);
         static const std::regex code("`([a-z_]+)`");
         for (auto m = std::sregex_iterator(first.begin(), first.end(), code); m != std::sregex_iterator(); ++m)
-            names.insert((*m)[1]);
+            rows[(*m)[1]] = what;
     }
-    return names;
+    return rows;
+}
+
+// The fields a line of that stage holds: those of every line, and those the page gives to that
+// stage's objects alone ("summary object only: ...").
+std::set<std::string> fields_of_stage(const std::map<std::string, std::string>& rows, const std::string& stage)
+{
+    std::set<std::string> fields;
+    for (const auto& [name, what] : rows) {
+        const auto only = what.find(" only:");
+        if (only == std::string::npos || what.substr(0, only).find(stage) != std::string::npos)
+            fields.insert(name);
+    }
+    return fields;
 }
 
 // Every key of the document, at any depth.
@@ -69,14 +86,14 @@ TEST_F(PageFields, EveryJsonLineAndTheReportHoldTheFieldsThePageNames)
         {"verify", dir / "no port", "--firmware", firmware_file, "--project", project, "--json", "--report", report});
     ASSERT_EQ(r.status, Exit_Device_Failed) << r.out << r.err;
 
-    const std::set<std::string> line_fields = table_names(page_section("OUTPUT"), "| field | what |");
-    ASSERT_FALSE(line_fields.empty()) << "no table of the JSON fields under OUTPUT in " << BREVOLT_UPDATE_PAGE;
+    const std::map<std::string, std::string> rows = table_rows(page_section("OUTPUT"), "| field | what |");
+    ASSERT_FALSE(rows.empty()) << "no table of the JSON fields under OUTPUT in " << BREVOLT_UPDATE_PAGE;
     for (const std::string& line : lines_of(r.out)) {
         const nlohmann::json object = nlohmann::json::parse(line);
         std::set<std::string> keys;
         for (const auto& [key, value] : object.items())
             keys.insert(key);
-        EXPECT_EQ(keys, line_fields) << line;
+        EXPECT_EQ(keys, fields_of_stage(rows, object.value("stage", ""))) << line;
     }
 
     // The page shows the report by an example; its keys are the report's.
