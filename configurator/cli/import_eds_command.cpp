@@ -72,9 +72,7 @@ std::string rows_text(std::size_t n) { return std::to_string(n) + (n == 1 ? " ro
 
 int import_eds(const ImportEdsArguments& arguments, std::ostream& out, std::ostream& err)
 {
-    std::string project_dir = arguments.project_dir;
-    while (project_dir.size() > 1 && is_path_separator(project_dir.back()))
-        project_dir.pop_back();
+    const std::string project_dir = without_trailing_separators(arguments.project_dir);
     if (const auto why = project_write_problem(project_dir))
         return fail(err, project_dir + ": " + *why);
     EdsPdoTables tables;
