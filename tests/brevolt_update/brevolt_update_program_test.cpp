@@ -106,6 +106,23 @@ TEST_F(BrevoltUpdateProgram, AKilledRunLeavesTheRecordsOfTheDevicesThatEnded)
     EXPECT_NE(slow.memory().substr(0x4000, 64 * 1024), pattern(64 * 1024)) << "the slow one had not ended";
 }
 
+// Killed before any device ended, a run still leaves the record that it began: its ports, no
+// devices and no end.
+TEST_F(BrevoltUpdateProgram, ARunKilledBeforeItsFirstDeviceEndedLeavesARecordThatItBegan)
+{
+    SimProcess slow({"--baud", "115200", "--usb-latency", "16"});
+    const std::string report = dir / "report.json";
+    Program p({"flash", slow.device(), "--firmware", dir / "fw.sim", "--project", project, "--report", report});
+    ASSERT_TRUE(p.read_until(slow.device() + ": FIRMWARE : Write in Progress...\n"));
+    p.send(SIGKILL);
+    ASSERT_TRUE(p.wait_for_end());
+    const nlohmann::json root = nlohmann::json::parse(read_file(report), nullptr, false);
+    ASSERT_TRUE(root.is_object()) << read_file(report);
+    EXPECT_EQ(root["ports"], nlohmann::json::array({slow.device()}));
+    EXPECT_TRUE(root["ended"].is_null());
+    EXPECT_TRUE(root["devices"].empty()) << root.dump();
+}
+
 // A run that ends puts its last document in place: every device, and the run's end.
 TEST_F(BrevoltUpdateProgram, TheReportOfARunThatEndedHoldsEveryDevice)
 {

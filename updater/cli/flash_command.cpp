@@ -48,6 +48,14 @@ public:
     {
     }
 
+    // The first document, before any device is touched: a run killed before its first device
+    // ends leaves a record that it began.
+    void begin()
+    {
+        if (file_)
+            write(std::nullopt);
+    }
+
     void device_ended(std::size_t i, DeviceRecord record)
     {
         records_[i] = std::move(record);
@@ -140,6 +148,7 @@ int run_updates(const FlashOptions& o, const RunInputs& inputs, std::optional<Ou
         record.device_ended(i, r);
         report.result(i, r.result, r.why, r.cause.code, r.cause.detail, r.differences, r.next);
     };
+    record.begin();
     run_devices(jobs, view);
 
     report.finish();
