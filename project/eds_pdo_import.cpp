@@ -46,6 +46,9 @@ std::string cell_text(std::string_view name)
         if (byte < 0x20 || byte == 0x7F || (length == 0 && byte < 0xA0)) { // a control, C1 ones too
             text += ' ';
             name.remove_prefix(1);
+        } else if (length == 2 && code >= 0x80 && code < 0xA0) { // a C1 control written in UTF-8
+            text += ' ';
+            name.remove_prefix(length);
         } else if (length == 0) {
             text += static_cast<char>(0xC0 | (byte >> 6));
             text += static_cast<char>(0x80 | (byte & 0x3F));

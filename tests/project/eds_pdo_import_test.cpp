@@ -226,6 +226,14 @@ INSTANTIATE_TEST_SUITE_P(
                    1,
                    {{"0x181", "2", "Status word"}},
                    {}},
+        ImportCase{"C1ControlsInUtf8OutOfNames",
+                   Header
+                       + "[1800sub1]\nDefaultValue=0x181\n[1A00sub0]\nDefaultValue=1\n[1A00sub1]\nDefaultValue="
+                         "0x60410010\n[6041]\nParameterName=Status\xC2\x85word\n",
+                   PdoDirection::Receive,
+                   1,
+                   {{"0x181", "2", "Status word"}},
+                   {}},
         ImportCase{"Latin1NamesInUtf8",
                    Header
                        + "[1800sub1]\nDefaultValue=0x181\n[1A00sub0]\nDefaultValue=2\n[1A00sub1]\nDefaultValue="
