@@ -150,9 +150,11 @@ std::string roff_of_markdown(std::string_view markdown)
                 for (std::size_t c = 1; c < cells.size(); ++c) {
                     if (c > 1)
                         out << ".br\n";
-                    if (header.size() > 2 && c < header.size())
-                        out << "\\fI" << inline_roff(header[c]) << ":\\fR ";
-                    out << inline_roff(cells[c]) << '\n';
+                    // A cell that begins its line must not be taken for a request.
+                    const std::string named = header.size() > 2 && c < header.size()
+                        ? "\\fI" + inline_roff(header[c]) + ":\\fR "
+                        : std::string();
+                    out << at_line_start(named + inline_roff(cells[c])) << '\n';
                 }
             }
             if (indented)
@@ -194,7 +196,7 @@ std::string man_sections(std::string_view page, const std::vector<std::string>& 
         std::string body;
         bool fenced = false;
         for (++at; at < lines.size(); ++at) {
-            if (lines[at].starts_with("```"))
+            if (trimmed(lines[at]).starts_with("```"))
                 fenced = !fenced;
             if (!fenced && lines[at].starts_with("## "))
                 break;
