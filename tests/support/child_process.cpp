@@ -1,13 +1,10 @@
 #include "tests/support/child_process.h"
 
 #include <cerrno>
-#include <csignal>
 #include <cstring>
-#include <stdexcept>
 
 #include <filesystem>
 
-#include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>

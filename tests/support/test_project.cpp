@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-const std::string& TestProject::write(const std::string& folder) const
+std::string TestProject::write(const std::string& folder) const
 {
     std::filesystem::create_directories(folder);
     write_par_gen_file(project_file(folder, ParGen_Xml), params);

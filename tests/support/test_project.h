@@ -19,5 +19,5 @@ struct TestProject {
 
     // Writes the three files into folder, making it and its parents where missing; returns the
     // folder.
-    const std::string& write(const std::string& folder) const;
+    std::string write(const std::string& folder) const;
 };
