@@ -66,15 +66,30 @@ OutputFile::OutputFile(const std::string& path, bool replace, const std::vector<
 
 void OutputFile::write(std::string_view piece)
 {
-    // The room for this content could not be taken after the last one: it is asked again.
-    if (!file_ && placed_)
-        make_room();
+    // The file for this content could not be made, or a write or a placing failed before: it is
+    // made again, so that a later content may still be put in place.
     if (!file_)
-        throw std::system_error(EBADF, system_errors(), path_);
-    file_->write(piece);
+        make_room();
+    try {
+        file_->write(piece);
+    } catch (...) {
+        file_.reset();
+        throw;
+    }
+    written_ += piece.size();
 }
 
 void OutputFile::place(std::string_view content)
+{
+    try {
+        place_now(content);
+    } catch (...) {
+        file_.reset(); // what it had written is gone with it
+        throw;
+    }
+}
+
+void OutputFile::place_now(std::string_view content)
 {
     write(content);
     if (!replace_ && !placed_) {
@@ -86,16 +101,14 @@ void OutputFile::place(std::string_view content)
         const bool ours = placed_
             ? now.kind == EntryStatus::Kind::Regular && now.identity == *placed_ && size_now() == placed_size_
             : now.kind == EntryStatus::Kind::Regular || now.kind == EntryStatus::Kind::Missing;
-        if (!ours) {
-            file_.reset();
+        if (!ours)
             throw std::system_error(EEXIST, system_errors(), path_);
-        }
         file_->commit();
     }
     file_.reset();
     const EntryStatus placed = entry_status(path_);
     placed_ = placed.kind == EntryStatus::Kind::Regular ? std::optional(placed.identity) : std::nullopt;
-    placed_size_ = content.size();
+    placed_size_ = written_;
     if (!placed_)
         throw std::system_error(ENOENT, system_errors(), path_);
 }
@@ -119,6 +132,7 @@ void OutputFile::put(std::string_view content)
 
 void OutputFile::make_room()
 {
+    written_ = 0;
     file_.emplace(path_);
     try {
         file_->reserve(room_);

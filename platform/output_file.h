@@ -53,7 +53,9 @@ public:
     void put(std::string_view content);
 
 private:
+    // Puts what was written and content in place; a failure leaves no file half used.
     void place(std::string_view content);
+    void place_now(std::string_view content);
     // The next content's file beside the path, with the room taken.
     void make_room();
     // The size of what stands at the path now, when it is a regular file.
@@ -63,6 +65,7 @@ private:
     bool replace_ = false;
     std::size_t room_ = 0;
     std::optional<FileReplacement> file_;
+    std::uint64_t written_ = 0; // into file_
     // The file put in place last, and its size: a file system may give a removed file's
     // number to the next file made, so the number alone does not tell ours from another.
     std::optional<FileIdentity> placed_;

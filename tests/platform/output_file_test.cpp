@@ -6,6 +6,7 @@
 #include <csignal>
 #include <filesystem>
 #include <string>
+#include <system_error>
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -51,6 +52,25 @@ TEST(OutputFile, AnInputIsNeverReplacedEvenUnderAnotherName)
         EXPECT_FALSE(e.taken());
     }
     EXPECT_EQ(read_file(dir / "fw.sim"), "firmware");
+}
+
+// A content that could not be put in place (a file that came in its place meanwhile) keeps no
+// later one from being put there once the way is clear: a report is tried again at the next
+// device's end.
+TEST(OutputFile, AFailedPutLeavesTheNextOneFree)
+{
+    TempDir dir;
+    OutputFile report(dir / "report.json", false, {}, 4096);
+    write_file(dir / "report.json", "another program's");
+    EXPECT_THROW(report.put("{\"devices\":1}"), std::system_error);
+    EXPECT_EQ(read_file(dir / "report.json"), "another program's");
+    std::filesystem::remove(dir / "report.json");
+    report.put("{\"devices\":2}");
+    EXPECT_EQ(read_file(dir / "report.json"), "{\"devices\":2}");
+    report.commit("{\"devices\":3}");
+    EXPECT_EQ(read_file(dir / "report.json"), "{\"devices\":3}");
+    // Nothing left beside it.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
 
 TEST(OutputFile, WritesANewFileAndReplacesAnOldOneWhenAllowed)
