@@ -136,6 +136,14 @@ TEST_F(ConfigurationMismatch, ParametersTheProjectHasNoneOfAreNamedOnTheDevice)
                                      + ": DIFFERS : communication parameters: only in the device "
                                        "(ID Device 42, "))
         << lines[0];
+    // Its next step is no closing one: the converter would go to work with the old parameters.
+    const Outcome told = run({"verify", sim.device(), "--no-firmware", "--project", project});
+    EXPECT_NE(told.out.find(sim.device()
+                            + ": NEXT : The device keeps communication parameters its project does not "
+                              "give"),
+              std::string::npos)
+        << told.out;
+    EXPECT_EQ(told.out.find("remove the boot jumper"), std::string::npos) << told.out;
 
     // A device erased after the tables agrees.
     SimProcess erased({"--load", "24000:" + project + "/bin/bank.bin"});

@@ -11,6 +11,10 @@
 
 namespace {
 
+const char* const Parameters_Left_Step
+    = "The device keeps communication parameters its project does not give (the DIFFERS line): save the "
+      "project's Set Communication, build its image again (\"Update Device\") and flash it again.";
+
 bool failed(StageCode code) { return code != StageCode::not_used && code != StageCode::ok; }
 
 std::string label(const char* caption, const StatusLook& look) { return std::string(caption) + " : " + look.text; }
@@ -137,7 +141,9 @@ DeviceRecord DeviceUpdate::record() const
         differences = left_params_->differences;
     }
     DeviceRecord r;
-    r.next = next_step(sequence_);
+    // The sequence succeeded, but the converter takes parameters the project does not give: the
+    // closing step would tell the user to put it to work.
+    r.next = left_params_ ? std::string(Parameters_Left_Step) : next_step(sequence_);
     r.port = port_;
     r.stable_name = stable_port_name(port_);
     r.result = result.result;
