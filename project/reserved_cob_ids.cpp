@@ -6,8 +6,6 @@
 
 namespace {
 
-std::string table_name(PdoDirection table) { return table == PdoDirection::Receive ? "receive" : "transmit"; }
-
 // What the network uses cob_id for, or nothing when a PDO may have it.
 std::optional<std::string> network_use(std::int64_t cob_id, std::optional<unsigned> node_id)
 {
@@ -71,9 +69,9 @@ std::vector<ReservedCobIdFinding> reserved_cob_id_rows(PdoDirection direction, s
             continue;
         const std::string id = hex_cob_id(static_cast<std::uint32_t>(*value)); // in range, so not negative
         const std::string as_written = written == id ? std::string() : " (written " + written + ")";
-        findings.push_back(
-            {i + 1,
-             table_name(direction) + " row " + std::to_string(i + 1) + ": COB-ID " + id + as_written + " " + *use});
+        findings.push_back({i + 1,
+                            std::string(pdo_table_word(direction)) + " row " + std::to_string(i + 1) + ": COB-ID " + id
+                                + as_written + " " + *use});
     }
     return findings;
 }
