@@ -4,10 +4,6 @@
 #include "updater/sequence/auto_update.h"
 #include "updater/sequence/failure_cause.h"
 
-namespace {
-
-} // namespace
-
 std::optional<NamedMismatch> name_configuration_mismatch(const AutoUpdate& sequence, const BankImageContents& project,
                                                          const DeviceSession::Pause& pause,
                                                          const std::function<bool()>& stop_asked)

@@ -7,10 +7,6 @@
 #include <utility>
 #include <vector>
 
-namespace {
-
-} // namespace
-
 std::optional<DeviceImage> read_device_image(DeviceSession& session, const DeviceSession::Pause& pause,
                                              const std::function<bool()>& stop_asked, std::string bytes)
 {
