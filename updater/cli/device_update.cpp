@@ -82,6 +82,19 @@ UpdateOptions sequence_options(const FlashOptions& o, const RunInputs& inputs, c
 
 bool compares_configuration(const FlashOptions& o) { return !o.no_project && (o.verify || !o.no_verify); }
 
+ConsoleReport::Style style_of(const FlashOptions& o, const RunSettings& settings)
+{
+    if (o.json)
+        return ConsoleReport::Style::json;
+    return settings.terminal ? ConsoleReport::Style::live : ConsoleReport::Style::plain;
+}
+
+ConsoleReport::Transfers transfers_of(const FlashOptions& o)
+{
+    const int per_stage = o.verify || o.no_verify ? 1 : 2;
+    return {0, o.no_firmware ? 0 : per_stage, o.no_project ? 0 : per_stage};
+}
+
 DeviceUpdate::DeviceUpdate(const FlashOptions& o, const RunInputs& inputs, const RunSettings& settings,
                            ConsoleReport& report, std::size_t index, const std::string& port, LinkTrace* trace)
     : options_(o), inputs_(inputs), settings_(settings), port_(port), view_(report, index),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "updater/cli/console_report.h"
 #include "updater/cli/console_view.h"
 #include "updater/cli/device_record.h"
 #include "updater/cli/device_runner.h"
@@ -16,7 +17,6 @@
 struct FlashOptions;
 class RunInputs;
 struct RunSettings;
-class ConsoleReport;
 class LinkTrace;
 
 // One device's update as flash and verify run it (and the station, a device at a time): its
@@ -55,3 +55,9 @@ private:
 
 // Whether the run reads the configuration section back and compares it with the project's image.
 bool compares_configuration(const FlashOptions& o);
+
+// How the devices' lines are shown: JSON lines, live lines on a terminal, or plain lines.
+ConsoleReport::Style style_of(const FlashOptions& o, const RunSettings& settings);
+
+// The transfers each stage of a device makes as the options ask (a write and its read-back).
+ConsoleReport::Transfers transfers_of(const FlashOptions& o);

@@ -1,10 +1,7 @@
 #include "updater/cli/flash_command.h"
 
-#include "platform/json_text.h"
 #include "platform/message_text.h"
 #include "platform/output_file.h"
-#include "platform/version.h"
-#include "project/project_layout.h"
 #include "updater/cli/brevolt_update.h"
 #include "updater/cli/console_report.h"
 #include "updater/cli/device_record.h"
@@ -23,20 +20,6 @@
 namespace {
 
 using Clock = std::chrono::system_clock;
-
-ConsoleReport::Style style_of(const FlashOptions& o, const RunSettings& settings)
-{
-    if (o.json)
-        return ConsoleReport::Style::json;
-    return settings.terminal ? ConsoleReport::Style::live : ConsoleReport::Style::plain;
-}
-
-ConsoleReport::Transfers transfers_of(const FlashOptions& o)
-{
-    const bool verify = o.verify;
-    const int per_stage = verify || o.no_verify ? 1 : 2;
-    return {0, o.no_firmware ? 0 : per_stage, o.no_project ? 0 : per_stage};
-}
 
 // The run's record, when one is asked for: written whole again as each device ends, so that a
 // run killed meanwhile leaves the devices it had finished; on standard output only at the end.

@@ -215,10 +215,7 @@ int run_station(const StationLine& l, std::ostream& out, std::ostream& err, cons
     for (const std::string& w : warnings)
         err << "brevolt-update: warning: " << printable_text(w) << '\n';
 
-    const auto style = o.json ? ConsoleReport::Style::json
-        : settings.terminal   ? ConsoleReport::Style::live
-                              : ConsoleReport::Style::plain;
-    ConsoleReport report(out, style, false, o.ports, {0, 2, 2});
+    ConsoleReport report(out, style_of(o, settings), false, o.ports, transfers_of(o));
     report.width = settings.terminal_width;
     std::atomic<bool> log_lost{false};
     std::vector<std::unique_ptr<StationPort>> ports;
