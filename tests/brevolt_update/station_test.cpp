@@ -144,7 +144,9 @@ TEST_F(Station, EachPortGoesOnItsOwnAndAPulledConverterIsLogged)
     const std::string other = dir / "other-port";
     std::vector<std::string> args = station();
     args.insert(args.begin() + 2, other);
-    auto slow = put_in({"--baud", "115200", "--usb-latency", "16"});
+    // Slow enough that its write outlasts both fast converters' whole updates by far (some 90 s
+    // against some 25), however the machine is loaded: it is pulled before it ends.
+    auto slow = put_in({"--baud", "115200", "--usb-latency", "16", "--latency", "50"});
     Program p(args);
     ASSERT_TRUE(p.read_until(port + ": FIRMWARE : Write in Progress...")) << p.output();
     for (int n = 1; n <= 2; ++n) {
